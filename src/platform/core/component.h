@@ -1,0 +1,80 @@
+#pragma once
+// Base of every behaviour attached to a scene object. The world drives its lifecycle:
+// creation (awake) and enable at once when its object is created active, start before its first
+// per-frame step, disable when it or its object is switched off, destroy when its object goes.
+#include <memory>
+#include <string_view>
+
+#include "platform/core/handle.h"
+#include "platform/core/routine.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class Transform;
+class World;
+
+class Component : public std::enable_shared_from_this<Component> {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  World& world() const;
+
+  // The component's own switch; it acts only while also its object is active in the hierarchy.
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  bool isActiveAndEnabled() const;
+  bool hasStarted() const { return started_; }
+  // The registered type name, or "" for a type that is not registered.
+  std::string_view typeName() const;
+
+  // Routines owned by this component: stopped when its object is deactivated or destroyed.
+  // The body runs at once up to its first wait, as the caller expects of a started routine.
+  RoutineHandle startRoutine(Routine routine);
+  void stopRoutine(RoutineHandle handle);
+  void stopAllRoutines();
+
+  template <class T>
+  Handle<T> handle() {
+    return Handle<T>(std::static_pointer_cast<T>(shared_from_this()));
+  }
+
+  // Lifecycle steps, called by the world only.
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void update(float dt) { (void)dt; }
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onApplicationPause(bool paused) { (void)paused; }
+  virtual void onApplicationQuit() {}
+  // Trigger contacts, with the other volume; stay carries the contact step's elapsed time.
+  virtual void onTriggerEnter(Collider& other) { (void)other; }
+  virtual void onTriggerStay(Collider& other, float dt) { (void)other; (void)dt; }
+  virtual void onTriggerExit(Collider& other) { (void)other; }
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;   // the component's own switch
+  bool live_ = false;     // onEnable has run and onDisable has not since
+  bool awoken_ = false;
+  bool started_ = false;
+  bool removed_ = false;  // its object has been swept out of the world
+};
+
+// A handle to any component or object through its raw pointer (nullptr gives an empty handle).
+template <class T>
+Handle<T> handleOf(T* target) {
+  if (!target) return {};
+  return target->template handle<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "platform/core/input.h"
+
+namespace engine {
+
+void Input::poll() { frame_ = source_ ? source_->poll() : PointerFrame{}; }
+
+}  // namespace engine

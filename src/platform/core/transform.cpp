@@ -1,0 +1,63 @@
+#include "platform/core/transform.h"
+
+#include "platform/core/game_object.h"
+
+namespace engine {
+
+Transform* Transform::parent() const {
+  GameObject* p = owner_->parent();
+  return p ? &p->transform() : nullptr;
+}
+
+Vec3 Transform::transformPoint(Vec3 local) const {
+  Vec3 inParent = localPosition_ + localRotation_ * scaled(localScale_, local);
+  Transform* p = parent();
+  return p ? p->transformPoint(inParent) : inParent;
+}
+
+static Vec3 safeInverse(Vec3 s) {
+  auto inv = [](float v) { return v == 0.0f ? 0.0f : 1.0f / v; };
+  return {inv(s.x), inv(s.y), inv(s.z)};
+}
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+  Transform* p = parent();
+  Vec3 inParent = p ? p->inverseTransformPoint(world) : world;
+  return scaled(safeInverse(localScale_), localRotation_.inverse() * (inParent - localPosition_));
+}
+
+Vec3 Transform::position() const {
+  Transform* p = parent();
+  return p ? p->transformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::setPosition(Vec3 world) {
+  Transform* p = parent();
+  localPosition_ = p ? p->inverseTransformPoint(world) : world;
+}
+
+Quat Transform::rotation() const {
+  Transform* p = parent();
+  return p ? (p->rotation() * localRotation_).normalized() : localRotation_;
+}
+
+void Transform::setRotation(Quat world) {
+  Transform* p = parent();
+  localRotation_ = p ? (p->rotation().inverse() * world).normalized() : world.normalized();
+}
+
+Vec3 Transform::lossyScale() const {
+  Transform* p = parent();
+  return p ? scaled(p->lossyScale(), localScale_) : localScale_;
+}
+
+void Transform::translate(Vec3 delta, Space space) {
+  Vec3 worldDelta = space == Space::Self ? rotation() * delta : delta;
+  setPosition(position() + worldDelta);
+}
+
+void Transform::rotateAroundWorldAxis(Vec3 axis, float degrees) {
+  setRotation(Quat::angleAxis(degrees, axis) * rotation());
+}
+
+}  // namespace engine

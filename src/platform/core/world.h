@@ -1,0 +1,202 @@
+#pragma once
+// The engine instance: the loaded scenes and their objects, the frame loop, game time, input,
+// the random generator and the systems. One frame runs, in order: pending scene load, start,
+// input, contacts, per-frame steps, routines, tweens, destruction.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/random.h"
+#include "platform/core/resource_store.h"
+#include "platform/core/runtime_platform.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_source.h"
+#include "platform/core/template.h"
+#include "platform/core/world_system.h"
+
+namespace engine {
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The process's running world: the last one constructed that is still alive. Scene singletons
+  // and the game's static access points search it.
+  static World* current();
+
+  // ---- frame ----
+  // Runs one frame with `dt` seconds of game time (fixed 1/60 in headless runs).
+  void step(float dt);
+  double time() const { return time_; }
+  float deltaTime() const { return dt_; }
+  std::uint64_t frameCount() const { return frame_; }
+  int targetFrameRate() const { return targetFrameRate_; }
+  void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+  // ---- objects ----
+  // A new active object at the origin; a root of the active scene unless `parent` is given.
+  GameObject* createObject(std::string name, GameObject* parent = nullptr);
+  // Spawns a copy of a template at a world position and rotation, optionally under a parent.
+  // Its creation and enable steps run before this returns.
+  GameObject* instantiate(const Template& t, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+  // Spawns a copy keeping the template's own local placement.
+  GameObject* instantiate(const Template& t, GameObject* parent = nullptr);
+  // Marks an object (and its children) for removal at the end of this frame, or of the frame in
+  // which `delaySeconds` of game time have passed.
+  void destroy(GameObject* object, float delaySeconds = 0);
+  std::size_t liveObjectCount() const { return objects_.size(); }
+
+  // The first component of type T on an object active in the hierarchy, searching the loaded
+  // scenes in load order, each depth-first.
+  template <class T>
+  T* findFirstActive() const {
+    T* found = nullptr;
+    for (const auto& s : scenes_)
+      for (GameObject* root : s->roots()) {
+        root->visitDepthFirst(false, [&](const GameObject& o) {
+          found = o.getComponent<T>();
+          return found == nullptr;
+        });
+        if (found) return found;
+      }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> findAll(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (const auto& s : scenes_)
+      for (GameObject* root : s->roots())
+        for (T* t : root->getComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    return out;
+  }
+  GameObject* findObject(std::string_view name) const;
+
+  // ---- scenes ----
+  void setSceneSource(std::shared_ptr<SceneSource> source) { source_ = std::move(source); }
+  SceneSource* sceneSource() const { return source_.get(); }
+  // Requests a load that takes effect at the start of the next frame: by build index replacing
+  // every loaded scene, or by name joining the loaded ones.
+  void loadScene(int buildIndex);
+  void loadSceneAdditive(const std::string& name);
+  // Applies a pending load now (boot, tests). Returns false with `lastLoadError()` on failure,
+  // leaving the running scenes as they were.
+  bool applyPendingLoad();
+  const std::string& lastLoadError() const { return loadError_; }
+  // Builds a scene directly from a template (tests and tools).
+  Scene& openScene(const Template& contents, std::string name, int buildIndex, bool additive);
+  Scene* activeScene() const { return scenes_.empty() ? nullptr : scenes_.front().get(); }
+  int activeSceneBuildIndex() const { return activeScene() ? activeScene()->buildIndex() : -1; }
+  int sceneCountInBuild() const { return source_ ? source_->sceneCount() : 0; }
+  const std::vector<std::unique_ptr<Scene>>& loadedScenes() const { return scenes_; }
+  // Called after every scene load that took effect (build index, additive).
+  std::function<void(int, bool)> onSceneLoaded;
+
+  // ---- services ----
+  Input& input() { return input_; }
+  Random& random() { return random_; }
+  ResourceStore& resources() { return resources_; }
+  RuntimePlatform platform() const { return platform_; }
+  void setPlatform(RuntimePlatform p) { platform_ = p; }
+
+  // ---- app lifecycle ----
+  void sendApplicationPause(bool paused);
+  void sendApplicationQuit();
+
+  // ---- systems ----
+  // The system of type S (constructed with this world on first use).
+  template <class S>
+  S& system() {
+    auto it = systems_.find(std::type_index(typeid(S)));
+    if (it != systems_.end()) return static_cast<S&>(*it->second);
+    auto owned = std::make_unique<S>(*this);
+    S& ref = *owned;
+    systemOrder_.push_back(owned.get());
+    systems_.emplace(std::type_index(typeid(S)), std::move(owned));
+    return ref;
+  }
+  template <class S>
+  S* findSystem() const {
+    auto it = systems_.find(std::type_index(typeid(S)));
+    return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
+  }
+
+  // ---- routines (used by Component) ----
+  RoutineHandle startRoutine(Component& owner, Routine routine);
+  void stopRoutine(RoutineHandle handle);
+  void stopRoutinesOf(const Component& owner);
+  std::size_t runningRoutineCount() const { return routines_.size(); }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  struct RunningRoutine {
+    RoutineHandle id;
+    Component* owner;
+    std::weak_ptr<Component> ownerAlive;
+    Routine::Handle coro;
+  };
+  struct DelayedDestroy {
+    Handle<GameObject> target;
+    double dueTime;
+  };
+
+  // Lifecycle plumbing.
+  void registerComponent(Component& c);
+  void activateTree(GameObject& root);            // awake + enable over an active subtree
+  void enableComponent(Component& c);
+  void disableComponent(Component& c);
+  void onObjectActivated(GameObject& o);
+  void onObjectDeactivated(GameObject& o);
+  bool building() const { return buildDepth_ > 0; }
+  Scene& defaultScene();
+  std::vector<GameObject*> buildTemplate(const Template& t, Scene& scene, GameObject* parent);
+
+  void runStarts();
+  void runUpdates(float dt);
+  void runRoutines();
+  void sweepDestroyed();
+  void removeObjects(std::vector<GameObject*> roots);
+  void unloadAllScenes();
+  void runStage(FrameStage stage, float dt);
+  bool resumeRoutine(RunningRoutine& r);
+
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::vector<std::shared_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;   // every registered component, in creation order
+  std::vector<Component*> pendingStart_;
+  std::vector<RunningRoutine> routines_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  bool destroyQueued_ = false;
+  int buildDepth_ = 0;
+  Scene* buildScene_ = nullptr;  // where parentless objects go while a template builds
+  RoutineHandle nextRoutineId_ = 1;
+
+  std::shared_ptr<SceneSource> source_;
+  int pendingSingle_ = -1;
+  std::vector<std::string> pendingAdditive_;
+  std::string loadError_;
+
+  std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
+  std::vector<WorldSystem*> systemOrder_;
+
+  double time_ = 0;
+  float dt_ = 0;
+  std::uint64_t frame_ = 0;
+  int targetFrameRate_ = -1;
+  Input input_;
+  Random random_;
+  ResourceStore resources_;
+  RuntimePlatform platform_ = RuntimePlatform::Desktop;
+  World* previous_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,232 @@
+#pragma once
+// Readers that turn a JSON value of a scene or prefab file into a typed component field.
+// Numbers: JSON numbers. Vectors: [x, y, z]. Colours: [r, g, b, a] (a defaults to 1).
+// References: {"ref": "id"} to an object of the same file (for a component type, the first such
+// component on it), {"prefab": "path"} to a template, {"asset": "path"} to an asset; null clears.
+// Enums: the name of a value or its number (see EnumNames).
+#include <array>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
+#include "platform/core/type_registry.h"
+#include "platform/data/field_context.h"
+#include "platform/math/color.h"
+#include "platform/math/vec3.h"
+
+namespace engine {
+
+template <class V, class Enable = void>
+struct FieldCodec;  // static void read(const Json&, V&, FieldContext&); static const char* expected;
+
+// An enum lists its names here to be read by name: `template <> struct EnumNames<E> { static
+// constexpr std::array names{std::pair{"Range", E::Range}, ...}; };`
+template <class E>
+struct EnumNames;
+
+namespace detail {
+inline bool readFloat(const Json& v, float& out, FieldContext& ctx) {
+  if (!v.is_number()) {
+    ctx.error("expected a number");
+    return false;
+  }
+  double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+    ctx.error("number out of range for a float");
+    return false;
+  }
+  out = static_cast<float>(d);
+  return true;
+}
+inline const std::string* refString(const Json& v, const char* key, FieldContext& ctx) {
+  if (!v.is_object() || !v.contains(key) || !v[key].is_string()) {
+    ctx.error(std::string("expected {\"") + key + "\": \"...\"} or null");
+    return nullptr;
+  }
+  return v[key].get_ptr<const std::string*>();
+}
+}  // namespace detail
+
+template <>
+struct FieldCodec<float> {
+  static constexpr const char* expected = "a number";
+  static void read(const Json& v, float& out, FieldContext& ctx) { detail::readFloat(v, out, ctx); }
+};
+
+template <>
+struct FieldCodec<int> {
+  static constexpr const char* expected = "a whole number";
+  static void read(const Json& v, int& out, FieldContext& ctx) {
+    if (v.is_number_integer()) {
+      auto i = v.get<long long>();
+      if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) {
+        ctx.error("whole number out of range");
+        return;
+      }
+      out = static_cast<int>(i);
+      return;
+    }
+    if (v.is_number_float()) {
+      double d = v.get<double>();
+      if (d == std::floor(d) && std::fabs(d) <= 2147483647.0) {
+        out = static_cast<int>(d);
+        return;
+      }
+    }
+    ctx.error("expected a whole number");
+  }
+};
+
+template <>
+struct FieldCodec<bool> {
+  static constexpr const char* expected = "true or false";
+  static void read(const Json& v, bool& out, FieldContext& ctx) {
+    if (!v.is_boolean()) return ctx.error("expected true or false");
+    out = v.get<bool>();
+  }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static constexpr const char* expected = "a string";
+  static void read(const Json& v, std::string& out, FieldContext& ctx) {
+    if (!v.is_string()) return ctx.error("expected a string");
+    out = v.get<std::string>();
+  }
+};
+
+template <>
+struct FieldCodec<Vec3> {
+  static constexpr const char* expected = "[x, y, z]";
+  static void read(const Json& v, Vec3& out, FieldContext& ctx) {
+    if (!v.is_array() || v.size() != 3) return ctx.error("expected [x, y, z]");
+    Vec3 r;
+    float* parts[3] = {&r.x, &r.y, &r.z};
+    for (std::size_t i = 0; i < 3; ++i) {
+      PathScope at(ctx, i);
+      if (!detail::readFloat(v[i], *parts[i], ctx)) return;
+    }
+    out = r;
+  }
+};
+
+template <>
+struct FieldCodec<Color> {
+  static constexpr const char* expected = "[r, g, b] or [r, g, b, a]";
+  static void read(const Json& v, Color& out, FieldContext& ctx) {
+    if (!v.is_array() || v.size() < 3 || v.size() > 4) return ctx.error("expected [r, g, b] or [r, g, b, a]");
+    Color c{0, 0, 0, 1};
+    float* parts[4] = {&c.r, &c.g, &c.b, &c.a};
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      PathScope at(ctx, i);
+      if (!detail::readFloat(v[i], *parts[i], ctx)) return;
+    }
+    out = c;
+  }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static constexpr const char* expected = "an enum name or number";
+  static void read(const Json& v, E& out, FieldContext& ctx) {
+    if (v.is_number_integer()) {
+      out = static_cast<E>(v.get<int>());
+      return;
+    }
+    if constexpr (requires { EnumNames<E>::names; }) {
+      if (v.is_string()) {
+        for (const auto& [name, value] : EnumNames<E>::names)
+          if (v.get<std::string>() == name) {
+            out = value;
+            return;
+          }
+        return ctx.error("unknown value \"" + v.get<std::string>() + "\"");
+      }
+    }
+    ctx.error("expected an enum name or number");
+  }
+};
+
+template <>
+struct FieldCodec<Handle<GameObject>> {
+  static constexpr const char* expected = "an object reference {\"ref\": \"id\"}";
+  static void read(const Json& v, Handle<GameObject>& out, FieldContext& ctx) {
+    if (v.is_null()) return out.reset();
+    const std::string* id = detail::refString(v, "ref", ctx);
+    if (!id) return;
+    if (GameObject* o = ctx.resolveObject(*id, {})) out = o->handle();
+  }
+};
+
+template <class C>
+struct FieldCodec<Handle<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+  static constexpr const char* expected = "a component reference {\"ref\": \"id\"}";
+  static void read(const Json& v, Handle<C>& out, FieldContext& ctx) {
+    if (v.is_null()) return out.reset();
+    const std::string* id = detail::refString(v, "ref", ctx);
+    if (!id) return;
+    std::string_view type = TypeRegistry::global().nameOf<C>();
+    if (GameObject* o = ctx.resolveObject(*id, type)) {
+      C* c = o->getComponent<C>();
+      if (!c) return ctx.error("object \"" + *id + "\" has no " + std::string(type));
+      out = handleOf(c);
+    }
+  }
+};
+
+template <>
+struct FieldCodec<TemplateRef> {
+  static constexpr const char* expected = "a prefab reference {\"prefab\": \"path\"}";
+  static void read(const Json& v, TemplateRef& out, FieldContext& ctx) {
+    if (v.is_null()) return out.reset();
+    const std::string* path = detail::refString(v, "prefab", ctx);
+    if (!path) return;
+    out = ctx.resolvePrefab(*path);
+  }
+};
+
+template <class A>
+struct FieldCodec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
+  static constexpr const char* expected = "an asset reference {\"asset\": \"path\"}";
+  static void read(const Json& v, std::shared_ptr<A>& out, FieldContext& ctx) {
+    if (v.is_null()) return out.reset();
+    const std::string* path = detail::refString(v, "asset", ctx);
+    if (!path) return;
+    std::shared_ptr<Asset> a = ctx.resolveAsset(*path, TypeRegistry::global().nameOf<A>());
+    if (!a) return;
+    auto typed = std::dynamic_pointer_cast<A>(a);
+    if (!typed) return ctx.error("asset \"" + *path + "\" is not a " + std::string(TypeRegistry::global().nameOf<A>()));
+    out = std::move(typed);
+  }
+};
+
+template <class V>
+struct FieldCodec<std::vector<V>> {
+  static constexpr const char* expected = "a list";
+  static void read(const Json& v, std::vector<V>& out, FieldContext& ctx) {
+    if (!v.is_array()) return ctx.error("expected a list");
+    std::vector<V> items(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      PathScope at(ctx, i);
+      FieldCodec<V>::read(v[i], items[i], ctx);
+    }
+    out = std::move(items);
+  }
+};
+
+template <class T>
+template <class V>
+Fields<T>& Fields<T>::field(const char* name, V T::*member) {
+  out_.push_back(FieldInfo{name, FieldCodec<V>::expected, [member](void* target, const Json& value, FieldContext& ctx) {
+                             FieldCodec<V>::read(value, static_cast<T*>(target)->*member, ctx);
+                           }});
+  return *this;
+}
+
+}  // namespace engine

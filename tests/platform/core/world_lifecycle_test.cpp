@@ -1,0 +1,166 @@
+// Scenario tests of the frame loop: lifecycle order, deferred destruction, handles, routines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/world.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Probe : Component {
+  std::vector<std::string>* log = nullptr;
+  std::string tag;
+  void say(const std::string& what) {
+    if (log) log->push_back(tag + ":" + what);
+  }
+  void awake() override { say("awake"); }
+  void onEnable() override { say("enable"); }
+  void start() override { say("start"); }
+  void update(float) override { say("update"); }
+  void onDisable() override { say("disable"); }
+  void onDestroy() override { say("destroy"); }
+};
+
+GameObject* makeProbe(World& w, std::vector<std::string>& log, const std::string& tag, GameObject* parent = nullptr) {
+  GameObject* o = w.createObject(tag, parent);
+  o->setActive(false);
+  auto* p = o->addComponent<Probe>();
+  p->log = &log;
+  p->tag = tag;
+  o->setActive(true);
+  return o;
+}
+
+TEST(WorldLifecycle, CreationEnableStartUpdateInOrder) {
+  World w;
+  std::vector<std::string> log;
+  makeProbe(w, log, "a");
+  EXPECT_EQ(log, (std::vector<std::string>{"a:awake", "a:enable"}));
+  w.step(kDt);
+  w.step(kDt);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:awake", "a:enable", "a:start", "a:update", "a:update"}));
+}
+
+TEST(WorldLifecycle, DeactivationDisablesDescendantsAndReactivationEnablesOnce) {
+  World w;
+  std::vector<std::string> log;
+  GameObject* parent = makeProbe(w, log, "p");
+  makeProbe(w, log, "c", parent);
+  log.clear();
+  parent->setActive(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"p:disable", "c:disable"}));
+  log.clear();
+  w.step(kDt);  // inactive: no start, no update
+  EXPECT_TRUE(log.empty());
+  parent->setActive(true);
+  parent->setActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"p:enable", "c:enable"}));
+}
+
+TEST(WorldLifecycle, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesHandles) {
+  World w;
+  std::vector<std::string> log;
+  GameObject* o = makeProbe(w, log, "a");
+  GameObject* child = makeProbe(w, log, "c", o);
+  Handle<GameObject> h = o->handle();
+  Handle<Probe> hp = handleOf(child->getComponent<Probe>());
+  w.step(kDt);
+  log.clear();
+  w.destroy(o);
+  EXPECT_TRUE(o->isDestroyed());
+  EXPECT_TRUE(h);  // usable until the end of the frame
+  w.step(kDt);
+  EXPECT_FALSE(h);
+  EXPECT_FALSE(hp);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:update", "c:update", "a:disable", "c:disable", "a:destroy", "c:destroy"}));
+}
+
+TEST(WorldLifecycle, DelayedDestroyWaitsForGameTime) {
+  World w;
+  std::vector<std::string> log;
+  Handle<GameObject> h = makeProbe(w, log, "a")->handle();
+  w.destroy(h.get(), 0.5f);
+  for (int i = 0; i < 29; ++i) w.step(kDt);
+  EXPECT_TRUE(h);
+  w.step(kDt);
+  EXPECT_FALSE(h);
+}
+
+TEST(WorldLifecycle, ReparentingKeepsTheWorldTransform) {
+  World w;
+  GameObject* a = w.createObject("a");
+  a->transform().setPosition({10, 0, 5});
+  a->transform().setEulerAngles({0, 90, 0});
+  a->transform().setLocalScale({2, 2, 2});
+  GameObject* b = w.createObject("b");
+  b->transform().setPosition({1, 2, 3});
+  b->setParent(a);
+  Vec3 p = b->transform().position();
+  EXPECT_NEAR(p.x, 1, 1e-4);
+  EXPECT_NEAR(p.y, 2, 1e-4);
+  EXPECT_NEAR(p.z, 3, 1e-4);
+  EXPECT_NEAR(b->transform().lossyScale().x, 1, 1e-5);
+  a->transform().setPosition({0, 0, 0});
+  EXPECT_NEAR(b->transform().position().z, 3 - 5, 1e-4);
+}
+
+struct Waiter : Component {
+  int* calls = nullptr;
+  Routine waitThenCall(float seconds) {
+    co_await WaitSeconds{seconds};
+    ++*calls;
+  }
+};
+
+TEST(WorldRoutines, WaitSecondsRunsInALaterFrameAndDeactivationStopsIt) {
+  World w;
+  int calls = 0;
+  GameObject* o = w.createObject("o");
+  auto* c = o->addComponent<Waiter>();
+  c->calls = &calls;
+  c->startRoutine(c->waitThenCall(0));
+  EXPECT_EQ(calls, 0);  // never inside the starting call, even for 0 s
+  w.step(kDt);
+  EXPECT_EQ(calls, 1);
+
+  c->startRoutine(c->waitThenCall(0.7f));
+  for (int i = 0; i < 18; ++i) w.step(kDt);  // 0.3 s
+  o->setActive(false);
+  o->setActive(true);
+  for (int i = 0; i < 60; ++i) w.step(kDt);
+  EXPECT_EQ(calls, 1);
+
+  c->startRoutine(c->waitThenCall(0.7f));
+  for (int i = 0; i < 41; ++i) w.step(kDt);
+  EXPECT_EQ(calls, 1);
+  w.step(kDt);  // the 42nd frame reaches 0.7 s
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(w.runningRoutineCount(), 0u);
+}
+
+struct SelfStopper : Component {
+  int steps = 0;
+  Routine loop() {
+    for (;;) {
+      ++steps;
+      if (steps == 3) gameObject().setActive(false);  // stops this very routine
+      co_await WaitFrame{};
+    }
+  }
+};
+
+TEST(WorldRoutines, ARoutineThatDeactivatesItsOwnObjectStopsCleanly) {
+  World w;
+  auto* c = w.createObject("o")->addComponent<SelfStopper>();
+  c->startRoutine(c->loop());
+  for (int i = 0; i < 5; ++i) w.step(kDt);
+  EXPECT_EQ(c->steps, 3);
+  EXPECT_EQ(w.runningRoutineCount(), 0u);
+}
+
+}  // namespace
