@@ -1,0 +1,11 @@
+#pragma once
+// One entry of a record's field table: the key written to the progress file and the member it
+// holds. C++ has no reflection, so each record type lists its fields once, in declaration order,
+// and both reading and writing walk that list.
+#include <variant>
+
+template <class T>
+struct PersistField {
+  const char* name;
+  std::variant<int T::*, float T::*> member;
+};

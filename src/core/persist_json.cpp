@@ -1,0 +1,40 @@
+#include "core/persist_json.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/services/log.h"
+
+namespace {
+
+void appendKey(std::string& out, const char* name) {
+  if (out.size() > 1) out += ',';
+  out += '"';
+  out += name;
+  out += "\":";
+}
+
+}  // namespace
+
+void AppendPersistMember(std::string& out, const char* name, int value) {
+  appendKey(out, name);
+  out += std::to_string(value);
+}
+
+void AppendPersistMember(std::string& out, const char* name, float value) {
+  appendKey(out, name);
+  if (!std::isfinite(value)) {
+    const float largest = std::numeric_limits<float>::max();
+    const float stored = std::isnan(value) ? 0.0f : (value < 0 ? -largest : largest);
+    engine::log::warn(std::string("progress field ") + name + " is " + (std::isnan(value) ? "NaN" : "infinite") +
+                      ", which JSON cannot hold; saving the nearest number instead");
+    value = stored;
+  }
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  const std::string_view digits(text, static_cast<std::size_t>(result.ptr - text));
+  out += digits;
+  // "50" would read back as well, but "50.0" shows the field is a float and keeps -0.0's sign.
+  if (digits.find_first_of(".e") == std::string_view::npos) out += ".0";
+}

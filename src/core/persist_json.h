@@ -1,0 +1,66 @@
+#pragma once
+// The progress file's JSON text for a record type with a PersistFields() table: one compact
+// object, keys in table order, ints as JSON integers, floats in their shortest round-trip digits
+// with a decimal point or exponent (50.0, 0.1, 3.4e+38), so every value reads back exactly.
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+#include "platform/services/flat_json_object.h"
+
+// What reading a progress text found: `ok` when every present key was usable. Otherwise
+// `problem` says what and where, and `usable` tells whether the text was JSON at all (then the
+// record holds the readable keys) or not (then the record is untouched).
+struct PersistReadReport {
+  bool ok = true;
+  bool usable = true;
+  int valuesRead = 0;
+  std::string problem;
+};
+
+void AppendPersistMember(std::string& out, const char* name, int value);
+// A value JSON cannot hold is written as the nearest one it can (±inf as ±3.4028235e+38, NaN as
+// 0.0) with a warning, so that the file stays readable.
+void AppendPersistMember(std::string& out, const char* name, float value);
+
+template <class T>
+std::string PersistToJson(const T& record) {
+  std::string out = "{";
+  for (const auto& field : T::PersistFields()) {
+    std::visit([&](auto member) { AppendPersistMember(out, field.name, record.*member); }, field.member);
+  }
+  out += "}";
+  return out;
+}
+
+// Overwrites the fields whose keys `text` holds (a UTF-8 byte-order mark may lead); keys that
+// name no field are ignored; a key with an unusable value leaves its field as it was.
+template <class T>
+PersistReadReport PersistFromJson(T& record, std::string_view text) {
+  PersistReadReport report;
+  engine::FlatJsonObject object;
+  if (!engine::FlatJsonObject::parse(text, object, report.problem)) {
+    report.ok = false;
+    report.usable = false;
+    return report;
+  }
+  for (const auto& field : T::PersistFields()) {
+    const engine::FlatJsonObject::Value* value = object.find(field.name);
+    if (value == nullptr) continue;
+    std::string why;
+    const bool read = std::visit(
+        [&](auto member) {
+          if constexpr (std::is_same_v<decltype(member), int T::*>) return value->readInt(record.*member, why);
+          else return value->readFloat(record.*member, why);
+        },
+        field.member);
+    if (read) {
+      ++report.valuesRead;
+      continue;
+    }
+    report.ok = false;
+    report.problem += (report.problem.empty() ? "key \"" : "; key \"") + std::string(field.name) + "\": " + why;
+  }
+  return report;
+}

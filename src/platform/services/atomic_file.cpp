@@ -1,0 +1,231 @@
+#include "platform/services/atomic_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <ctime>
+#include <system_error>
+
+#include "platform/services/file_system_calls.h"
+#include "platform/services/log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string reason(int errorNumber) { return std::generic_category().message(errorNumber); }
+
+std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+
+// Writes all of `bytes`, going on after short writes and interrupted calls. Returns 0 or an errno.
+int writeAll(int fd, std::string_view bytes) {
+  const FileSystemCalls& calls = fileSystemCalls();
+  while (!bytes.empty()) {
+    const ssize_t written = calls.write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    // A regular file that takes nothing is as good as full.
+    if (written == 0) return ENOSPC;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+int syncFile(int fd) {
+  while (fileSystemCalls().fsync(fd) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+// close(2) releases the descriptor even when interrupted on Linux, so EINTR is not retried.
+int closeFile(int fd) {
+  if (fileSystemCalls().close(fd) == 0 || errno == EINTR) return 0;
+  return errno;
+}
+
+// Makes the rename durable. File systems that cannot sync a folder say so with EINVAL.
+int syncFolder(const fs::path& folder) {
+  const FileSystemCalls& calls = fileSystemCalls();
+  const int fd = calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  int status = syncFile(fd);
+  if (status == EINVAL || status == ENOTSUP) status = 0;
+  const int closed = closeFile(fd);
+  return status != 0 ? status : closed;
+}
+
+fs::path folderOf(const fs::path& path) {
+  const fs::path parent = path.parent_path();
+  return parent.empty() ? fs::path(".") : parent;
+}
+
+bool nameTaken(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+std::string utcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
+// The pid in "<name>.tmp-<pid>", or 0 when the name is not one of ours.
+pid_t temporaryOwner(const std::string& name) {
+  const std::string marker = ".tmp-";
+  const std::size_t at = name.rfind(marker);
+  if (at == std::string::npos || at == 0) return 0;
+  const char* first = name.data() + at + marker.size();
+  const char* last = name.data() + name.size();
+  if (first == last) return 0;
+  long pid = 0;
+  const auto [end, ec] = std::from_chars(first, last, pid);
+  if (ec != std::errc() || end != last || pid <= 0) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+bool processIsGone(pid_t pid) {
+  if (pid == ::getpid()) return true;  // this process writes nothing before the sweep
+  return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+bool FileContents::missing() const { return !result.ok && result.errorNumber == ENOENT; }
+
+FileContents readFile(const fs::path& path) {
+  const FileSystemCalls& calls = fileSystemCalls();
+  FileContents contents;
+  const int fd = calls.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  if (fd < 0) {
+    const int e = errno;
+    contents.result = FileResult::failure(e, "could not read " + quoted(path) + ": " + reason(e));
+    return contents;
+  }
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t got = calls.read(fd, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got > 0) {
+      contents.bytes.append(buffer, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (errno == EINTR) continue;
+    const int e = errno;
+    calls.close(fd);
+    contents.bytes.clear();
+    contents.result = FileResult::failure(e, "could not read " + quoted(path) + ": " + reason(e));
+    return contents;
+  }
+  calls.close(fd);
+  return contents;
+}
+
+FileResult writeFileAtomically(const fs::path& path, std::string_view bytes) {
+  const FileSystemCalls& calls = fileSystemCalls();
+  const fs::path temporary = temporaryPathFor(path);
+  const std::string what = "could not save " + quoted(path) + ": ";
+
+  const int fd = calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const int e = errno;
+    return FileResult::failure(e, what + "creating " + quoted(temporary) + " failed: " + reason(e));
+  }
+  const auto abandon = [&](int e, const std::string& step) {
+    calls.unlink(temporary.c_str());
+    return FileResult::failure(e, what + step + " " + quoted(temporary) + " failed: " + reason(e));
+  };
+  if (const int e = writeAll(fd, bytes); e != 0) {
+    closeFile(fd);
+    return abandon(e, "writing");
+  }
+  if (const int e = syncFile(fd); e != 0) {
+    closeFile(fd);
+    return abandon(e, "syncing");
+  }
+  if (const int e = closeFile(fd); e != 0) return abandon(e, "closing");
+  if (calls.rename(temporary.c_str(), path.c_str()) != 0) return abandon(errno, "renaming");
+  if (const int e = syncFolder(folderOf(path)); e != 0) {
+    return FileResult::failure(e, what + "the new content is in place but syncing its folder " +
+                                      quoted(folderOf(path)) + " failed: " + reason(e));
+  }
+  return FileResult::success();
+}
+
+FileResult appendToFile(const fs::path& path, std::string_view bytes) {
+  const int fd = fileSystemCalls().open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const int e = errno;
+    return FileResult::failure(e, "could not append to " + quoted(path) + ": " + reason(e));
+  }
+  const int written = writeAll(fd, bytes);
+  const int closed = closeFile(fd);
+  const int e = written != 0 ? written : closed;
+  if (e != 0) return FileResult::failure(e, "could not append to " + quoted(path) + ": " + reason(e));
+  return FileResult::success();
+}
+
+FileResult removeFile(const fs::path& path) {
+  if (fileSystemCalls().unlink(path.c_str()) == 0 || errno == ENOENT) return FileResult::success();
+  const int e = errno;
+  return FileResult::failure(e, "could not delete " + quoted(path) + ": " + reason(e));
+}
+
+fs::path temporaryPathFor(const fs::path& target) {
+  fs::path temporary = target;
+  temporary += ".tmp-" + std::to_string(::getpid());
+  return temporary;
+}
+
+int removeStaleTemporaries(const fs::path& folder) {
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return 0;
+  int removed = 0;
+  for (const fs::directory_entry& entry : it) {
+    std::error_code typeError;
+    if (!entry.is_regular_file(typeError)) continue;
+    const pid_t owner = temporaryOwner(entry.path().filename().string());
+    if (owner == 0 || !processIsGone(owner)) continue;
+    if (fileSystemCalls().unlink(entry.path().c_str()) == 0) {
+      ++removed;
+      continue;
+    }
+    log::warn("could not delete the stale temporary file " + quoted(entry.path()) + ": " + reason(errno));
+  }
+  if (removed > 0) {
+    log::info("removed " + std::to_string(removed) + " stale temporary file(s) from " + quoted(folder));
+  }
+  return removed;
+}
+
+KeptAside keepAside(const fs::path& path, std::string_view tag) {
+  const std::string base = path.filename().string() + "." + std::string(tag) + "-" + utcStamp();
+  const fs::path folder = path.parent_path();
+  for (int attempt = 1; attempt <= 1000; ++attempt) {
+    const std::string name = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+    const fs::path candidate = folder / name;
+    if (nameTaken(candidate)) continue;
+    if (fileSystemCalls().rename(path.c_str(), candidate.c_str()) != 0) {
+      const int e = errno;
+      return KeptAside{FileResult::failure(e, "could not rename " + quoted(path) + " to " +
+                                                  quoted(candidate) + ": " + reason(e)),
+                       {}};
+    }
+    return KeptAside{FileResult::success(), candidate};
+  }
+  return KeptAside{FileResult::failure(EEXIST, "could not find a free name to keep " + quoted(path) + " aside"), {}};
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// Whole-file reads and crash-safe replacement of files in the data folder. A file is replaced by
+// writing "<name>.tmp-<pid>" beside it, syncing it and renaming it over the target, so a reader
+// (or the next start after a crash) sees either the old or the new content, never a torn one.
+// Every raw call goes through fileSystemCalls().
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/services/file_result.h"
+
+namespace engine {
+
+struct FileContents {
+  FileResult result;
+  std::string bytes;
+  // True when the read failed only because there is no such file.
+  bool missing() const;
+};
+
+struct KeptAside {
+  FileResult result;
+  std::filesystem::path keptAs;  // the new name, when the move worked
+};
+
+FileContents readFile(const std::filesystem::path& path);
+
+// Replaces `path` with `bytes` (creating it when missing). On failure the target is untouched and
+// the temporary file is gone; the message names the target, the failing step and the reason.
+FileResult writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Appends `bytes` with O_APPEND in one write where the system takes it whole (a short write is
+// finished with more calls). Not synced: for logs whose last lines may be lost in a crash.
+FileResult appendToFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Deletes the file; a file that is not there counts as deleted.
+FileResult removeFile(const std::filesystem::path& path);
+
+// "<path>.tmp-<pid of this process>".
+std::filesystem::path temporaryPathFor(const std::filesystem::path& target);
+
+// Deletes "<name>.tmp-<pid>" files in `folder` left by a process that is gone (or by an earlier
+// process that had this one's pid). Call it before the first write. Returns how many it removed.
+int removeStaleTemporaries(const std::filesystem::path& folder);
+
+// Renames `path` to "<name>.<tag>-<UTC yyyymmddThhmmssZ>" beside it, adding "-2", "-3", ... when
+// that name is taken, so nothing already kept is ever replaced.
+KeptAside keepAside(const std::filesystem::path& path, std::string_view tag);
+
+}  // namespace engine

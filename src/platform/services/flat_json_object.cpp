@@ -1,0 +1,198 @@
+#include "platform/services/flat_json_object.h"
+
+#include <charconv>
+#include <climits>
+#include <nlohmann/json.hpp>
+
+namespace engine {
+namespace {
+
+using json = nlohmann::json;
+using Kind = FlatJsonObject::Value::Kind;
+
+// Collects the top-level members; nested objects and arrays are recorded by kind only.
+class FlatSax : public nlohmann::json_sax<json> {
+ public:
+  explicit FlatSax(FlatJsonObject& out) : out_(out) {}
+
+  bool null() override { return scalar(Kind::Null, {}); }
+  bool boolean(bool value) override { return scalar(Kind::Bool, value ? "true" : "false"); }
+  bool number_integer(number_integer_t value) override { return scalar(Kind::Number, std::to_string(value)); }
+  bool number_unsigned(number_unsigned_t value) override { return scalar(Kind::Number, std::to_string(value)); }
+  bool number_float(number_float_t, const string_t& text) override { return scalar(Kind::Number, text); }
+  bool string(string_t& value) override { return scalar(Kind::String, value); }
+  bool binary(binary_t&) override { return scalar(Kind::String, {}); }
+
+  bool start_object(std::size_t) override { return open(Kind::Object); }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(Kind::Array); }
+  bool end_array() override { return close(); }
+
+  bool key(string_t& name) override {
+    if (depth_ == 1) key_ = name;
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    error_ = ex.what();
+    // Drop the library's "[json.exception.parse_error.101] " tag; keep "parse error at line ...".
+    if (const std::size_t end = error_.find("] "); error_.rfind("[json.exception.", 0) == 0 && end != std::string::npos) {
+      error_.erase(0, end + 2);
+    }
+    return false;
+  }
+
+  const std::string& error() const { return error_; }
+  bool sawTopLevelObject() const { return topKind_ == Kind::Object; }
+  Kind topKind() const { return topKind_; }
+
+ private:
+  bool scalar(Kind kind, std::string text) {
+    if (depth_ == 0) {
+      topKind_ = kind;
+      return true;
+    }
+    if (depth_ == 1) out_.set(key_, FlatJsonObject::Value{kind, std::move(text)});
+    return true;
+  }
+
+  bool open(Kind kind) {
+    if (depth_ == 0) topKind_ = kind;
+    if (depth_ == 1) out_.set(key_, FlatJsonObject::Value{kind, {}});
+    ++depth_;
+    return true;
+  }
+
+  bool close() {
+    --depth_;
+    return true;
+  }
+
+  FlatJsonObject& out_;
+  std::string key_;
+  std::string error_;
+  int depth_ = 0;
+  Kind topKind_ = Kind::Null;
+};
+
+// "line 2, column 7 (byte 19)" for a zero-based offset into `text`; the byte count is that of
+// the file, which may have `skipped` bytes (a byte-order mark) before `text`.
+std::string placeOf(std::string_view text, std::size_t offset, std::size_t skipped) {
+  std::size_t line = 1;
+  std::size_t column = 1;
+  for (std::size_t i = 0; i < offset; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) + " (byte " +
+         std::to_string(offset + skipped) + ")";
+}
+
+bool isIntegerText(const std::string& text) { return text.find_first_of(".eE") == std::string::npos; }
+
+}  // namespace
+
+const char* FlatJsonObject::Value::kindName() const {
+  switch (kind) {
+    case Kind::Null: return "null";
+    case Kind::Bool: return "a boolean";
+    case Kind::Number: return "a number";
+    case Kind::String: return "a string";
+    case Kind::Object: return "an object";
+    case Kind::Array: return "an array";
+  }
+  return "a value";
+}
+
+bool FlatJsonObject::Value::readInt(int& out, std::string& problem) const {
+  if (kind != Kind::Number) {
+    problem = std::string("found ") + kindName() + ", expected an integer";
+    return false;
+  }
+  if (!isIntegerText(text)) {
+    problem = "found " + text + ", expected an integer";
+    return false;
+  }
+  long long value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < INT_MIN || value > INT_MAX) {
+    problem = text + " is out of range for an integer";
+    return false;
+  }
+  out = static_cast<int>(value);
+  return true;
+}
+
+bool FlatJsonObject::Value::readFloat(float& out, std::string& problem) const {
+  if (kind != Kind::Number) {
+    problem = std::string("found ") + kindName() + ", expected a number";
+    return false;
+  }
+  float value = 0.0f;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) {
+    problem = text + " is out of range for a float";
+    return false;
+  }
+  out = value;
+  return true;
+}
+
+bool FlatJsonObject::parse(std::string_view text, FlatJsonObject& out, std::string& error) {
+  out.entries_.clear();
+  constexpr std::string_view bom = "\xEF\xBB\xBF";
+  const std::size_t skipped = text.substr(0, bom.size()) == bom ? bom.size() : 0;
+  text.remove_prefix(skipped);
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    error = "a NUL byte at " + placeOf(text, nul, skipped);
+    return false;
+  }
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    error = text.empty() ? "the file is empty" : "the file holds only white space";
+    return false;
+  }
+  FlatSax sax(out);
+  bool parsed = false;
+  try {
+    parsed = json::sax_parse(text, &sax);
+  } catch (const std::exception& ex) {
+    error = std::string("not valid JSON: ") + ex.what();
+    out.entries_.clear();
+    return false;
+  }
+  if (!parsed) {
+    error = "not valid JSON: " + sax.error();
+    out.entries_.clear();
+    return false;
+  }
+  if (!sax.sawTopLevelObject()) {
+    error = std::string("expected a JSON object at the top level, found ") +
+            Value{sax.topKind(), {}}.kindName();
+    out.entries_.clear();
+    return false;
+  }
+  return true;
+}
+
+const FlatJsonObject::Value* FlatJsonObject::find(std::string_view key) const {
+  for (const auto& [name, value] : entries_) {
+    if (name == key) return &value;
+  }
+  return nullptr;
+}
+
+void FlatJsonObject::set(std::string key, Value value) {
+  for (auto& [name, existing] : entries_) {
+    if (name == key) {
+      existing = std::move(value);
+      return;
+    }
+  }
+  entries_.emplace_back(std::move(key), std::move(value));
+}
+
+}  // namespace engine

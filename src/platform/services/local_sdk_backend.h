@@ -1,0 +1,59 @@
+#pragma once
+// The analytics and publisher SDKs on desktop and in tests: every event becomes one compact JSON
+// line in "events.jsonl" in the data folder, and remote configuration comes from
+// "remote_config.json" there (a JSON object of key -> number; optional, read once at first use).
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/services/analytics.h"
+#include "platform/services/publisher.h"
+
+namespace engine {
+
+class LocalSdkBackend : public Analytics, public Publisher {
+ public:
+  static constexpr const char* kEventsFileName = "events.jsonl";
+  static constexpr const char* kRemoteConfigFileName = "remote_config.json";
+
+  explicit LocalSdkBackend(std::filesystem::path folder);
+
+  // Appends {"event":"analytics_initialized"}.
+  void initialize() override;
+  // Answers synchronously, inside this call, with trackingAnswer(); nothing is kept of `listener`.
+  void requestTrackingAuthorization(TrackingAuthorizationListener& listener) override;
+
+  // Append {"event":"level_started","level":N} and the like.
+  void levelStarted(int level) override;
+  void levelCompleted(int level) override;
+  void levelFailed(int level) override;
+
+  float remoteConfigFloat(std::string_view key, float defaultValue) override;
+  void showSettingsView() override;
+  void setSettingsViewHook(std::function<void()> hook) override;
+
+  void setTrackingAnswer(TrackingAuthorization answer) { trackingAnswer_ = answer; }
+  TrackingAuthorization trackingAnswer() const { return trackingAnswer_; }
+
+  // Every event line this backend was given (without the line break), oldest first, including
+  // any the file could not take.
+  const std::vector<std::string>& eventLines() const { return eventLines_; }
+  const std::filesystem::path& folder() const { return folder_; }
+
+ private:
+  void appendEvent(std::string line);
+  void levelEvent(const char* name, int level);
+  void loadRemoteConfig();
+
+  std::filesystem::path folder_;
+  TrackingAuthorization trackingAnswer_ = TrackingAuthorization::Authorized;
+  std::function<void()> settingsViewHook_;
+  std::vector<std::string> eventLines_;
+  bool remoteConfigLoaded_ = false;
+  std::map<std::string, float, std::less<>> remoteConfig_;
+};
+
+}  // namespace engine

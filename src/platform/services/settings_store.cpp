@@ -1,0 +1,87 @@
+#include "platform/services/settings_store.h"
+
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "platform/services/atomic_file.h"
+#include "platform/services/flat_json_object.h"
+#include "platform/services/log.h"
+#include "platform/services/unreadable_file.h"
+
+namespace engine {
+
+SettingsStore::SettingsStore(std::filesystem::path file) : path_(std::move(file)) { load(); }
+
+void SettingsStore::load() {
+  const FileContents contents = readFile(path_);
+  if (contents.missing()) return;
+  std::string problem;
+  FlatJsonObject object;
+  if (!contents.result) {
+    problem = contents.result.message;
+  } else if (FlatJsonObject::parse(contents.bytes, object, problem)) {
+    for (const auto& [key, value] : object.entries()) {
+      int number = 0;
+      std::string why;
+      if (value.readInt(number, why)) {
+        values_[key] = number;
+        continue;
+      }
+      problem += (problem.empty() ? "" : "; ") + ("key \"" + key + "\": " + why);
+    }
+    if (problem.empty()) return;
+  }
+  const bool keptSome = !values_.empty();
+  const char* outcome = keptSome ? "went on with the readable keys" : "went on with no stored settings";
+  if (!setAsideUnreadableFile(path_, problem, outcome)) {
+    unreadableInPlace_ = true;
+    unreadableProblem_ = problem;
+  }
+}
+
+bool SettingsStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+int SettingsStore::getInt(std::string_view key, int defaultValue) const {
+  const auto it = values_.find(key);
+  return it == values_.end() ? defaultValue : it->second;
+}
+
+bool SettingsStore::getBool(std::string_view key, bool defaultValue) const {
+  const auto it = values_.find(key);
+  return it == values_.end() ? defaultValue : it->second == 1;
+}
+
+bool SettingsStore::setInt(std::string_view key, int value) {
+  const auto it = values_.find(key);
+  if (it != values_.end() && it->second == value && !unsaved_) return true;
+  if (it == values_.end()) {
+    values_.emplace(std::string(key), value);
+  } else {
+    it->second = value;
+  }
+  unsaved_ = true;
+  return save();
+}
+
+bool SettingsStore::setBool(std::string_view key, bool value) { return setInt(key, value ? 1 : 0); }
+
+bool SettingsStore::save() {
+  if (unreadableInPlace_) {
+    if (!setAsideUnreadableFile(path_, unreadableProblem_, "went on with the save")) {
+      log::error("settings not saved: \"" + path_.string() + "\" holds an unreadable file that is kept as it is");
+      return false;
+    }
+    unreadableInPlace_ = false;
+  }
+  nlohmann::json object = nlohmann::json::object();
+  for (const auto& [key, value] : values_) object[key] = value;
+  const std::string text = object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (const FileResult written = writeFileAtomically(path_, text); !written) {
+    log::error(written.message);
+    return false;
+  }
+  unsaved_ = false;
+  return true;
+}
+
+}  // namespace engine

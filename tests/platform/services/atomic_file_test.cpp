@@ -1,0 +1,234 @@
+#include "platform/services/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/services/file_system_calls.h"
+#include "support/temp_data_folder.h"
+
+namespace {
+
+using engine::fileSystemCalls;
+using engine::FileSystemCalls;
+using engine::realFileSystemCalls;
+
+// Fails the Nth call (1-based) of one kind with `failErrno`; every other call is real.
+int callsUntilFailure = 0;
+int failErrno = 0;
+
+bool failNow() {
+  if (callsUntilFailure <= 0 || --callsUntilFailure != 0) return false;
+  errno = failErrno;
+  return true;
+}
+
+int failingOpen(const char* path, int flags, mode_t mode) {
+  return failNow() ? -1 : realFileSystemCalls().open(path, flags, mode);
+}
+ssize_t failingWrite(int fd, const void* buffer, size_t count) {
+  return failNow() ? -1 : realFileSystemCalls().write(fd, buffer, count);
+}
+int failingFsync(int fd) { return failNow() ? -1 : realFileSystemCalls().fsync(fd); }
+int failingClose(int fd) {
+  // A failing close still releases the descriptor, as on Linux.
+  if (!failNow()) return realFileSystemCalls().close(fd);
+  realFileSystemCalls().close(fd);
+  errno = failErrno;
+  return -1;
+}
+int failingRename(const char* from, const char* to) {
+  return failNow() ? -1 : realFileSystemCalls().rename(from, to);
+}
+
+struct FaultCase {
+  const char* name;
+  void (*install)(FileSystemCalls&);
+  int nth;
+  int error;
+  const char* messagePart;  // the step the message must name
+};
+
+void useOpen(FileSystemCalls& c) { c.open = failingOpen; }
+void useWrite(FileSystemCalls& c) { c.write = failingWrite; }
+void useFsync(FileSystemCalls& c) { c.fsync = failingFsync; }
+void useClose(FileSystemCalls& c) { c.close = failingClose; }
+void useRename(FileSystemCalls& c) { c.rename = failingRename; }
+
+class AtomicFileTest : public ::testing::Test {
+ protected:
+  sd_test::TempDataFolder folder;
+};
+
+TEST_F(AtomicFileTest, WritesNewFileAndReadsItBack) {
+  const std::string bytes("a\0b\xff" "end", 7);
+  ASSERT_TRUE(engine::writeFileAtomically(folder.file("f.bin"), bytes));
+  const engine::FileContents read = engine::readFile(folder.file("f.bin"));
+  ASSERT_TRUE(read.result);
+  EXPECT_EQ(read.bytes, bytes);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"f.bin"});
+}
+
+TEST_F(AtomicFileTest, ReplacesExistingContentWhole) {
+  folder.write("f", std::string(10000, 'x'));
+  ASSERT_TRUE(engine::writeFileAtomically(folder.file("f"), "short"));
+  EXPECT_EQ(folder.read("f"), "short");
+}
+
+TEST_F(AtomicFileTest, LargeFileSurvivesReadChunks) {
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += static_cast<char>(i * 7);
+  ASSERT_TRUE(engine::writeFileAtomically(folder.file("big"), bytes));
+  EXPECT_EQ(engine::readFile(folder.file("big")).bytes, bytes);
+}
+
+TEST_F(AtomicFileTest, MissingFileIsReportedAsMissing) {
+  const engine::FileContents read = engine::readFile(folder.file("nothing"));
+  EXPECT_FALSE(read.result);
+  EXPECT_TRUE(read.missing());
+  EXPECT_NE(read.result.message.find("nothing"), std::string::npos);
+}
+
+TEST_F(AtomicFileTest, UnreadableEntryIsAnErrorButNotMissing) {
+  std::filesystem::create_directory(folder.file("dir"));
+  const engine::FileContents read = engine::readFile(folder.file("dir"));
+  EXPECT_FALSE(read.result);
+  EXPECT_FALSE(read.missing());
+}
+
+TEST_F(AtomicFileTest, AFailedStepLeavesTheOldFileAndNoTemporary) {
+  const FaultCase cases[] = {
+      {"open temporary", useOpen, 1, EACCES, "creating"},
+      {"write", useWrite, 1, ENOSPC, "writing"},
+      {"fsync file", useFsync, 1, EIO, "syncing"},
+      {"close", useClose, 1, EIO, "closing"},
+      {"rename", useRename, 1, EXDEV, "renaming"},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.write("target", "old content");
+    engine::resetFileSystemCalls();
+    c.install(fileSystemCalls());
+    callsUntilFailure = c.nth;
+    failErrno = c.error;
+    const engine::FileResult result = engine::writeFileAtomically(folder.file("target"), "new content");
+    engine::resetFileSystemCalls();
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.errorNumber, c.error);
+    EXPECT_NE(result.message.find(folder.file("target").string()), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find(c.messagePart), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find(std::generic_category().message(c.error)), std::string::npos) << result.message;
+    EXPECT_EQ(folder.read("target"), "old content");
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"target"});
+  }
+}
+
+TEST_F(AtomicFileTest, FolderSyncFailureIsReportedWithTheNewContentInPlace) {
+  fileSystemCalls().fsync = failingFsync;
+  callsUntilFailure = 2;  // the first fsync is the file's, the second the folder's
+  failErrno = EIO;
+  const engine::FileResult result = engine::writeFileAtomically(folder.file("target"), "new");
+  EXPECT_FALSE(result);
+  EXPECT_NE(result.message.find("in place"), std::string::npos) << result.message;
+  EXPECT_EQ(folder.read("target"), "new");
+}
+
+TEST_F(AtomicFileTest, FolderThatCannotBeSyncedCountsAsSynced) {
+  fileSystemCalls().fsync = failingFsync;
+  callsUntilFailure = 2;
+  failErrno = EINVAL;
+  EXPECT_TRUE(engine::writeFileAtomically(folder.file("target"), "new"));
+}
+
+// Writes at most 3 bytes per call and is interrupted before every other call.
+ssize_t choppyWrite(int fd, const void* buffer, size_t count) {
+  static bool interrupt = false;
+  interrupt = !interrupt;
+  if (interrupt) {
+    errno = EINTR;
+    return -1;
+  }
+  return realFileSystemCalls().write(fd, buffer, count < 3 ? count : 3);
+}
+
+TEST_F(AtomicFileTest, ShortAndInterruptedWritesStillWriteEverything) {
+  fileSystemCalls().write = choppyWrite;
+  const std::string bytes = "{\"Money\":250,\"Speed\":10.0}";
+  ASSERT_TRUE(engine::writeFileAtomically(folder.file("f"), bytes));
+  ASSERT_TRUE(engine::appendToFile(folder.file("log"), bytes));
+  EXPECT_EQ(folder.read("f"), bytes);
+  EXPECT_EQ(folder.read("log"), bytes);
+}
+
+TEST_F(AtomicFileTest, WriteThatTakesNothingIsAFailure) {
+  fileSystemCalls().write = [](int, const void*, size_t) -> ssize_t { return 0; };
+  const engine::FileResult result = engine::writeFileAtomically(folder.file("f"), "x");
+  EXPECT_FALSE(result);
+  EXPECT_EQ(result.errorNumber, ENOSPC);
+  EXPECT_TRUE(folder.entries().empty());
+}
+
+TEST_F(AtomicFileTest, AppendAddsToTheEnd) {
+  ASSERT_TRUE(engine::appendToFile(folder.file("log"), "one\n"));
+  ASSERT_TRUE(engine::appendToFile(folder.file("log"), "two\n"));
+  EXPECT_EQ(folder.read("log"), "one\ntwo\n");
+}
+
+TEST_F(AtomicFileTest, RemoveFileAcceptsAMissingFile) {
+  folder.write("f", "x");
+  EXPECT_TRUE(engine::removeFile(folder.file("f")));
+  EXPECT_FALSE(folder.exists("f"));
+  EXPECT_TRUE(engine::removeFile(folder.file("f")));
+}
+
+TEST_F(AtomicFileTest, TemporaryNameCarriesThePid) {
+  EXPECT_EQ(engine::temporaryPathFor(folder.file("settings.json")).filename().string(),
+            "settings.json.tmp-" + std::to_string(::getpid()));
+}
+
+TEST_F(AtomicFileTest, SweepRemovesOnlyTemporariesOfGoneProcesses) {
+  const std::string own = std::to_string(::getpid());
+  const std::string live = std::to_string(::getppid());
+  folder.write("Persist Tolvera.tmp-" + own, "x");       // an earlier process with this pid
+  folder.write("settings.json.tmp-999999999", "x");      // no such process
+  folder.write("events.jsonl.tmp-" + live, "x");         // a running process: still writing
+  folder.write("notes.tmp-abc", "x");                    // not one of ours
+  folder.write(".tmp-12", "x");                          // no base name
+  folder.write("Persist Tolvera", "kept");
+  std::filesystem::create_directory(folder.file("dir.tmp-999999999"));
+  EXPECT_EQ(engine::removeStaleTemporaries(folder.path()), 2);
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{".tmp-12", "Persist Tolvera", "dir.tmp-999999999",
+                                                        "events.jsonl.tmp-" + live, "notes.tmp-abc"}));
+}
+
+TEST_F(AtomicFileTest, KeepAsideNeverReplacesAnEarlierCopy) {
+  folder.write("f", "first");
+  const engine::KeptAside a = engine::keepAside(folder.file("f"), "unreadable");
+  folder.write("f", "second");
+  const engine::KeptAside b = engine::keepAside(folder.file("f"), "unreadable");
+  ASSERT_TRUE(a.result);
+  ASSERT_TRUE(b.result);
+  const std::string first = a.keptAs.filename().string();
+  const std::string second = b.keptAs.filename().string();
+  EXPECT_EQ(first.rfind("f.unreadable-", 0), 0u) << first;
+  EXPECT_EQ(first.size(), std::string("f.unreadable-20250101T000000Z").size()) << first;
+  // Within the same second the name gets a counter; across a second boundary a new stamp.
+  EXPECT_TRUE(second == first + "-2" || (second.size() == first.size() && second != first)) << second;
+  EXPECT_EQ(folder.read(first), "first");
+  EXPECT_EQ(folder.read(second), "second");
+  EXPECT_FALSE(folder.exists("f"));
+}
+
+TEST_F(AtomicFileTest, KeepAsideReportsAFailedRename) {
+  folder.write("f", "x");
+  fileSystemCalls().rename = failingRename;
+  callsUntilFailure = 1;
+  failErrno = EACCES;
+  const engine::KeptAside kept = engine::keepAside(folder.file("f"), "unreadable");
+  EXPECT_FALSE(kept.result);
+  EXPECT_EQ(folder.read("f"), "x");
+}
+
+}  // namespace

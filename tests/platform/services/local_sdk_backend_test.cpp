@@ -1,0 +1,166 @@
+#include "platform/services/local_sdk_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+
+#include "platform/services/file_system_calls.h"
+#include "platform/services/services.h"
+#include "support/temp_data_folder.h"
+
+namespace {
+
+using engine::TrackingAuthorization;
+
+class RecordingListener : public engine::TrackingAuthorizationListener {
+ public:
+  void onNotDetermined() override { calls += "not determined;"; }
+  void onRestricted() override { calls += "restricted;"; }
+  void onDenied() override { calls += "denied;"; }
+  void onAuthorized() override { calls += "authorized;"; }
+  std::string calls;
+};
+
+class LocalSdkBackendTest : public ::testing::Test {
+ protected:
+  sd_test::TempDataFolder folder;
+  engine::LocalSdkBackend backend{folder.path()};
+};
+
+TEST_F(LocalSdkBackendTest, EachEventIsOneCompactJsonLine) {
+  backend.initialize();
+  backend.levelStarted(3);
+  backend.levelCompleted(4);
+  backend.levelFailed(-1);
+  EXPECT_EQ(folder.read("events.jsonl"),
+            "{\"event\":\"analytics_initialized\"}\n"
+            "{\"event\":\"level_started\",\"level\":3}\n"
+            "{\"event\":\"level_completed\",\"level\":4}\n"
+            "{\"event\":\"level_failed\",\"level\":-1}\n");
+  EXPECT_EQ(backend.eventLines().size(), 4u);
+  EXPECT_EQ(backend.eventLines()[1], R"({"event":"level_started","level":3})");
+}
+
+TEST_F(LocalSdkBackendTest, EventsAppendToAnEarlierSessionsFile) {
+  folder.write("events.jsonl", "{\"event\":\"analytics_initialized\"}\n");
+  backend.levelStarted(1);
+  EXPECT_EQ(folder.read("events.jsonl"),
+            "{\"event\":\"analytics_initialized\"}\n{\"event\":\"level_started\",\"level\":1}\n");
+}
+
+TEST_F(LocalSdkBackendTest, EventThatCannotBeWrittenIsReportedAndTheGameGoesOn) {
+  engine::fileSystemCalls().write = [](int, const void*, size_t) -> ssize_t {
+    errno = EIO;
+    return -1;
+  };
+  backend.levelStarted(2);
+  ASSERT_EQ(folder.warnings().size(), 1u);
+  EXPECT_NE(folder.warnings()[0].find("events.jsonl"), std::string::npos) << folder.warnings()[0];
+  EXPECT_EQ(backend.eventLines().size(), 1u);
+}
+
+TEST_F(LocalSdkBackendTest, TrackingAnswerComesSynchronouslyToTheListener) {
+  struct Case {
+    TrackingAuthorization answer;
+    const char* call;
+  };
+  const Case cases[] = {{TrackingAuthorization::NotDetermined, "not determined;"},
+                        {TrackingAuthorization::Restricted, "restricted;"},
+                        {TrackingAuthorization::Denied, "denied;"},
+                        {TrackingAuthorization::Authorized, "authorized;"}};
+  EXPECT_EQ(backend.trackingAnswer(), TrackingAuthorization::Authorized);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    RecordingListener listener;
+    backend.setTrackingAnswer(c.answer);
+    backend.requestTrackingAuthorization(listener);
+    EXPECT_EQ(listener.calls, c.call);
+  }
+  EXPECT_FALSE(folder.exists("events.jsonl"));
+}
+
+TEST_F(LocalSdkBackendTest, RemoteConfigWithoutAFileGivesTheDefault) {
+  EXPECT_FLOAT_EQ(backend.remoteConfigFloat("PaintSwerveSlowMultiplier", 3.4f), 3.4f);
+  EXPECT_TRUE(folder.log().lines().empty());
+}
+
+TEST_F(LocalSdkBackendTest, RemoteConfigValueIsReadOnceFromTheFile) {
+  folder.write("remote_config.json", R"({"PaintSwerveSlowMultiplier":2.5,"Other":7})");
+  EXPECT_EQ(backend.remoteConfigFloat("PaintSwerveSlowMultiplier", 3.4f), 2.5f);
+  EXPECT_EQ(backend.remoteConfigFloat("Other", 0.0f), 7.0f);
+  EXPECT_EQ(backend.remoteConfigFloat("Missing", 3.4f), 3.4f);
+  folder.write("remote_config.json", R"({"PaintSwerveSlowMultiplier":9})");
+  EXPECT_EQ(backend.remoteConfigFloat("PaintSwerveSlowMultiplier", 3.4f), 2.5f);
+}
+
+TEST_F(LocalSdkBackendTest, MalformedRemoteConfigWarnsOnceWithThePlaceAndGivesDefaults) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    float expected;
+    const char* place;
+  };
+  const Case cases[] = {
+      {"syntax", "{\"PaintSwerveSlowMultiplier\":2.5,,}", 3.4f, "line 1, column 34"},
+      {"nul", std::string("{\"PaintSwerveSlowMultiplier\":2.5}\0", 34), 3.4f, "byte 33"},
+      {"not an object", "2.5", 3.4f, "found a number"},
+      {"string", R"({"PaintSwerveSlowMultiplier":"fast"})", 3.4f, "key \"PaintSwerveSlowMultiplier\": found a string"},
+      {"too large", R"({"PaintSwerveSlowMultiplier":1e39,"Other":1})", 3.4f, "1e39 is out of range"},
+      {"bad other key", R"({"PaintSwerveSlowMultiplier":2,"Other":[1]})", 2.0f, "key \"Other\": found an array"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.write("remote_config.json", c.bytes);
+    engine::LocalSdkBackend fresh(folder.path());
+    const std::size_t before = folder.warnings().size();
+    EXPECT_EQ(fresh.remoteConfigFloat("PaintSwerveSlowMultiplier", 3.4f), c.expected);
+    EXPECT_EQ(fresh.remoteConfigFloat("PaintSwerveSlowMultiplier", 3.4f), c.expected);
+    ASSERT_EQ(folder.warnings().size(), before + 1);
+    const std::string warning = folder.warnings().back();
+    EXPECT_NE(warning.find("remote_config.json"), std::string::npos) << warning;
+    EXPECT_NE(warning.find(c.place), std::string::npos) << warning;
+    // A read-only file: never moved or rewritten.
+    EXPECT_EQ(folder.read("remote_config.json"), c.bytes);
+  }
+}
+
+TEST_F(LocalSdkBackendTest, SettingsViewCallsTheInstalledHook) {
+  backend.showSettingsView();  // nothing installed: nothing happens
+  int shown = 0;
+  backend.setSettingsViewHook([&] { ++shown; });
+  backend.showSettingsView();
+  backend.showSettingsView();
+  EXPECT_EQ(shown, 2);
+}
+
+class FakePublisher : public engine::Publisher {
+ public:
+  void levelStarted(int level) override { started = level; }
+  void levelCompleted(int) override {}
+  void levelFailed(int) override {}
+  float remoteConfigFloat(std::string_view, float defaultValue) override { return defaultValue; }
+  void showSettingsView() override {}
+  void setSettingsViewHook(std::function<void()>) override {}
+  int started = 0;
+};
+
+TEST_F(LocalSdkBackendTest, ServicesShareOneLocalBackendAndTakeReplacements) {
+  engine::Services::analytics().initialize();
+  engine::Services::publisher().levelStarted(5);
+  EXPECT_EQ(folder.read("events.jsonl"),
+            "{\"event\":\"analytics_initialized\"}\n{\"event\":\"level_started\",\"level\":5}\n");
+
+  auto fake = std::make_shared<FakePublisher>();
+  engine::Services::setPublisher(fake);
+  engine::Services::publisher().levelStarted(6);
+  EXPECT_EQ(fake->started, 6);
+
+  engine::Services::reset();
+  engine::Services::publisher().levelFailed(6);
+  EXPECT_EQ(fake->started, 6);
+  EXPECT_NE(folder.read("events.jsonl").find(R"({"event":"level_failed","level":6})"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+#include "platform/services/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "platform/services/file_system_calls.h"
+#include "platform/services/services.h"
+#include "support/temp_data_folder.h"
+
+namespace {
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  engine::SettingsStore open() const { return engine::SettingsStore(folder.file("settings.json")); }
+  // Names in the folder other than settings.json: the kept-aside copies.
+  std::vector<std::string> keptAside() const {
+    std::vector<std::string> names;
+    for (const std::string& name : folder.entries()) {
+      if (name.rfind("settings.json.unreadable-", 0) == 0) names.push_back(name);
+    }
+    return names;
+  }
+
+  sd_test::TempDataFolder folder;
+};
+
+TEST_F(SettingsStoreTest, EmptyStoreGivesTheDefaults) {
+  engine::SettingsStore store = open();
+  EXPECT_FALSE(store.hasKey("HapticMode"));
+  EXPECT_EQ(store.getInt("HapticMode", 7), 7);
+  EXPECT_TRUE(store.getBool("HapticMode", true));
+  EXPECT_FALSE(store.getBool("HapticMode", false));
+  EXPECT_FALSE(folder.exists("settings.json"));
+}
+
+TEST_F(SettingsStoreTest, BoolReadsTrueOnlyForAStoredOne) {
+  struct Case {
+    int stored;
+    bool expected;
+  };
+  const Case cases[] = {{1, true}, {0, false}, {2, false}, {-1, false}, {2147483647, false}};
+  engine::SettingsStore store = open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    store.setInt("3_LevelStart", c.stored);
+    EXPECT_EQ(store.getBool("3_LevelStart", true), c.expected);
+    EXPECT_EQ(store.getBool("3_LevelStart", false), c.expected);
+  }
+}
+
+TEST_F(SettingsStoreTest, BoolsAreStoredAsOneAndZero) {
+  engine::SettingsStore store = open();
+  ASSERT_TRUE(store.setBool("HapticMode", false));
+  ASSERT_TRUE(store.setBool("3_LevelStart", true));
+  ASSERT_TRUE(store.setInt("Volume", -12));
+  EXPECT_EQ(store.getInt("3_LevelStart", 0), 1);
+  EXPECT_EQ(store.getInt("HapticMode", 5), 0);
+  EXPECT_EQ(folder.read("settings.json"), R"({"3_LevelStart":1,"HapticMode":0,"Volume":-12})");
+}
+
+TEST_F(SettingsStoreTest, ValuesSurviveAReopen) {
+  {
+    engine::SettingsStore store = open();
+    store.setBool("12_LevelStart", true);
+    store.setInt("Big", 2147483647);
+    store.setInt("Small", -2147483647 - 1);
+  }
+  engine::SettingsStore again = open();
+  EXPECT_TRUE(again.getBool("12_LevelStart", false));
+  EXPECT_EQ(again.getInt("Big", 0), 2147483647);
+  EXPECT_EQ(again.getInt("Small", 0), -2147483647 - 1);
+  EXPECT_TRUE(folder.warnings().empty());
+}
+
+TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndItsGoodKeysKept) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int keptHaptic;  // HapticMode read back, -1 when lost
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"empty", "", -1, "empty"},
+      {"not json", "HapticMode=1", -1, "not valid JSON"},
+      {"nul bytes", std::string(16, '\0'), -1, "NUL byte"},
+      {"valid json and nul tail", std::string("{\"HapticMode\":1}\0\0", 18), -1, "NUL byte"},
+      {"truncated", "{\"HapticMode\":1,\"3_Lev", -1, "not valid JSON"},
+      {"array", "[1,2]", -1, "found an array"},
+      {"string value", R"({"HapticMode":1,"3_LevelStart":"yes"})", 1, "key \"3_LevelStart\": found a string"},
+      {"bool value", R"({"HapticMode":1,"3_LevelStart":true})", 1, "key \"3_LevelStart\": found a boolean"},
+      {"fraction", R"({"HapticMode":1,"3_LevelStart":1.5})", 1, "key \"3_LevelStart\": found 1.5, expected an integer"},
+      {"out of range", R"({"HapticMode":1,"3_LevelStart":4294967296})", 1, "out of range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : folder.entries()) std::filesystem::remove(folder.file(name));
+    folder.write("settings.json", c.bytes);
+    const std::size_t warningsBefore = folder.warnings().size();
+
+    engine::SettingsStore store = open();
+
+    EXPECT_EQ(store.getInt("HapticMode", -1), c.keptHaptic);
+    EXPECT_FALSE(store.hasKey("3_LevelStart"));
+    ASSERT_EQ(folder.warnings().size(), warningsBefore + 1);
+    const std::string warning = folder.warnings().back();
+    EXPECT_NE(warning.find(folder.file("settings.json").string()), std::string::npos) << warning;
+    EXPECT_NE(warning.find(c.problem), std::string::npos) << warning;
+    const std::vector<std::string> kept = keptAside();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(folder.read(kept[0]), c.bytes);
+    EXPECT_FALSE(folder.exists("settings.json"));
+
+    ASSERT_TRUE(store.setBool("HapticMode", true));
+    EXPECT_EQ(folder.read(kept[0]), c.bytes);
+  }
+}
+
+ssize_t fullDisk(int, const void*, size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+TEST_F(SettingsStoreTest, FailedSaveReturnsFalseKeepsTheValueAndTheOldFile) {
+  engine::SettingsStore store = open();
+  ASSERT_TRUE(store.setBool("HapticMode", true));
+  engine::fileSystemCalls().write = fullDisk;
+  EXPECT_FALSE(store.setBool("4_LevelStart", true));
+  EXPECT_TRUE(store.getBool("4_LevelStart", false));
+  EXPECT_EQ(folder.read("settings.json"), R"({"HapticMode":1})");
+  ASSERT_EQ(folder.errors().size(), 1u);
+  EXPECT_NE(folder.errors()[0].find("No space left on device"), std::string::npos) << folder.errors()[0];
+
+  // The unsaved change goes with the next save, even when that sets a value it already has.
+  engine::resetFileSystemCalls();
+  EXPECT_TRUE(store.setBool("4_LevelStart", true));
+  EXPECT_EQ(folder.read("settings.json"), R"({"4_LevelStart":1,"HapticMode":1})");
+}
+
+TEST_F(SettingsStoreTest, UnreadableFileThatCannotBeMovedIsNeverOverwritten) {
+  folder.write("settings.json", "garbage");
+  engine::fileSystemCalls().rename = [](const char*, const char*) {
+    errno = EACCES;
+    return -1;
+  };
+  engine::SettingsStore store = open();
+  EXPECT_FALSE(store.setBool("HapticMode", true));
+  EXPECT_EQ(folder.read("settings.json"), "garbage");
+
+  engine::resetFileSystemCalls();
+  EXPECT_TRUE(store.setBool("HapticMode", true));
+  ASSERT_EQ(keptAside().size(), 1u);
+  EXPECT_EQ(folder.read(keptAside()[0]), "garbage");
+  EXPECT_EQ(folder.read("settings.json"), R"({"HapticMode":1})");
+}
+
+TEST_F(SettingsStoreTest, ServicesStoreLivesInTheDataFolderUntilReset) {
+  engine::Services::settings().setBool("HapticMode", true);
+  EXPECT_EQ(folder.read("settings.json"), R"({"HapticMode":1})");
+  folder.write("settings.json", R"({"HapticMode":0})");
+  EXPECT_TRUE(engine::Services::settings().getBool("HapticMode", false));
+  engine::Services::reset();
+  EXPECT_FALSE(engine::Services::settings().getBool("HapticMode", true));
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// A fresh, empty data folder for one test: made under the system's temporary folder, installed as
+// the engine's data folder with fresh services, real file calls and no progress record, and
+// removed again (with everything in it) when the object goes. Log lines are captured meanwhile.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/services/log_capture.h"
+
+namespace sd_test {
+
+class TempDataFolder {
+ public:
+  TempDataFolder();
+  ~TempDataFolder();
+  TempDataFolder(const TempDataFolder&) = delete;
+  TempDataFolder& operator=(const TempDataFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path file(std::string_view name) const { return path_ / name; }
+
+  bool exists(std::string_view name) const;
+  // The whole file as bytes; empty when it cannot be read.
+  std::string read(std::string_view name) const;
+  void write(std::string_view name, std::string_view bytes) const;
+  // The names of the entries in the folder, sorted.
+  std::vector<std::string> entries() const;
+
+  const engine::LogCapture& log() const { return log_; }
+  std::vector<std::string> warnings() const;
+  std::vector<std::string> errors() const;
+
+ private:
+  static void resetProcessState();
+
+  std::filesystem::path path_;
+  engine::LogCapture log_;
+};
+
+}  // namespace sd_test
