@@ -39,12 +39,20 @@ class Channel {
 
   void raise(Args... args) {
     if (entries_.empty()) return;
-    // Iterate the buffer as it is now; a change during the raise moves it to `retired_`.
-    const Entry* it = entries_.data();
-    const Entry* end = it + entries_.size();
+    // Walk the buffer as it is now; a change during the raise moves it to `retired_`.
+    const Entry* first = entries_.data();
+    const Entry* end = first + entries_.size();
+    const bool outerWalking = walking_;
+    walking_ = true;
     ++raising_;
-    for (; it != end; ++it) it->thunk(it->receiver, it->method, args...);
-    if (--raising_ == 0) retired_.clear();
+    for (const Entry* it = first; it != end;) it = it->run(it, end, args...);
+    --raising_;
+    // Still walked only if an outer raise walks this very buffer.
+    walking_ = outerWalking && entries_.data() == first;
+    if (raising_ == 0 && !retired_.empty()) {
+      spare_ = std::move(retired_.back());  // reused by the next change during a raise
+      retired_.clear();
+    }
   }
 
   void clear() { mutableEntries().clear(); }
@@ -56,11 +64,27 @@ class Channel {
   struct Entry {
     void* receiver;
     MethodBytes method;
-    void (*thunk)(void*, const MethodBytes&, Args...);
+    // Calls this entry's handler and those of the following entries with the same handler
+    // (receivers of one kind subscribe side by side), up to `end`; returns the first entry not
+    // called. One call per run instead of one per entry.
+    const Entry* (*run)(const Entry* from, const Entry* end, Args...);
     bool sameAs(const Entry& o) const {
-      return receiver == o.receiver && thunk == o.thunk && std::memcmp(&method, &o.method, sizeof(MethodBytes)) == 0;
+      return receiver == o.receiver && run == o.run && std::memcmp(&method, &o.method, sizeof(MethodBytes)) == 0;
     }
   };
+
+  template <class R>
+  static const Entry* runSame(const Entry* e, const Entry* end, Args... a) {
+    using Method = void (R::*)(Args...);
+    Method h;
+    std::memcpy(&h, &e->method, sizeof(Method));
+    const MethodBytes bytes = e->method;
+    do {
+      (static_cast<R*>(e->receiver)->*h)(a...);
+      ++e;
+    } while (e != end && e->run == &runSame<R> && std::memcmp(&e->method, &bytes, sizeof(MethodBytes)) == 0);
+    return e;
+  }
 
   template <class R>
   static Entry makeEntry(R* receiver, void (R::*handler)(Args...)) {
@@ -70,27 +94,28 @@ class Channel {
     e.receiver = receiver;
     std::memset(&e.method, 0, sizeof(MethodBytes));
     std::memcpy(&e.method, &handler, sizeof(Method));
-    e.thunk = [](void* r, const MethodBytes& m, Args... a) {
-      Method h;
-      std::memcpy(&h, &m, sizeof(Method));
-      (static_cast<R*>(r)->*h)(a...);
-    };
+    e.run = &runSame<R>;
     return e;
   }
 
-  // The list to change: during a raise the raised buffer is kept alive and a copy is changed.
+  // The list to change: while a raise walks it, it is kept alive and a copy is changed (once per
+  // raise: later changes go to the copy, which nobody walks).
   std::vector<Entry>& mutableEntries() {
-    if (raising_ > 0) {
-      std::vector<Entry> copy = entries_;
+    if (walking_) {
+      std::vector<Entry> copy = std::move(spare_);
+      copy.assign(entries_.begin(), entries_.end());
       retired_.push_back(std::move(entries_));
       entries_ = std::move(copy);
+      walking_ = false;
     }
     return entries_;
   }
 
   std::vector<Entry> entries_;
   std::vector<std::vector<Entry>> retired_;
+  std::vector<Entry> spare_;  // a retired buffer kept for its capacity
   int raising_ = 0;
+  bool walking_ = false;      // a raise is walking entries_ itself
 };
 
 }  // namespace engine

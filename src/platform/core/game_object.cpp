@@ -71,6 +71,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldTransform) {
     if (!scene_) scene_ = world_->activeScene();
     scene_->addRoot(this);
   }
+  noteChanged();  // the world placement may change with the parent
   // Children follow the new scene.
   std::vector<GameObject*> subtree;
   collectSubtree(subtree);
@@ -100,6 +101,11 @@ void GameObject::attachComponent(std::shared_ptr<Component> component) {
   Component& c = *component;
   components_.push_back(std::move(component));
   world_->registerComponent(c);
+}
+
+void GameObject::listChange() {
+  changeNoted_ = true;
+  world_->changedObjects_.push_back(this);
 }
 
 void GameObject::collectSubtree(std::vector<GameObject*>& out) {

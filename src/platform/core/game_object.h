@@ -26,7 +26,11 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   int layer() const { return layer_; }
-  void setLayer(int layer) { layer_ = layer; }
+  void setLayer(int layer) {
+    if (layer_ == layer) return;
+    layer_ = layer;
+    noteChanged();
+  }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -45,6 +49,11 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   // Re-parents; by default keeps the world position, rotation and scale.
   void setParent(GameObject* parent, bool keepWorldTransform = true);
   bool isDescendantOf(const GameObject* ancestor) const;
+  // Puts this object on the world's list of objects whose placement or layer changed (once until
+  // the list is next taken). Transform and layer setters call it.
+  void noteChanged() {
+    if (!changeNoted_) listChange();
+  }
 
   World& world() const { return *world_; }
   Scene* scene() const { return scene_; }
@@ -120,6 +129,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   friend class Scene;
   void refreshActive(bool parentActive);
   void collectSubtree(std::vector<GameObject*>& out);
+  void listChange();
 
   World* world_;
   Scene* scene_ = nullptr;
@@ -129,6 +139,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
   bool removed_ = false;
+  bool changeNoted_ = false;  // on the world's change list
   Transform transform_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+void Transform::touch() { owner_->noteChanged(); }
+
 Transform* Transform::parent() const {
   GameObject* p = owner_->parent();
   return p ? &p->transform() : nullptr;
@@ -34,6 +36,7 @@ Vec3 Transform::position() const {
 void Transform::setPosition(Vec3 world) {
   Transform* p = parent();
   localPosition_ = p ? p->inverseTransformPoint(world) : world;
+  touch();
 }
 
 Quat Transform::rotation() const {
@@ -44,6 +47,7 @@ Quat Transform::rotation() const {
 void Transform::setRotation(Quat world) {
   Transform* p = parent();
   localRotation_ = p ? (p->rotation().inverse() * world).normalized() : world.normalized();
+  touch();
 }
 
 Vec3 Transform::lossyScale() const {

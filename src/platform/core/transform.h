@@ -20,13 +20,25 @@ class Transform {
   Transform* parent() const;
 
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    touch();
+  }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+  void setLocalRotation(Quat q) {
+    localRotation_ = q.normalized();
+    touch();
+  }
   Vec3 localEulerAngles() const { return localRotation_.toEuler(); }
-  void setLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::fromEuler(degrees); }
+  void setLocalEulerAngles(Vec3 degrees) {
+    localRotation_ = Quat::fromEuler(degrees);
+    touch();
+  }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    touch();
+  }
 
   Vec3 position() const;
   void setPosition(Vec3 world);
@@ -50,6 +62,7 @@ class Transform {
   void rotateAroundWorldAxis(Vec3 axis, float degrees);
 
  private:
+  void touch();  // tells the owner its placement changed
   GameObject* owner_;
   Vec3 localPosition_{};
   Quat localRotation_ = Quat::identity();

@@ -20,10 +20,18 @@ namespace engine {
 using Json = nlohmann::ordered_json;
 class FieldContext;
 
+// Copies a value read ahead of time into a target (see FieldInfo::compile).
+using FieldSetter = std::function<void(void* target)>;
+
+// `target` and `defaults` are the object the field belongs to, passed as its registered base
+// (Component* or Asset*) converted to void*.
 struct FieldInfo {
   std::string name;
   std::string expected;  // what a value must be, for error messages ("a number", "an object reference")
   std::function<void(void* target, const Json& value, FieldContext& ctx)> read;
+  // Reads `value` once, starting from the field's value in `defaults`, into a setter that assigns
+  // the result; empty when the field has no such reader (the loader then reads per build).
+  std::function<FieldSetter(const void* defaults, const Json& value, FieldContext& ctx)> compile;
 };
 
 struct TypeInfo {

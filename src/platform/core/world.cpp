@@ -342,25 +342,35 @@ void World::removeObjects(std::vector<GameObject*> roots) {
   for (auto& h : handles)
     if (GameObject* o = h.get())
       for (WorldSystem* s : systemOrder_) s->onObjectRemoved(*o);
+  std::vector<Scene*> touchedScenes;
   for (GameObject* r : roots) {
     if (r->parent_) {
       auto& siblings = r->parent_->children_;
       siblings.erase(std::remove(siblings.begin(), siblings.end(), r), siblings.end());
       r->parent_ = nullptr;
-    } else if (r->scene_) {
-      r->scene_->removeRoot(r);
+    } else if (r->scene_ && std::find(touchedScenes.begin(), touchedScenes.end(), r->scene_) == touchedScenes.end()) {
+      touchedScenes.push_back(r->scene_);
     }
   }
   for (GameObject* o : all) {
     o->removed_ = true;
     for (auto& c : o->components_) c->removed_ = true;
   }
+  // One pass per scene: removing roots one by one would be quadratic on a scene unload.
+  for (Scene* s : touchedScenes) std::erase_if(s->roots_, [](GameObject* o) { return o->removed_; });
   std::erase_if(components_, [](Component* c) { return c->removed_; });
   std::erase_if(pendingStart_, [](Component* c) { return c->removed_; });
   for (auto& r : routines_)
     if (r.coro && r.owner->removed_) stopRoutine(r.id);
   std::erase_if(routines_, [](const RunningRoutine& r) { return !r.coro; });
+  std::erase_if(changedObjects_, [](GameObject* o) { return o->removed_; });
   std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->removed_; });
+}
+
+void World::takeChangedObjects(std::vector<GameObject*>& out) {
+  out.swap(changedObjects_);
+  changedObjects_.clear();
+  for (GameObject* o : out) o->changeNoted_ = false;
 }
 
 // ---------------------------------------------------------------- scenes

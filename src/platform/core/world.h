@@ -129,6 +129,12 @@ class World {
     return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
   }
 
+  // ---- change list (taken by the contact pass once a frame) ----
+  // Hands over the objects whose placement or layer changed since the last call, each once, and
+  // starts a new list; `out`'s old contents are dropped. Descendants of a listed object moved with
+  // it without being listed themselves. Removed objects leave the list.
+  void takeChangedObjects(std::vector<GameObject*>& out);
+
   // ---- routines (used by Component) ----
   RoutineHandle startRoutine(Component& owner, Routine routine);
   void stopRoutine(RoutineHandle handle);
@@ -175,6 +181,7 @@ class World {
   std::vector<Component*> pendingStart_;
   std::vector<RunningRoutine> routines_;
   std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<GameObject*> changedObjects_;  // see takeChangedObjects
   bool destroyQueued_ = false;
   int buildDepth_ = 0;
   Scene* buildScene_ = nullptr;  // where parentless objects go while a template builds

@@ -172,9 +172,10 @@ struct FieldCodec<Handle<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> 
     const std::string* id = detail::refString(v, "ref", ctx);
     if (!id) return;
     std::string_view type = TypeRegistry::global().nameOf<C>();
-    if (GameObject* o = ctx.resolveObject(*id, type)) {
+    auto isType = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
+    if (GameObject* o = ctx.resolveObjectWith(*id, type, isType)) {
       C* c = o->getComponent<C>();
-      if (!c) return ctx.error("object \"" + *id + "\" has no " + std::string(type));
+      if (!c) return ctx.error("object \"" + *id + "\" has no " + (type.empty() ? std::string("component of the needed type") : std::string(type)));
       out = handleOf(c);
     }
   }
@@ -220,12 +221,35 @@ struct FieldCodec<std::vector<V>> {
   }
 };
 
+namespace detail {
+// The loader hands a target over as its registered base (Component* or Asset*) in a void*; the
+// cast goes through that base so types with several bases land on the right address.
+template <class T>
+T* fieldOwner(void* target) {
+  if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(static_cast<Component*>(target));
+  else if constexpr (std::is_base_of_v<Asset, T>) return static_cast<T*>(static_cast<Asset*>(target));
+  else return static_cast<T*>(target);
+}
+template <class T>
+const T* fieldOwner(const void* target) {
+  return fieldOwner<T>(const_cast<void*>(target));
+}
+}  // namespace detail
+
 template <class T>
 template <class V>
 Fields<T>& Fields<T>::field(const char* name, V T::*member) {
-  out_.push_back(FieldInfo{name, FieldCodec<V>::expected, [member](void* target, const Json& value, FieldContext& ctx) {
-                             FieldCodec<V>::read(value, static_cast<T*>(target)->*member, ctx);
-                           }});
+  FieldInfo info{name, FieldCodec<V>::expected, [member](void* target, const Json& value, FieldContext& ctx) {
+                   FieldCodec<V>::read(value, detail::fieldOwner<T>(target)->*member, ctx);
+                 }};
+  if constexpr (std::is_copy_constructible_v<V> && std::is_copy_assignable_v<V>) {
+    info.compile = [member](const void* defaults, const Json& value, FieldContext& ctx) -> FieldSetter {
+      V read = detail::fieldOwner<T>(defaults)->*member;
+      FieldCodec<V>::read(value, read, ctx);
+      return [member, read = std::move(read)](void* target) { detail::fieldOwner<T>(target)->*member = read; };
+    };
+  }
+  out_.push_back(std::move(info));
   return *this;
 }
 

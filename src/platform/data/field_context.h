@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Component;
 class GameObject;
 
 class FieldContext {
@@ -22,6 +23,13 @@ class FieldContext {
   // An object of the same file by its id. Reports an unknown id, or a missing component when
   // `requiredComponent` names one. Returns null while only checking (nothing built yet).
   virtual GameObject* resolveObject(const std::string& id, std::string_view requiredComponent) = 0;
+  // Like resolveObject, for a reference that needs a component passing `isType` (base types
+  // included); `typeName` names it in messages and may be "" for an unregistered base type.
+  using ComponentTest = bool (*)(const Component&);
+  virtual GameObject* resolveObjectWith(const std::string& id, std::string_view typeName, ComponentTest isType) {
+    (void)isType;
+    return resolveObject(id, typeName);
+  }
   // A prefab by its path in assets/ ("prefabs/bullet_1.json").
   virtual TemplateRef resolvePrefab(const std::string& path) = 0;
   // An asset by its path in assets/, which must be of the registered asset type `typeName`.

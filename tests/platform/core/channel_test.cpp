@@ -86,4 +86,61 @@ TEST(Channel, NestedRaiseRunsToItsEndBeforeTheOuterGoesOn) {
   EXPECT_EQ(log, (std::vector<std::string>{"n", "n", "b", "b"}));
 }
 
+// Changes made inside a nested raise: the inner and the outer raise each finish the list they
+// began with, and the changed list is the one the next raise sees.
+struct NestedChanger {
+  Channel<>* ch;
+  Recorder* drop;
+  Recorder* add;
+  std::vector<std::string>* log;
+  int calls = 0;
+  void onPing() {
+    log->push_back("m");
+    int call = ++calls;
+    if (call == 1) ch->raise();
+    if (call == 2) {
+      ch->unsubscribe(drop, &Recorder::onPing);
+      ch->subscribe(add, &Recorder::onPing);
+    }
+  }
+};
+
+TEST(Channel, ChangesInsideANestedRaiseLeaveBothWalksIntact) {
+  std::vector<std::string> log;
+  Recorder a{&log, "a"}, b{&log, "b"}, d{&log, "d"};
+  Channel<> ch;
+  NestedChanger m{&ch, &a, &d, &log};
+  ch.subscribe(&m, &NestedChanger::onPing);
+  ch.subscribe(&a, &Recorder::onPing);
+  ch.subscribe(&b, &Recorder::onPing);
+  ch.raise();
+  EXPECT_EQ(log, (std::vector<std::string>{"m", "m", "a", "b", "a", "b"}));
+  log.clear();
+  ch.raise();
+  EXPECT_EQ(log, (std::vector<std::string>{"m", "b", "d"}));
+}
+
+struct OtherKind {
+  std::vector<std::string>* log;
+  void onValue(int v) { log->push_back("o" + std::to_string(v)); }
+};
+
+TEST(Channel, ReceiversOfOneKindSideBySideKeepTheirOrderAmongOthers) {
+  std::vector<std::string> log;
+  Recorder a{&log, "a"}, b{&log, "b"}, c{&log, "c"};
+  OtherKind o{&log};
+  Channel<int> ch;
+  ch.subscribe(&a, &Recorder::onValue);
+  ch.subscribe(&b, &Recorder::onValue);
+  ch.subscribe(&o, &OtherKind::onValue);
+  ch.subscribe(&c, &Recorder::onValue);
+  ch.subscribe(&a, &Recorder::onValue);
+  ch.raise(3);
+  EXPECT_EQ(log, (std::vector<std::string>{"a3", "b3", "o3", "c3", "a3"}));
+  ch.unsubscribe(&a, &Recorder::onValue);  // the last one
+  log.clear();
+  ch.raise(4);
+  EXPECT_EQ(log, (std::vector<std::string>{"a4", "b4", "o4", "c4"}));
+}
+
 }  // namespace

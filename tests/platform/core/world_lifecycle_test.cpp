@@ -37,8 +37,8 @@ GameObject* makeProbe(World& w, std::vector<std::string>& log, const std::string
 }
 
 TEST(WorldLifecycle, CreationEnableStartUpdateInOrder) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still logs
   World w;
-  std::vector<std::string> log;
   makeProbe(w, log, "a");
   EXPECT_EQ(log, (std::vector<std::string>{"a:awake", "a:enable"}));
   w.step(kDt);
@@ -47,8 +47,8 @@ TEST(WorldLifecycle, CreationEnableStartUpdateInOrder) {
 }
 
 TEST(WorldLifecycle, DeactivationDisablesDescendantsAndReactivationEnablesOnce) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still logs
   World w;
-  std::vector<std::string> log;
   GameObject* parent = makeProbe(w, log, "p");
   makeProbe(w, log, "c", parent);
   log.clear();
@@ -63,8 +63,8 @@ TEST(WorldLifecycle, DeactivationDisablesDescendantsAndReactivationEnablesOnce) 
 }
 
 TEST(WorldLifecycle, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesHandles) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still logs
   World w;
-  std::vector<std::string> log;
   GameObject* o = makeProbe(w, log, "a");
   GameObject* child = makeProbe(w, log, "c", o);
   Handle<GameObject> h = o->handle();
@@ -81,8 +81,8 @@ TEST(WorldLifecycle, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesHandles) {
 }
 
 TEST(WorldLifecycle, DelayedDestroyWaitsForGameTime) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still logs
   World w;
-  std::vector<std::string> log;
   Handle<GameObject> h = makeProbe(w, log, "a")->handle();
   w.destroy(h.get(), 0.5f);
   for (int i = 0; i < 29; ++i) w.step(kDt);

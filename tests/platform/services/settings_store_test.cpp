@@ -116,6 +116,79 @@ TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndItsGoodKeysKept) {
   }
 }
 
+// Every cut of a valid file short of its end is noticed: the file is kept aside whole and the
+// store starts empty.
+TEST_F(SettingsStoreTest, EveryTruncationOfAValidFileIsKeptAside) {
+  const std::string valid = R"({"3_LevelStart":1,"HapticMode":0,"Volume":-12})";
+  for (std::size_t length = 1; length < valid.size(); ++length) {
+    SCOPED_TRACE(length);
+    for (const std::string& name : folder.entries()) std::filesystem::remove(folder.file(name));
+    folder.write("settings.json", valid.substr(0, length));
+    const std::size_t warningsBefore = folder.warnings().size();
+
+    const engine::SettingsStore store = open();
+
+    EXPECT_FALSE(store.hasKey("3_LevelStart"));
+    EXPECT_FALSE(store.hasKey("HapticMode"));
+    EXPECT_FALSE(store.hasKey("Volume"));
+    EXPECT_EQ(folder.warnings().size(), warningsBefore + 1);
+    ASSERT_EQ(keptAside().size(), 1u);
+    EXPECT_EQ(folder.read(keptAside()[0]), valid.substr(0, length));
+  }
+}
+
+// Every single-bit flip of a valid file: noticed (kept aside whole, the other keys kept or none),
+// or confined to the one member that holds the flipped byte (a key or number that is still valid).
+TEST_F(SettingsStoreTest, EveryBitFlipIsNoticedOrChangesOnlyItsOwnKey) {
+  struct Member {
+    const char* key;
+    int value;
+  };
+  const Member members[] = {{"3_LevelStart", 1}, {"HapticMode", 0}, {"Volume", -12}};
+  const std::string valid = R"({"3_LevelStart":1,"HapticMode":0,"Volume":-12})";
+  std::vector<int> owner(valid.size(), -1);  // index into members; -1 for braces and commas
+  int noticed = 0;
+  for (std::size_t i = 0; i < std::size(members); ++i) {
+    const std::size_t begin = valid.find("\"" + std::string(members[i].key) + "\":");
+    for (std::size_t at = begin; at < valid.find_first_of(",}", begin); ++at) owner[at] = static_cast<int>(i);
+  }
+  for (std::size_t at = 0; at < valid.size(); ++at) {
+    for (int bit = 0; bit < 8; ++bit) {
+      SCOPED_TRACE("byte " + std::to_string(at) + " bit " + std::to_string(bit));
+      std::string flipped = valid;
+      flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
+      for (const std::string& name : folder.entries()) std::filesystem::remove(folder.file(name));
+      folder.write("settings.json", flipped);
+      const std::size_t warningsBefore = folder.warnings().size();
+
+      const engine::SettingsStore store = open();
+
+      const bool warned = folder.warnings().size() == warningsBefore + 1;
+      if (owner[at] < 0) {
+        EXPECT_TRUE(warned);
+      }
+      bool othersKept = true;
+      bool none = true;
+      for (std::size_t i = 0; i < std::size(members); ++i) {
+        none = none && !store.hasKey(members[i].key);
+        if (static_cast<int>(i) == owner[at]) continue;
+        othersKept = othersKept && store.getInt(members[i].key, 99) == members[i].value;
+      }
+      EXPECT_TRUE(othersKept || (warned && none));
+      if (warned) {
+        ++noticed;
+        ASSERT_EQ(keptAside().size(), 1u);
+        EXPECT_EQ(folder.read(keptAside()[0]), flipped);
+      } else {
+        EXPECT_TRUE(keptAside().empty());
+        EXPECT_EQ(folder.read("settings.json"), flipped);
+      }
+    }
+  }
+  RecordProperty("flips", static_cast<int>(valid.size() * 8));
+  RecordProperty("noticed", noticed);
+}
+
 ssize_t fullDisk(int, const void*, size_t) {
   errno = ENOSPC;
   return -1;

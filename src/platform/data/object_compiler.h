@@ -1,0 +1,66 @@
+#pragma once
+// Turns the objects of one scene or prefab file into a flat PreparedObject list. First every
+// object is read (prefab instances copied in, overrides placed, ids collected), then every
+// component field, so that a field may refer to any object of the file.
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/data/document_context.h"
+#include "platform/data/prepared_object.h"
+
+namespace engine {
+
+class AssetDatabase;
+
+class ObjectCompiler {
+ public:
+  ObjectCompiler(DocumentContext& ctx, AssetDatabase& assets);
+
+  // Reads the object (or prefab instance) at the context's current value under `parent` (an
+  // index, or -1 for a root). Returns its index, or -1 when it could not be placed.
+  int addObject(int parent);
+  // Reads every component field met so far; call once all objects of the file are added.
+  void compileFields();
+
+  std::vector<PreparedObject>& objects() { return objects_; }
+  // Ids the file offers to an instance of it ("id", and "instance/inner" through its instances).
+  std::unordered_map<std::string, int> exportedIds() const;
+
+ private:
+  struct IdEntry {
+    int slot;  // -1 for an instance whose prefab could not be read: references to it stay quiet
+    SourcePos pos;
+  };
+  struct PendingFields {
+    int object;
+    std::size_t component;
+    std::string path;  // JSON pointer of `value`
+    const Json* value;
+    bool componentEntry;  // a component's own entry (skip "type" and "enabled") or an override's "fields"
+  };
+
+  int addPlainObject(const Json& value, int parent);
+  int addInstance(const Json& value, int parent);
+  void readComponent(const Json& value, int object);
+  void readOverride(const Json& value, int root);
+  void readAddition(const Json& value, int root);
+  bool readTransformKey(const std::string& key, const Json& value, PreparedObject& out);
+  int findByPath(int root, const std::string& path);
+  void registerId(const Json& value, int slot);
+  void registerInnerIds(const std::string& prefix, const std::unordered_map<std::string, int>& inner, int base, SourcePos pos);
+  void compileField(const FieldInfo& field, PreparedComponent& component, const Json& value);
+  int objectSlot(const std::string& id, std::string_view typeName, FieldContext::ComponentTest isType);
+  std::shared_ptr<const Component> defaultsOf(const ComponentTypeInfo& type);
+
+  DocumentContext& ctx_;
+  AssetDatabase& assets_;
+  std::vector<PreparedObject> objects_;
+  std::vector<PendingFields> pending_;
+  std::unordered_map<std::string, IdEntry> ids_;
+  std::map<const ComponentTypeInfo*, std::shared_ptr<const Component>> defaults_;
+};
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#include "platform/fx/material.h"
+
+#include "platform/data/field_codec.h"
+
+namespace engine {
+
+void Material::reflect(Fields<Material>& f) {
+  f.field("color", &Material::color_).field("unlit", &Material::unlit_);
+}
+
+std::shared_ptr<Material> Material::clone() const {
+  auto copy = std::make_shared<Material>(*this);
+  copy->setPath(path() + " (Instance)");
+  return copy;
+}
+
+}  // namespace engine

@@ -1,0 +1,210 @@
+#include "platform/fx/paint_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/data/field_codec.h"
+#include "platform/fx/paint_system.h"
+#include "platform/fx/png_file.h"
+#include "platform/math/mathf.h"
+
+namespace engine {
+
+namespace {
+
+// Share of the radius painted at full strength; the rest fades linearly to the edge.
+constexpr float kHardCore = 0.7f;
+
+float axisOf(Vec3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+
+std::uint8_t toByte(float f) { return static_cast<std::uint8_t>(std::lround(clamp01(f) * 255.0f)); }
+
+// Porter-Duff "over": `src` with coverage `a` laid on `dst`.
+Color over(Color dst, Color src, float a) {
+  float outA = a + dst.a * (1 - a);
+  if (outA <= 0) return Color::clear();
+  auto mix = [&](float s, float d) { return (s * a + d * dst.a * (1 - a)) / outA; };
+  return {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), outA};
+}
+
+}  // namespace
+
+void PaintCanvas::reflect(Fields<PaintCanvas>& f) {
+  f.field("resolution", &PaintCanvas::resolution_)
+      .field("center", &PaintCanvas::center_)
+      .field("size", &PaintCanvas::size_)
+      .field("axis", &PaintCanvas::axis_)
+      .field("baseColor", &PaintCanvas::baseColor_);
+}
+
+void PaintCanvas::awake() { ensureAllocated(); }
+
+void PaintCanvas::onEnable() {
+  ensureAllocated();
+  world().system<PaintSystem>().addCanvas(*this);
+}
+
+void PaintCanvas::onDisable() { world().system<PaintSystem>().removeCanvas(*this); }
+
+void PaintCanvas::setResolution(int texels) {
+  resolution_.value = std::clamp(texels, TextureSize::kMin, TextureSize::kMax);
+  texels_.clear();
+  ensureAllocated();
+}
+
+void PaintCanvas::setBaseColor(Color c) {
+  baseColor_ = c;
+  clear();
+}
+
+void PaintCanvas::ensureAllocated() {
+  const std::size_t count = static_cast<std::size_t>(resolution_.value) * static_cast<std::size_t>(resolution_.value);
+  if (texels_.size() == count) return;
+  texels_.assign(count, baseColor_);
+  pixels_.assign(count * 4, 0);
+  clear();
+}
+
+void PaintCanvas::clear() {
+  ensureAllocated();
+  for (std::size_t i = 0; i < texels_.size(); ++i) writeTexel(i, baseColor_);
+  ++version_;
+}
+
+void PaintCanvas::writeTexel(std::size_t index, Color c) {
+  texels_[index] = c;
+  std::uint8_t* p = &pixels_[index * 4];
+  p[0] = toByte(c.r);
+  p[1] = toByte(c.g);
+  p[2] = toByte(c.b);
+  p[3] = toByte(c.a);
+}
+
+Color PaintCanvas::colorAtUV(float u, float v) const {
+  if (texels_.empty()) return baseColor_;
+  const int n = resolution_.value;
+  int x = std::clamp(static_cast<int>(std::floor(clamp01(u) * static_cast<float>(n))), 0, n - 1);
+  int y = std::clamp(static_cast<int>(std::floor(clamp01(v) * static_cast<float>(n))), 0, n - 1);
+  return texels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(n) + static_cast<std::size_t>(x)];
+}
+
+PaintCanvas::Placement PaintCanvas::placement() const {
+  Placement p;
+  const Transform& t = transform();
+  p.center = t.transformPoint(center_);
+  p.toLocal = t.rotation().inverse();
+  Vec3 s = t.lossyScale();
+  Vec3 extent{std::fabs(size_.x * s.x), std::fabs(size_.y * s.y), std::fabs(size_.z * s.z)};
+  p.half[0] = extent.x / 2;
+  p.half[1] = extent.y / 2;
+  p.half[2] = extent.z / 2;
+
+  CanvasAxis axis = axis_;
+  if (axis == CanvasAxis::Auto) {
+    axis = CanvasAxis::X;
+    if (extent.z < extent.x) axis = CanvasAxis::Z;
+    if (extent.y < std::min(extent.x, extent.z)) axis = CanvasAxis::Y;
+  }
+  switch (axis) {
+    case CanvasAxis::Z: p.n = 2; p.u = 0; p.v = 1; break;
+    case CanvasAxis::Y: p.n = 1; p.u = 0; p.v = 2; break;
+    default:            p.n = 0; p.u = 2; p.v = 1; break;
+  }
+  return p;
+}
+
+std::optional<Vec2> PaintCanvas::uvAt(Vec3 worldPoint) const {
+  Placement p = placement();
+  if (p.half[p.u] <= 0 || p.half[p.v] <= 0) return std::nullopt;
+  Vec3 local = p.toLocal * (worldPoint - p.center);
+  float u = (axisOf(local, p.u) + p.half[p.u]) / (2 * p.half[p.u]);
+  float v = (axisOf(local, p.v) + p.half[p.v]) / (2 * p.half[p.v]);
+  if (u < 0 || u > 1 || v < 0 || v > 1) return std::nullopt;
+  return Vec2{u, v};
+}
+
+std::optional<Color> PaintCanvas::colorAt(Vec3 worldPoint) const {
+  std::optional<Vec2> uv = uvAt(worldPoint);
+  if (!uv) return std::nullopt;
+  return colorAtUV(uv->x, uv->y);
+}
+
+bool PaintCanvas::stamp(Vec3 from, Vec3 to, float radius, Color color, float opacity) {
+  const float strength = clamp01(opacity) * clamp01(color.a);
+  if (!(radius > 0) || strength <= 0) return false;
+  ensureAllocated();
+  const Placement p = placement();
+  const float hu = p.half[p.u], hv = p.half[p.v], hn = p.half[p.n];
+  if (hu <= 0 || hv <= 0) return false;
+
+  // Both ends in the box's axes, world units from its centre.
+  const Vec3 a = p.toLocal * (from - p.center);
+  const Vec3 b = p.toLocal * (to - p.center);
+  const float au = axisOf(a, p.u), av = axisOf(a, p.v), an = axisOf(a, p.n);
+  const float bu = axisOf(b, p.u), bv = axisOf(b, p.v), bn = axisOf(b, p.n);
+  auto depthAt = [hn](float along) { return std::max(0.0f, std::fabs(along) - hn); };
+  // Nearest the stroke comes to the face: through it when the ends lie on either side.
+  const float nearest = an * bn <= 0 ? 0.0f : depthAt(std::min(std::fabs(an), std::fabs(bn)));
+  if (nearest >= radius) return false;
+  const Color paint{clamp01(color.r), clamp01(color.g), clamp01(color.b), 1};
+
+  // The texel rectangle the stroke can reach.
+  const int n = resolution_.value;
+  const float texelsPerU = static_cast<float>(n) / (2 * hu);
+  const float texelsPerV = static_cast<float>(n) / (2 * hv);
+  auto toTexel = [](float metric, float half, float perUnit) { return (metric + half) * perUnit; };
+  const int x0 = std::max(0, static_cast<int>(std::floor(toTexel(std::min(au, bu) - radius, hu, texelsPerU))));
+  const int x1 = std::min(n - 1, static_cast<int>(std::floor(toTexel(std::max(au, bu) + radius, hu, texelsPerU))));
+  const int y0 = std::max(0, static_cast<int>(std::floor(toTexel(std::min(av, bv) - radius, hv, texelsPerV))));
+  const int y1 = std::min(n - 1, static_cast<int>(std::floor(toTexel(std::max(av, bv) + radius, hv, texelsPerV))));
+  if (x0 > x1 || y0 > y1) return false;
+
+  const float du = bu - au, dv = bv - av, dn = bn - an;
+  const float len2 = du * du + dv * dv;
+  bool touched = false;
+  for (int y = y0; y <= y1; ++y) {
+    const float tv = (static_cast<float>(y) + 0.5f) / texelsPerV - hv;
+    for (int x = x0; x <= x1; ++x) {
+      const float tu = (static_cast<float>(x) + 0.5f) / texelsPerU - hu;
+      // Nearest point of the stroke's shadow on the face; the sphere's reach there shrinks with
+      // its distance off the face.
+      float s = len2 > 0 ? ((tu - au) * du + (tv - av) * dv) / len2 : 0.0f;
+      s = clamp01(s);
+      const float depth = depthAt(an + dn * s);
+      const float reach2 = radius * radius - depth * depth;
+      if (reach2 <= 0) continue;
+      const float ou = tu - (au + du * s), ov = tv - (av + dv * s);
+      const float dist2 = ou * ou + ov * ov;
+      if (dist2 > reach2) continue;
+      const float q = std::sqrt(dist2 / reach2);
+      const float falloff = q <= kHardCore ? 1.0f : (1.0f - q) / (1.0f - kHardCore);
+      const float alpha = strength * falloff;
+      if (alpha <= 0) continue;
+      const std::size_t index = static_cast<std::size_t>(y) * static_cast<std::size_t>(n) + static_cast<std::size_t>(x);
+      writeTexel(index, over(texels_[index], paint, alpha));
+      touched = true;
+    }
+  }
+  if (touched) ++version_;
+  return touched;
+}
+
+bool PaintCanvas::savePng(const std::string& path, std::string* error) const {
+  const int n = resolution_.value;
+  if (pixels_.empty()) {
+    if (error) *error = path + ": the canvas has no texels yet";
+    return false;
+  }
+  const int rowBytes = n * 4;
+  // PNG rows run top first; texel row 0 is the bottom of the face.
+  const std::uint8_t* lastRow = pixels_.data() + static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(rowBytes);
+  std::vector<std::uint8_t> flipped(pixels_.size());
+  for (int y = 0; y < n; ++y)
+    std::copy_n(lastRow - static_cast<std::ptrdiff_t>(y) * rowBytes, rowBytes,
+                flipped.begin() + static_cast<std::ptrdiff_t>(y) * rowBytes);
+  return writePngFile(path, n, n, flipped.data(), rowBytes, error);
+}
+
+}  // namespace engine

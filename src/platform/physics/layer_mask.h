@@ -1,0 +1,34 @@
+#pragma once
+// A set of layers for ray casts, built from layer numbers or from the project's layer names.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class LayerMask {
+ public:
+  constexpr LayerMask() = default;
+  constexpr explicit LayerMask(std::uint32_t bits) : bits_(bits) {}
+
+  static constexpr LayerMask everything() { return LayerMask(0xFFFFFFFFu); }
+  // The named layers of the project's settings; a name that no layer has adds nothing.
+  static LayerMask fromNames(std::initializer_list<std::string_view> names);
+  static LayerMask fromLayers(std::initializer_list<int> layers);
+  // The project's layer of that name, or -1.
+  static int nameToLayer(std::string_view name);
+  // The project's name of a layer, or "".
+  static const std::string& layerToName(int layer);
+
+  constexpr bool contains(int layer) const {
+    return layer >= 0 && layer < 32 && ((bits_ >> static_cast<unsigned>(layer)) & 1u) != 0;
+  }
+  constexpr std::uint32_t value() const { return bits_; }
+  constexpr bool operator==(const LayerMask&) const = default;
+
+ private:
+  std::uint32_t bits_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// Reads the project's layer settings file (assets/project/layers.json):
+//   {
+//     "layers": {"0": "Default", "8": "Player", ...},     layer number -> name; unnamed layers left out
+//     "ignore": [["Default", "*"], ["Bullet", "Bullet"]]   pairs that do not touch; every other pair does
+//   }
+// An entry of an "ignore" pair is a layer name, a layer number 0..31, or "*" for every layer.
+// Faults name the file and the place: "file:line:column: message" for JSON syntax,
+// "file: at /json/path: message" for content; nothing is returned then.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/physics/layer_settings.h"
+
+namespace engine {
+
+struct LayerSettingsLoad {
+  std::optional<LayerSettings> settings;
+  std::string error;  // empty on success
+};
+
+LayerSettingsLoad loadLayerSettings(const std::filesystem::path& path);
+// The same from text already read; `file` is the name used in messages.
+LayerSettingsLoad parseLayerSettings(std::string_view text, const std::string& file);
+
+}  // namespace engine

@@ -1,0 +1,134 @@
+#pragma once
+// The world's trigger contacts and ray casts (world.system<PhysicsWorld>()).
+//
+// Once a frame, at FrameStage::Contacts, one pass with the frame's elapsed time: every pair of
+// overlapping colliders whose layers touch is found, compared with the pairs in contact after the
+// last pass, and the components of both objects are told, in this fixed order: all enters, then
+// all stays (with the elapsed time), then all exits; within each group pairs go in the order in
+// which their colliders joined, and the earlier collider's object is told first. Everything is
+// computed before the first handler runs.
+//
+// While handlers run: a layer change, deactivation, disabling or destruction applies at once to
+// every later call of the pass (a bullet moved to layer 0 by the first gate it touched is not
+// seen by a second gate). A collider enabled meanwhile joins at the next pass.
+//
+// Leaving: a collider that is disabled, deactivated or destroyed leaves its contacts without an
+// exit call, on either side (destruction counts from the moment the object is marked). A pair
+// that stops touching because the colliders moved apart or because a layer changed gets its exit
+// at the next pass, provided both colliders are still there.
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/world_system.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/physics/layer_settings.h"
+#include "platform/physics/object_slot_map.h"
+#include "platform/physics/raycast_hit.h"
+#include "platform/physics/world_shape.h"
+#include "platform/physics/z_sweep.h"
+
+namespace engine {
+
+class Collider;
+
+class PhysicsWorld : public WorldSystem {
+ public:
+  explicit PhysicsWorld(World& world);
+  ~PhysicsWorld() override;
+
+  void runStage(FrameStage stage, float dt) override;
+  // One contact pass with `dt` seconds of game time (the world calls it once a frame).
+  void step(float dt);
+
+  // The nearest collider that a straight ray from `origin` along `direction` enters within
+  // `maxDistance` (infinity for no limit), among active, enabled colliders whose object's layer is
+  // in `mask`. A ray that starts inside a volume does not hit that volume. Ties go to the collider
+  // that joined first.
+  std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction,
+                                    float maxDistance = std::numeric_limits<float>::infinity(),
+                                    LayerMask mask = LayerMask::everything());
+
+  // The layer matrix in use; a new world takes the project's settings.
+  const LayerSettings& layerSettings() const { return layers_; }
+  void setLayerSettings(const LayerSettings& settings);
+  bool layersTouch(int a, int b) const { return layers_.collides(a, b); }
+
+  // Colliders taking part (joined or waiting for the next pass).
+  std::size_t colliderCount() const { return liveCount_; }
+  // Pairs in contact after the last pass, in dispatch order.
+  std::vector<std::pair<Collider*, Collider*>> contacts() const;
+
+ private:
+  friend class Collider;
+  struct Slot {
+    Collider* collider = nullptr;   // null: free
+    GameObject* object = nullptr;
+    std::uint32_t serial = 0;       // join order; 0 for a free slot
+    int layer = 0;                  // the object's layer when the volume was last refreshed
+    WorldShape shape;
+    int nextOnObject = -1;          // another collider of the same object
+    bool joined = false;            // false until the first pass after it was enabled
+    bool dirty = false;             // volume or layer to refresh
+  };
+  struct Pair {
+    std::uint64_t key;              // earlier serial in the high half: sorting gives dispatch order
+    int a, b;                       // slots, a joined first
+    std::uint32_t serialA, serialB;
+  };
+  enum class Call : unsigned char { Enter, Stay, Exit };
+
+  void add(Collider& c);
+  void remove(Collider& c);
+  void shapeChanged(Collider& c);
+
+  void syncChanges();
+  void markDirty(int slot);
+  void refresh(int slot);
+  void joinPending();
+  void computeContacts();
+  void prefetchReceivers();
+  void dispatch(float dt);
+  // Whether the slot still holds the collider that joined with `serial`.
+  bool holds(int slot, std::uint32_t serial) const {
+    const Slot& s = slots_[static_cast<std::size_t>(slot)];
+    return s.serial == serial && s.collider != nullptr;
+  }
+  // Whether a pair may still be told: both colliders there, neither object destroyed, and (for
+  // enter and stay) their objects' layers touch now.
+  bool pairValid(const Pair& p, bool needLayers) const {
+    if (!holds(p.a, p.serialA) || !holds(p.b, p.serialB)) return false;
+    const GameObject* a = slots_[static_cast<std::size_t>(p.a)].object;
+    const GameObject* b = slots_[static_cast<std::size_t>(p.b)].object;
+    if (a->isDestroyed() || b->isDestroyed()) return false;
+    return !needLayers || layers_.collides(a->layer(), b->layer());
+  }
+  void tell(Call call, const Pair& p, bool aSide, float dt);
+  Pair makePair(int s, int t) const;
+
+  LayerSettings layers_;
+  std::vector<Slot> slots_;
+  std::vector<int> freeSlots_;
+  std::uint32_t nextSerial_ = 1;
+  std::size_t liveCount_ = 0;
+  ObjectSlotMap objectSlots_;                               // first slot of each object's colliders
+  std::vector<std::pair<int, std::uint32_t>> joining_;    // enabled since the last pass
+  std::vector<int> dirty_;
+  std::vector<GameObject*> changed_;                        // scratch for the world's change list
+  ZSweep sweep_;
+
+  std::vector<Pair> contacts_;   // in contact after the last pass, sorted by key
+  std::vector<Pair> next_;       // this pass, sorted by key
+  std::vector<Pair> fresh_;      // scratch
+  std::vector<std::pair<int, int>> candidates_;
+  std::vector<std::size_t> enters_;  // indices in next_
+  std::vector<std::size_t> stays_;   // indices in next_
+  std::vector<Pair> exits_;
+  std::vector<char> dropped_;    // per next_ entry: its enter never reached a handler
+  bool dispatching_ = false;
+};
+
+}  // namespace engine

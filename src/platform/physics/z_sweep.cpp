@@ -1,0 +1,242 @@
+#include "platform/physics/z_sweep.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+// Promotions to the resting array are batched: merging costs a pass over the whole array.
+constexpr std::size_t kRestBatch = 32;
+constexpr int kRestWaitPasses = 30;
+
+float extentOf(const ZSweep::Box& b) { return b.maxZ - b.minZ; }
+}  // namespace
+
+void ZSweep::add(int id, const Bounds& b) {
+  assert(id >= 0 && "ids are non-negative");
+  if (static_cast<std::size_t>(id) >= records_.size()) records_.resize(static_cast<std::size_t>(id) + 1);
+  Record& r = record(id);
+  if (r.state != State::Absent) {
+    move(id, b);
+    return;
+  }
+  r = Record{};
+  r.box = Box::of(b);
+  r.state = State::Moving;
+  r.moved = true;
+  r.pos = static_cast<int>(moving_.size());
+  moving_.push_back(id);
+  ++count_;
+}
+
+void ZSweep::move(int id, const Bounds& b) {
+  if (!contains(id)) return add(id, b);
+  Record& r = record(id);
+  r.box = Box::of(b);
+  r.moved = true;
+  r.quiet = 0;
+  if (r.state == State::Moving) return;
+  leaveCurrentList(id);
+  r.state = State::Moving;
+  r.pos = static_cast<int>(moving_.size());
+  moving_.push_back(id);
+}
+
+void ZSweep::remove(int id) {
+  if (!contains(id)) return;
+  leaveCurrentList(id);
+  record(id) = Record{};
+  --count_;
+}
+
+void ZSweep::leaveCurrentList(int id) {
+  Record& r = record(id);
+  auto pos = static_cast<std::size_t>(r.pos);
+  switch (r.state) {
+    case State::Moving:
+      moving_[pos] = -1;
+      ++movingHoles_;
+      break;
+    case State::Resting:
+      rest_[pos].id = -1;
+      ++restDead_;
+      break;
+    case State::Wide: {
+      int last = wide_.back();
+      wide_[pos] = last;
+      record(last).pos = static_cast<int>(pos);
+      wide_.pop_back();
+      break;
+    }
+    case State::Absent:
+      break;
+  }
+  r.pos = -1;
+}
+
+std::vector<ZSweep::Entry>::const_iterator ZSweep::lowerBound(float minZ) const {
+  if (rest_.empty() || !(minZ > restBase_)) return rest_.begin();
+  float at = (minZ - restBase_) * restScale_;
+  auto last = restBuckets_.size() - 1;
+  auto k = at < static_cast<float>(last) ? static_cast<std::size_t>(at) : last;
+  auto it = rest_.begin() + restBuckets_[k];
+  while (it != rest_.end() && it->box.minZ < minZ) ++it;
+  return it;
+}
+
+void ZSweep::indexRest() {
+  restBuckets_.clear();
+  restScale_ = 0;
+  if (rest_.empty()) return;
+  restBase_ = rest_.front().box.minZ;
+  // The last finite start: empty boxes (starting at infinity) sort behind everything.
+  auto lastFinite = std::find_if(rest_.rbegin(), rest_.rend(), [](const Entry& e) { return std::isfinite(e.box.minZ); });
+  float span = lastFinite == rest_.rend() ? 0.0f : lastFinite->box.minZ - restBase_;
+  if (!std::isfinite(restBase_) || !(span > 0)) {
+    restBuckets_.assign(1, 0);
+    return;
+  }
+  std::size_t count = std::min<std::size_t>(rest_.size(), std::size_t{1} << 20);
+  restScale_ = static_cast<float>(count) / span;
+  restBuckets_.resize(count + 1);
+  std::size_t i = 0;
+  for (std::size_t k = 0; k <= count; ++k) {
+    float start = restBase_ + static_cast<float>(k) / restScale_;
+    while (i < rest_.size() && rest_[i].box.minZ < start) ++i;
+    restBuckets_[k] = static_cast<int>(i);
+  }
+}
+
+void ZSweep::sortMoving() {
+  if (movingHoles_ > 0) {
+    std::size_t write = 0;
+    std::size_t sortedKept = 0;
+    for (std::size_t read = 0; read < moving_.size(); ++read) {
+      if (moving_[read] < 0) continue;
+      if (read < movingSorted_) ++sortedKept;
+      moving_[write++] = moving_[read];
+    }
+    moving_.resize(write);
+    movingSorted_ = sortedKept;
+    movingHoles_ = 0;
+  }
+  auto key = [this](int id) { return records_[static_cast<std::size_t>(id)].box.minZ; };
+  // Insertion sort of the part sorted last pass: boxes move a little per frame.
+  for (std::size_t i = 1; i < movingSorted_; ++i) {
+    int id = moving_[i];
+    float k = key(id);
+    std::size_t j = i;
+    while (j > 0 && key(moving_[j - 1]) > k) {
+      moving_[j] = moving_[j - 1];
+      --j;
+    }
+    moving_[j] = id;
+  }
+  // Newcomers: sorted on their own, then merged in.
+  auto mid = moving_.begin() + static_cast<std::ptrdiff_t>(movingSorted_);
+  if (mid != moving_.end()) {
+    auto less = [&](int a, int b) { return key(a) < key(b); };
+    std::sort(mid, moving_.end(), less);
+    std::inplace_merge(moving_.begin(), mid, moving_.end(), less);
+  }
+  movingSorted_ = moving_.size();
+  for (std::size_t i = 0; i < moving_.size(); ++i) record(moving_[i]).pos = static_cast<int>(i);
+}
+
+void ZSweep::findPairs(std::vector<std::pair<int, int>>& out) {
+  sortMoving();
+  sweep_.clear();
+  for (int id : moving_) sweep_.push_back({record(id).box, id});
+  const std::size_t n = sweep_.size();
+  // The resting boxes near each moving one are scattered over a large array: ask for all of
+  // them before walking any, so the memory waits overlap.
+  if (!rest_.empty() && restScale_ > 0)
+    for (const Entry& m : sweep_) {
+      float at = (m.box.minZ - restMaxExtent_ - restBase_) * restScale_;
+      if (!(at >= 0) || at >= static_cast<float>(restBuckets_.size() - 1)) continue;
+      const Entry* e = rest_.data() + restBuckets_[static_cast<std::size_t>(at)];
+      __builtin_prefetch(e);
+      __builtin_prefetch(reinterpret_cast<const char*>(e) + 64);
+      __builtin_prefetch(reinterpret_cast<const char*>(e) + 128);
+      __builtin_prefetch(reinterpret_cast<const char*>(e) + 192);
+    }
+  for (std::size_t i = 0; i < n; ++i) {
+    const Box& a = sweep_[i].box;
+    // Moving against moving: the later boxes in order that start before this one ends.
+    for (std::size_t j = i + 1; j < n && sweep_[j].box.minZ <= a.maxZ; ++j)
+      if (a.overlapsXY(sweep_[j].box)) out.emplace_back(sweep_[i].id, sweep_[j].id);
+    // Moving against resting: every resting box that starts within reach.
+    for (auto it = lowerBound(a.minZ - restMaxExtent_); it != rest_.end() && it->box.minZ <= a.maxZ; ++it)
+      if ((it->id >= 0) & (it->box.maxZ >= a.minZ) & a.overlapsXY(it->box)) out.emplace_back(sweep_[i].id, it->id);
+    for (int w : wide_)
+      if (a.overlaps(record(w).box)) out.emplace_back(sweep_[i].id, w);
+  }
+}
+
+void ZSweep::settle() {
+  settling_.clear();
+  for (int id : moving_) {
+    if (id < 0) continue;
+    Record& r = record(id);
+    if (r.moved)
+      r.quiet = 0;
+    else
+      ++r.quiet;
+    r.moved = false;
+    if (r.quiet >= kRestPasses) settling_.push_back(id);
+  }
+  ++passesSinceRest_;
+  bool cheap = rest_.size() < 4 * kRestBatch || settling_.size() * 16 >= rest_.size();
+  if (!settling_.empty() && (cheap || settling_.size() >= kRestBatch || passesSinceRest_ >= kRestWaitPasses)) {
+    restBatch(settling_);
+    passesSinceRest_ = 0;
+  } else if (restDead_ > 64 && restDead_ * 4 > rest_.size()) {
+    std::vector<int> none;
+    restBatch(none);
+  }
+}
+
+void ZSweep::restBatch(std::vector<int>& ids) {
+  std::vector<Entry> incoming;
+  incoming.reserve(ids.size());
+  for (int id : ids) {
+    Record& r = record(id);
+    leaveCurrentList(id);
+    r.quiet = 0;
+    if (extentOf(r.box) > kWideExtent) {
+      r.state = State::Wide;
+      r.pos = static_cast<int>(wide_.size());
+      wide_.push_back(id);
+      continue;
+    }
+    r.state = State::Resting;
+    incoming.push_back({r.box, id});
+  }
+  rebuildRest(std::move(incoming));
+}
+
+void ZSweep::rebuildRest(std::vector<Entry> incoming) {
+  auto less = [](const Entry& a, const Entry& b) { return a.box.minZ < b.box.minZ; };
+  std::sort(incoming.begin(), incoming.end(), less);
+  std::vector<Entry> merged;
+  merged.reserve(rest_.size() - restDead_ + incoming.size());
+  auto in = incoming.begin();
+  for (const Entry& e : rest_) {
+    if (e.id < 0) continue;
+    while (in != incoming.end() && less(*in, e)) merged.push_back(*in++);
+    merged.push_back(e);
+  }
+  merged.insert(merged.end(), in, incoming.end());
+  rest_.swap(merged);
+  restDead_ = 0;
+  restMaxExtent_ = 0;
+  for (std::size_t i = 0; i < rest_.size(); ++i) {
+    record(rest_[i].id).pos = static_cast<int>(i);
+    restMaxExtent_ = std::max(restMaxExtent_, extentOf(rest_[i].box));
+  }
+  indexRest();
+}
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#pragma once
+// The contact pass's broadphase: boxes kept in order of their lowest z (the track axis).
+// Boxes that stopped moving rest in one sorted array that survives between passes; boxes that
+// move (or moved in the last few passes) sit in a short list that is re-sorted by insertion each
+// pass (it is nearly sorted already) and swept against itself and, by binary search, against the
+// resting array. A pass therefore costs about the number of moving boxes times the boxes near
+// each, not the number of all boxes. Resting boxes much longer than usual along z are kept apart
+// so they do not widen every search.
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/bounds.h"
+
+namespace engine {
+
+class ZSweep {
+ public:
+  struct Box {
+    float minZ, maxZ, minX, maxX, minY, maxY;
+    static Box of(const Bounds& b) { return {b.min.z, b.max.z, b.min.x, b.max.x, b.min.y, b.max.y}; }
+    // Evaluated without early outs: the answer is rarely yes, and one well-predicted branch on
+    // the whole test is much cheaper than four badly predicted ones.
+    bool overlapsXY(const Box& o) const {
+      return (minX <= o.maxX) & (o.minX <= maxX) & (minY <= o.maxY) & (o.minY <= maxY);
+    }
+    bool overlaps(const Box& o) const { return (minZ <= o.maxZ) & (o.minZ <= maxZ) & overlapsXY(o); }
+  };
+
+  static constexpr int kRestPasses = 4;        // passes without a move before a box rests
+  static constexpr float kWideExtent = 16.0f;  // world units along z
+
+  // `id`s are small non-negative numbers chosen by the owner; a new box counts as moving.
+  void add(int id, const Bounds& b);
+  // New bounds for a box; it counts as moving from now on.
+  void move(int id, const Bounds& b);
+  void remove(int id);
+  bool contains(int id) const { return id >= 0 && static_cast<std::size_t>(id) < records_.size() && records_[static_cast<std::size_t>(id)].state != State::Absent; }
+  bool isMoving(int id) const { return contains(id) && records_[static_cast<std::size_t>(id)].state == State::Moving; }
+  std::size_t size() const { return count_; }
+
+  // Appends every pair of overlapping boxes of which at least one is moving, each pair once.
+  void findPairs(std::vector<std::pair<int, int>>& out);
+  // Ends a pass: boxes that did not move for kRestPasses passes go (in batches) to the resting array.
+  void settle();
+
+  // Calls fn(id) for every box whose z range meets [zMin, zMax] (callers test the rest).
+  template <class Fn>
+  void forEachInZRange(float zMin, float zMax, Fn&& fn) const {
+    auto first = lowerBound(zMin - restMaxExtent_);
+    for (auto it = first; it != rest_.end() && it->box.minZ <= zMax; ++it)
+      if (it->id >= 0 && it->box.maxZ >= zMin) fn(it->id);
+    for (int id : wide_) {
+      const Box& b = records_[static_cast<std::size_t>(id)].box;
+      if (b.minZ <= zMax && b.maxZ >= zMin) fn(id);
+    }
+    for (int id : moving_) {
+      if (id < 0) continue;
+      const Box& b = records_[static_cast<std::size_t>(id)].box;
+      if (b.minZ <= zMax && b.maxZ >= zMin) fn(id);
+    }
+  }
+
+ private:
+  enum class State : unsigned char { Absent, Moving, Resting, Wide };
+  struct Record {
+    Box box{};
+    State state = State::Absent;
+    bool moved = false;  // since the last settle
+    int quiet = 0;       // passes in a row without a move
+    int pos = -1;        // index in moving_, rest_ or wide_
+  };
+  struct Entry {
+    Box box;
+    int id;  // -1: left the array (its place is kept so the order holds)
+  };
+
+  Record& record(int id) { return records_[static_cast<std::size_t>(id)]; }
+  std::vector<Entry>::const_iterator lowerBound(float minZ) const;
+  void indexRest();
+  void leaveCurrentList(int id);
+  void sortMoving();
+  void restBatch(std::vector<int>& ids);
+  void rebuildRest(std::vector<Entry> incoming);
+
+  std::vector<Record> records_;
+  std::size_t count_ = 0;
+  std::vector<int> moving_;          // ids; -1 marks a hole left by a box that went away
+  std::size_t movingSorted_ = 0;     // leading part of moving_ that was sorted by the last pass
+  std::size_t movingHoles_ = 0;
+  std::vector<Entry> rest_;          // sorted by minZ
+  std::size_t restDead_ = 0;
+  float restMaxExtent_ = 0;          // no live entry of rest_ is longer along z (may overestimate)
+  // Where to start looking in rest_: bucket k holds the first index whose minZ is at least
+  // restBase_ + k / restScale_. Buckets are as wide as the resting boxes are dense.
+  std::vector<int> restBuckets_;
+  float restBase_ = 0;
+  float restScale_ = 0;
+  std::vector<int> wide_;            // resting ids longer than kWideExtent
+  std::vector<Entry> sweep_;         // scratch: the moving boxes in order
+  std::vector<int> settling_;        // scratch: ids ready to rest
+  int passesSinceRest_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#include "platform/ui/button.h"
+
+#include "platform/core/game_object.h"
+#include "platform/data/field_codec.h"
+
+namespace engine {
+
+void Button::reflect(Fields<Button>& f) {
+  f.field("interactable", &Button::interactable_)
+      .field("targetImage", &Button::targetImage_)
+      .field("onClickCalls", &Button::onClickCalls_);
+}
+
+void Button::awake() {
+  if (!targetImage_) targetImage_ = handleOf(gameObject().getComponent<Image>());
+}
+
+void Button::setInteractable(bool on) {
+  interactable_ = on;
+  if (on) return;
+  hovered_ = false;
+  pressed_ = false;
+}
+
+void Button::onDisable() {
+  hovered_ = false;
+  pressed_ = false;
+}
+
+void Button::click() {
+  if (!interactable_ || !isActiveAndEnabled()) return;
+  // Copied: a bound call may change the list (or the button) while it runs.
+  const std::vector<MethodCall> calls = onClickCalls_;
+  for (const MethodCall& c : calls) c.invoke();
+  onClick_.invoke();
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#include "platform/ui/canvas.h"
+
+#include <algorithm>
+
+#include "platform/core/world.h"
+#include "platform/data/field_codec.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/widget.h"
+
+namespace engine {
+
+void Canvas::reflect(Fields<Canvas>& f) { f.field("sortingOrder", &Canvas::sortingOrder_); }
+
+float Canvas::scaleFor(Vec2 screen) {
+  if (screen.x <= 0 || screen.y <= 0) return 0;
+  return std::min(screen.x / kReferenceWidth, screen.y / kReferenceHeight);
+}
+
+bool Canvas::isRootCanvas() const {
+  GameObject* p = gameObject().parent();
+  return !p || !p->getComponentInParent<Canvas>();
+}
+
+// The widget system must exist for the pointer and the over-UI test once any canvas does.
+void Canvas::awake() { world().system<UiSystem>(); }
+
+void Canvas::onEnable() { fitToScreen(world().input().screenSize()); }
+
+void Canvas::fitToScreen(Vec2 screen) {
+  if (!isRootCanvas()) return;
+  float s = scaleFor(screen);
+  if (s <= 0) return;
+  scale_ = s;
+  size_ = {screen.x / s, screen.y / s};
+  Transform& t = transform();
+  t.setPosition({screen.x * 0.5f, screen.y * 0.5f, 0});
+  t.setRotation(Quat::identity());
+  Vec3 parentScale = t.parent() ? t.parent()->lossyScale() : Vec3::one();
+  auto divide = [](float a, float b) { return b != 0 ? a / b : a; };
+  t.setLocalScale({divide(s, parentScale.x), divide(s, parentScale.y), divide(1, parentScale.z)});
+  // A widget on the root covers the whole screen.
+  if (Widget* w = gameObject().getComponent<Widget>()) w->setSize(size_);
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#include "platform/ui/widget.h"
+
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/ui/vec2_codec.h"
+
+namespace engine {
+
+void Widget::reflect(Fields<Widget>& f) { f.field("size", &Widget::size_); }
+
+Vec2 Widget::anchoredPosition() const {
+  Vec3 p = transform().localPosition();
+  return {p.x, p.y};
+}
+
+void Widget::setAnchoredPosition(Vec2 p) {
+  Vec3 local = transform().localPosition();
+  transform().setLocalPosition({p.x, p.y, local.z});
+}
+
+ScreenRect Widget::screenRect() const {
+  Vec3 c = transform().position();
+  Vec3 s = transform().lossyScale();
+  float hx = size_.x * std::fabs(s.x) * 0.5f;
+  float hy = size_.y * std::fabs(s.y) * 0.5f;
+  return {{c.x - hx, c.y - hy}, {c.x + hx, c.y + hy}};
+}
+
+}  // namespace engine

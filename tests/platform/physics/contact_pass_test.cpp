@@ -1,0 +1,277 @@
+// Scenario tests of the trigger pass: the call sequence, its order, the layer matrix, and what
+// handlers may do to the pass they run in.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/template.h"
+#include "platform/physics/contact_fixture.h"
+
+namespace {
+
+using namespace engine;
+using namespace sd_test;
+using Lines = std::vector<std::string>;
+
+TEST(ContactPass, EnterThenStayWithTheFrameTimeThenExitOnBothSides) {
+  World w;
+  Lines log;
+  makeBox(w, "wall", {0, 0, 10}, {2, 2, 2}, kTriggerLayer, &log);
+  GameObject* player = makeBox(w, "player", {0, 0, 0}, {1, 1, 1}, kPlayerLayer, &log);
+  w.step(kDt);
+  EXPECT_TRUE(take(log).empty());
+
+  player->transform().setPosition({0, 0, 9});
+  w.step(kDt);
+  EXPECT_EQ(take(log), (Lines{"wall enter player", "player enter wall"}));
+  w.step(0.05f);
+  EXPECT_EQ(take(log), (Lines{"wall stay player 0.0500", "player stay wall 0.0500"}));
+  w.step(kDt);
+  EXPECT_EQ(take(log), (Lines{"wall stay player 0.0167", "player stay wall 0.0167"}));
+
+  player->transform().setPosition({0, 0, 20});
+  w.step(kDt);
+  EXPECT_EQ(take(log), (Lines{"wall exit player", "player exit wall"}));
+  w.step(kDt);
+  EXPECT_TRUE(take(log).empty());
+}
+
+TEST(ContactPass, AllEntersThenStaysThenExitsEachInJoinOrder) {
+  World w;
+  Lines log;
+  GameObject* a = makeBox(w, "a", {0, 0, 0}, {1, 1, 1}, kTriggerLayer, &log);
+  makeBox(w, "b", {0, 0, 0}, {1, 1, 1}, kTriggerLayer, &log);
+  GameObject* c = makeBox(w, "c", {0, 0, 50}, {1, 1, 1}, kTriggerLayer, &log);
+  w.step(kDt);
+  EXPECT_EQ(take(log), (Lines{"a enter b", "b enter a"}));
+
+  // c arrives at a and b while a's contact with b goes on; b then leaves c next frame.
+  c->transform().setPosition({0, 0, 0.5f});
+  w.step(kDt);
+  EXPECT_EQ(take(log), (Lines{"a enter c", "c enter a", "b enter c", "c enter b", "a stay b 0.0167", "b stay a 0.0167"}));
+  a->transform().setPosition({0, 0, -5});
+  w.step(kDt);
+  EXPECT_EQ(take(log), (Lines{"b stay c 0.0167", "c stay b 0.0167", "a exit b", "b exit a", "a exit c", "c exit a"}));
+}
+
+TEST(ContactPass, EveryEnabledComponentOfTheObjectIsToldInComponentOrder) {
+  World w;
+  Lines first;
+  Lines second;
+  GameObject* p = makeBox(w, "p", {0, 0, 0}, {1, 1, 1}, kPlayerLayer, &first);
+  p->addComponent<ContactLog>()->log = &second;
+  auto* off = p->addComponent<ContactLog>();
+  Lines never;
+  off->log = &never;
+  off->setEnabled(false);
+  makeBox(w, "q", {0, 0, 0}, {1, 1, 1}, kTriggerLayer);
+  w.step(kDt);
+  EXPECT_EQ(first, (Lines{"p enter q"}));
+  EXPECT_EQ(second, (Lines{"p enter q"}));
+  EXPECT_TRUE(never.empty());
+}
+
+TEST(ContactPass, LayersThatTheMatrixKeepsApartNeverMeet) {
+  World w;
+  LayerSettings settings = LayerSettings::builtIn();
+  settings.setCollides(kPlayerLayer, kTriggerLayer, false);
+  w.system<PhysicsWorld>().setLayerSettings(settings);
+  Lines log;
+  makeBox(w, "player", {0, 0, 0}, {1, 1, 1}, kPlayerLayer, &log);
+  makeBox(w, "pickup", {0, 0, 0}, {1, 1, 1}, kTriggerLayer, &log);
+  makeBox(w, "handled", {0, 0, 0}, {1, 1, 1}, kDefaultLayer, &log);
+  makeBox(w, "handled too", {0, 0, 0}, {1, 1, 1}, kDefaultLayer, &log);
+  makeBox(w, "bullet", {0, 0, 0}, {1, 1, 1}, kBulletLayer, &log);
+  makeBox(w, "bullet too", {0, 0, 0}, {1, 1, 1}, kBulletLayer, &log);
+  w.step(kDt);
+  // Only the player and the pickup meet the bullets; layer 0 meets nothing, bullets no bullet.
+  EXPECT_EQ(take(log), (Lines{"player enter bullet", "bullet enter player", "player enter bullet too", "bullet too enter player",
+                              "pickup enter bullet", "bullet enter pickup", "pickup enter bullet too", "bullet too enter pickup"}));
+
+  // Letting them meet later brings the enter at the next pass.
+  settings.setCollides(kPlayerLayer, kTriggerLayer, true);
+  w.system<PhysicsWorld>().setLayerSettings(settings);
+  w.step(kDt);
+  Lines lines = take(log);
+  EXPECT_EQ(lines.front(), "player enter pickup");
+}
+
+// A receiver in the manner of the game's gates: counts bullets, then moves the bullet to layer 0.
+struct Gate : Component {
+  int* counted = nullptr;
+  void onTriggerEnter(Collider& other) override {
+    if (other.layer() != kBulletLayer) return;
+    ++*counted;
+    other.gameObject().setLayer(kDefaultLayer);
+  }
+};
+
+TEST(ContactPass, ABulletMovedToLayerZeroByOneGateIsNotCountedByTheNext) {
+  World w;
+  int first = 0;
+  int second = 0;
+  GameObject* g1 = makeBox(w, "gate 1", {0, 0, 0}, {2, 2, 2}, kTriggerLayer);
+  g1->addComponent<Gate>()->counted = &first;
+  GameObject* g2 = makeBox(w, "gate 2", {0, 0, 1}, {2, 2, 2}, kTriggerLayer);
+  g2->addComponent<Gate>()->counted = &second;
+  Lines log;
+  makeBox(w, "bullet", {0, 0, 0.5f}, {0.2f, 0.2f, 0.2f}, kBulletLayer, &log);
+  w.step(kDt);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  // The bullet's own side of the first pair is skipped too: the change counts for every later call.
+  EXPECT_TRUE(log.empty());
+  // Its contact with the first gate ends at the next pass; the second never began.
+  w.step(kDt);
+  EXPECT_EQ(take(log), (Lines{"bullet exit gate 1"}));
+  EXPECT_EQ(first + second, 1);
+}
+
+// Destroys or deactivates whatever on the bullet layer touches it.
+struct Eater : Component {
+  bool deactivate = false;
+  int eaten = 0;
+  void onTriggerEnter(Collider& other) override {
+    if (other.layer() != kBulletLayer) return;
+    ++eaten;
+    if (deactivate)
+      other.gameObject().setActive(false);
+    else
+      world().destroy(&other.gameObject());
+  }
+};
+
+TEST(ContactPass, DestroyedAndDeactivatedVolumesLeaveTheirContactsWithoutExits) {
+  for (bool deactivate : {false, true}) {
+    SCOPED_TRACE(deactivate ? "deactivate" : "destroy");
+    World w;
+    Lines log;
+    // Side by side, not touching each other; the bullet touches both.
+    GameObject* bottle1 = makeBox(w, "bottle 1", {-1, 0, 0}, {2, 2, 2}, kTriggerLayer, &log);
+    auto* e1 = bottle1->addComponent<Eater>();
+    e1->deactivate = deactivate;
+    GameObject* bottle2 = makeBox(w, "bottle 2", {1.05f, 0, 0}, {2, 2, 2}, kTriggerLayer, &log);
+    auto* e2 = bottle2->addComponent<Eater>();
+    e2->deactivate = deactivate;
+    GameObject* bullet = makeBox(w, "bullet", {0.02f, 0, 0}, {0.2f, 0.2f, 0.2f}, kBulletLayer, &log);
+    w.step(kDt);
+    EXPECT_EQ(e1->eaten + e2->eaten, 1) << "the bullet counts once";
+    EXPECT_EQ(take(log), (Lines{"bottle 1 enter bullet"}));
+    w.step(kDt);
+    w.step(kDt);
+    EXPECT_TRUE(take(log).empty()) << "no exit for a volume that left";
+    if (deactivate) {
+      bullet->setActive(true);  // back again: a new contact
+      w.step(kDt);
+      EXPECT_EQ(e1->eaten + e2->eaten, 2);
+    }
+  }
+}
+
+TEST(ContactPass, ADisabledColliderLeavesWithoutExitAndReturnsWithAnEnter) {
+  World w;
+  Lines log;
+  makeBox(w, "wall", {0, 0, 0}, {2, 2, 2}, kTriggerLayer, &log);
+  GameObject* p = makeBox(w, "player", {0, 0, 0}, {1, 1, 1}, kPlayerLayer, &log);
+  w.step(kDt);
+  take(log);
+  p->getComponent<BoxCollider>()->setEnabled(false);
+  w.step(kDt);
+  EXPECT_TRUE(take(log).empty());
+  p->getComponent<BoxCollider>()->setEnabled(true);
+  w.step(kDt);
+  EXPECT_EQ(take(log), (Lines{"wall enter player", "player enter wall"}));
+}
+
+// Spawns a second volume on top of itself at its first contact.
+struct Spawner : Component {
+  std::vector<std::string>* log = nullptr;
+  void onTriggerEnter(Collider& other) override {
+    if (other.gameObject().name() != "player") return;
+    makeBox(world(), "spawned", transform().position(), {1, 1, 1}, kTriggerLayer, log);
+  }
+};
+
+TEST(ContactPass, AColliderSpawnedByAHandlerJoinsAtTheNextPass) {
+  World w;
+  Lines log;
+  GameObject* bottle = makeBox(w, "bottle", {0, 0, 0}, {1, 1, 1}, kTriggerLayer);
+  bottle->addComponent<Spawner>()->log = &log;
+  makeBox(w, "player", {0, 0, 0}, {1, 1, 1}, kPlayerLayer, &log);
+  w.step(kDt);
+  EXPECT_EQ(take(log), (Lines{"player enter bottle"}));
+  w.step(kDt);
+  EXPECT_EQ(take(log), (Lines{"spawned enter bottle", "player enter spawned", "spawned enter player", "player stay bottle 0.0167"}));
+}
+
+TEST(ContactPass, ChildVolumesFollowTheirParentsAndScale) {
+  World w;
+  Lines log;
+  makeBox(w, "wall", {0, 0, 30}, {1, 1, 1}, kTriggerLayer, &log);  // z 29.5 .. 30.5
+  GameObject* player = w.createObject("player");
+  GameObject* brush = makeBox(w, "brush", {0, 0, 2}, {1, 1, 1}, kPlayerLayer, &log, player);
+  for (int i = 0; i < 8; ++i) w.step(kDt);  // long enough for everything to rest
+  player->transform().setPosition({0, 0, 27.6f});  // brush z 29.1 .. 30.1
+  w.step(kDt);
+  EXPECT_EQ(take(log), (Lines{"wall enter brush", "brush enter wall"}));
+  player->transform().setPosition({0, 0, 26.9f});  // brush z 28.4 .. 29.4
+  w.step(kDt);
+  EXPECT_EQ(take(log), (Lines{"wall exit brush", "brush exit wall"}));
+  player->transform().setLocalScale({1, 1, 2});  // brush z 29.9 .. 31.9
+  w.step(kDt);
+  EXPECT_EQ(take(log), (Lines{"wall enter brush", "brush enter wall"}));
+  brush->getComponent<BoxCollider>()->setSize({1, 1, 0.1f});  // brush z 30.8 .. 31.0
+  w.step(kDt);
+  EXPECT_EQ(take(log), (Lines{"wall exit brush", "brush exit wall"}));
+}
+
+TEST(ContactPass, LayerChangesOfRestingVolumesCountAtTheNextPass) {
+  World w;
+  Lines log;
+  makeBox(w, "surface", {0, 0, 0}, {4, 1, 4}, kTriggerLayer, &log);
+  GameObject* tile = makeBox(w, "tile", {0, 0, 0}, {1, 1, 1}, kDefaultLayer, &log);
+  for (int i = 0; i < 40; ++i) w.step(kDt);
+  EXPECT_TRUE(take(log).empty());
+  tile->setLayer(kPlayerLayer);
+  w.step(kDt);
+  EXPECT_EQ(take(log), (Lines{"surface enter tile", "tile enter surface"}));
+  for (int i = 0; i < 40; ++i) w.step(kDt);
+  take(log);
+  tile->setLayer(kDefaultLayer);
+  w.step(kDt);
+  EXPECT_EQ(take(log), (Lines{"surface exit tile", "tile exit surface"}));
+  w.step(kDt);
+  EXPECT_TRUE(take(log).empty());
+}
+
+TEST(ContactPass, VolumesOnInactiveObjectsJoinWhenActivated) {
+  World w;
+  Lines log;
+  makeBox(w, "wall", {0, 0, 0}, {1, 1, 1}, kTriggerLayer, &log);
+  GameObject* holder = w.createObject("holder");
+  holder->setActive(false);
+  makeBox(w, "pickup", {0, 0, 0}, {1, 1, 1}, kPlayerLayer, &log, holder);
+  w.step(kDt);
+  EXPECT_TRUE(take(log).empty());
+  EXPECT_EQ(w.system<PhysicsWorld>().colliderCount(), 1u);
+  holder->setActive(true);
+  w.step(kDt);
+  EXPECT_EQ(take(log), (Lines{"wall enter pickup", "pickup enter wall"}));
+}
+
+TEST(ContactPass, SpheresTouchByDistanceNotByTheirBoxes) {
+  World w;
+  Lines log;
+  makeSphere(w, "ball", {0, 0, 0}, 1.0f, kTriggerLayer, &log);
+  GameObject* corner = makeBox(w, "corner", {1.5f, 1.5f, 0}, {1, 1, 1}, kPlayerLayer, &log);
+  GameObject* other = makeSphere(w, "other", {0, 0, 2.2f}, 1.0f, kPlayerLayer, &log);
+  w.step(kDt);
+  EXPECT_TRUE(take(log).empty()) << "box corner at distance 1.41 and sphere centres 2.2 apart";
+  corner->transform().setPosition({1.2f, 1.2f, 0});  // nearest box point 0.7,0.7: distance 0.99
+  other->transform().setPosition({0, 0, 1.9f});
+  w.step(kDt);
+  EXPECT_EQ(take(log), (Lines{"ball enter corner", "corner enter ball", "ball enter other", "other enter ball"}));
+}
+
+}  // namespace
