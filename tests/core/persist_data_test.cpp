@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/services/file_system_calls.h"
 #include "support/temp_data_folder.h"
@@ -205,6 +206,76 @@ TEST_F(PersistDataTest, UnreadableFilesAreKeptAsideAndTheGameGoesOn) {
     EXPECT_EQ(folder.read(kept[0]), c.bytes);
     EXPECT_EQ(folder.entries().size(), 2u);
   }
+}
+
+// Every single-bit flip of a saved file. The file holds no checksum, so a flip inside a key or a
+// number can pass as another valid file; then it changes that one field and nothing else. Any
+// other outcome must be noticed: one warning, the file kept aside whole, and either the other
+// keys kept (the text is still JSON) or the defaults for all. Flips of the byte-order mark and
+// of the object's punctuation are always noticed.
+TEST_F(PersistDataTest, EveryBitFlipIsNoticedOrChangesOnlyItsOwnField) {
+  PersistData& record = Record();
+  record.CurrentLevel = 7;
+  record.Money = 250.5f;
+  record.Income = 7.5f;
+  record.HighScore = 31.25f;
+  record.SpeedLevel = 3;
+  ASSERT_TRUE(record.Save());
+  const PersistData saved = record;
+  const PersistData defaults;
+  const std::string valid = folder.read(kFile);
+  const auto& fields = PersistData::PersistFields();
+  // The field whose member ("Key":value) holds each byte; -1 for the mark, braces and commas.
+  std::vector<int> owner(valid.size(), -1);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::size_t begin = valid.find("\"" + std::string(fields[i].name) + "\":");
+    ASSERT_NE(begin, std::string::npos) << fields[i].name;
+    const std::size_t end = valid.find_first_of(",}", begin);
+    for (std::size_t at = begin; at < end; ++at) owner[at] = static_cast<int>(i);
+  }
+
+  int noticed = 0;
+  for (std::size_t at = 0; at < valid.size(); ++at) {
+    for (int bit = 0; bit < 8; ++bit) {
+      SCOPED_TRACE("byte " + std::to_string(at) + " bit " + std::to_string(bit));
+      std::string flipped = valid;
+      flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
+      for (const std::string& name : folder.entries()) std::filesystem::remove(folder.file(name));
+      folder.write(kFile, flipped);
+      const std::size_t warningsBefore = folder.warnings().size();
+
+      Reload();
+
+      const bool warned = folder.warnings().size() == warningsBefore + 1;
+      ASSERT_TRUE(warned || folder.warnings().size() == warningsBefore);
+      if (owner[at] < 0) {
+        EXPECT_TRUE(warned);
+      }
+      bool allDefaults = true;
+      bool othersKept = true;
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        allDefaults = allDefaults && ValueOf(Record(), fields[i]) == ValueOf(defaults, fields[i]);
+        if (static_cast<int>(i) == owner[at]) continue;
+        othersKept = othersKept && ValueOf(Record(), fields[i]) == ValueOf(saved, fields[i]);
+      }
+      EXPECT_TRUE(othersKept || (warned && allDefaults));
+      if (warned && othersKept && owner[at] >= 0) {
+        EXPECT_EQ(ValueOf(Record(), fields[owner[at]]), ValueOf(defaults, fields[owner[at]]));
+      }
+      const std::vector<std::string> kept = KeptAside();
+      if (warned) {
+        ++noticed;
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(folder.read(kept[0]), flipped);
+        EXPECT_FALSE(folder.exists(kFile));
+      } else {
+        EXPECT_TRUE(kept.empty());
+        EXPECT_EQ(folder.read(kFile), flipped);
+      }
+    }
+  }
+  RecordProperty("flips", static_cast<int>(valid.size() * 8));
+  RecordProperty("noticed", noticed);
 }
 
 TEST_F(PersistDataTest, ReadableValuesOfABadFileAreKept) {

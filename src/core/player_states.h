@@ -1,0 +1,19 @@
+#pragma once
+// The global play state: what the player is doing, read every frame by movement, shooting, the
+// brush and the high-score marker. Written only by the player controller.
+#include <array>
+#include <utility>
+
+#include "platform/data/field_codec.h"
+
+enum class PlayerStates { Idle = 0, Run = 1, Paint = 2, OnFinishWall = 3, Finish = 4, Dead = 5 };
+
+template <>
+struct engine::EnumNames<PlayerStates> {
+  static constexpr std::array names{std::pair{"Idle", PlayerStates::Idle},
+                                    std::pair{"Run", PlayerStates::Run},
+                                    std::pair{"Paint", PlayerStates::Paint},
+                                    std::pair{"OnFinishWall", PlayerStates::OnFinishWall},
+                                    std::pair{"Finish", PlayerStates::Finish},
+                                    std::pair{"Dead", PlayerStates::Dead}};
+};

@@ -1,0 +1,12 @@
+#pragma once
+// Loads the shared scene "Additive Scene" on top of the scenes already loaded.
+#include "platform/core/component.h"
+
+namespace Scripts::Managers {
+
+class AdditiveManager : public engine::Component {
+ public:
+  void awake() override;
+};
+
+}  // namespace Scripts::Managers

@@ -1,0 +1,5 @@
+#include "flow/input_manager.h"
+
+void InputManager::start() {}
+
+void InputManager::update(float dt) { (void)dt; }

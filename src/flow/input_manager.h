@@ -1,0 +1,9 @@
+#pragma once
+// Placed in the level scenes; its start and per-frame steps do nothing.
+#include "platform/core/component.h"
+
+class InputManager : public engine::Component {
+ public:
+  void start() override;
+  void update(float dt) override;
+};
