@@ -1,0 +1,20 @@
+#include "combat/obstacles.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/tween/tweens.h"
+#include "player/player_movement_controller.h"
+#include "ui/particle_manager.h"
+
+void Obstacles::onTriggerEnter(engine::Collider& other) {
+  engine::GameObject& touching = other.gameObject();
+  if (touching.layer() == _playerLayer) {
+    if (auto* movement = touching.getComponent<PlayerMovementController>()) movement->BounceBackGate();
+  }
+  if (touching.layer() == _bulletLayer) {
+    if (ParticleManager* effects = ParticleManager::Instance()) effects->SpawnBulletObstacleParticle(transform().position());
+    world().system<engine::Tweens>().kill(touching);
+    world().destroy(&touching);
+  }
+}

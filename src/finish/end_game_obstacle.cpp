@@ -1,0 +1,79 @@
+#include "finish/end_game_obstacle.h"
+
+#include <cmath>
+
+#include "core/event_manager.h"
+#include "core/persist_data.h"
+#include "platform/core/world.h"
+#include "platform/data/field_codec.h"
+#include "platform/fx/haptics.h"
+#include "platform/physics/collider.h"
+#include "platform/text/number_format.h"
+#include "platform/tween/tweens.h"
+#include "player/player_controller.h"
+
+void EndGameObstacle::reflect(engine::Fields<EndGameObstacle>& f) {
+  f.field("EndGameObstacleNumber", &EndGameObstacle::EndGameObstacleNumber)
+      .field("_moneyTransform", &EndGameObstacle::_moneyTransform)
+      .field("_endGameObstacle", &EndGameObstacle::_endGameObstacle);
+}
+
+void EndGameObstacle::start() {
+  _numberText = engine::handleOf(gameObject().getComponentInChildren<engine::TextMesh>(false));
+  ShowNumber();
+  _startScaleX = transform().localScale().x;
+}
+
+void EndGameObstacle::ShowNumber() {
+  if (engine::TextMesh* text = _numberText.get()) text->setText(engine::formatComposite("{0}", EndGameObstacleNumber));
+}
+
+void EndGameObstacle::onTriggerEnter(engine::Collider& other) {
+  if (_isHit) return;
+  engine::GameObject& touching = other.gameObject();
+  if (touching.layer() == _playerLayer) return TouchedByPlayer(touching);
+  if (touching.layer() == _bulletLayer) HitByBullet(touching);
+}
+
+void EndGameObstacle::TouchedByPlayer(engine::GameObject& touching) {
+  PlayerController* player = touching.getComponentInParent<PlayerController>();
+  if (!player) return;
+  if (!IsEndGame) {
+    // Stays as it is and reacts to every later contact.
+    player->HitGunGangObstacle();
+    return;
+  }
+  // The win is announced while the player still runs; then it stops for good.
+  if (EventManager::OnGameWin.hasSubscribers()) EventManager::OnGameWin.raise();
+  player->Die();
+  _isHit = true;
+}
+
+void EndGameObstacle::HitByBullet(engine::GameObject& bullet) {
+  world().system<engine::Haptics>().soft();
+  engine::Tweens& tweens = world().system<engine::Tweens>();
+  tweens.kill(engine::TweenTarget(gameObject()));
+  engine::Handle<engine::GameObject> self = gameObject().handle();
+  const float restScale = _startScaleX;
+  tweens.scaleTo(gameObject(), _startScaleX + kPulseGrowth, kPulseDuration).onComplete([self, restScale] {
+    if (engine::GameObject* o = self.get()) o->world().system<engine::Tweens>().scaleTo(*o, restScale, kPulseDuration);
+  });
+  EndGameObstacleNumber -= static_cast<int>(std::trunc(PersistData::Instance().BulletPower));
+  if (EndGameObstacleNumber <= 0) Break();
+  ShowNumber();
+  bullet.setLayer(0);
+  tweens.kill(engine::TweenTarget(bullet));
+  world().destroy(&bullet);
+}
+
+// The obstacle leaves the contact layers and loses its body, so it stops neither bullets nor the
+// player any more; the money under it rises into reach.
+void EndGameObstacle::Break() {
+  gameObject().setLayer(0);
+  if (engine::TextMesh* text = _numberText.get()) text->gameObject().setActive(false);
+  engine::Tweens& tweens = world().system<engine::Tweens>();
+  if (engine::GameObject* body = _endGameObstacle.get()) tweens.kill(engine::TweenTarget(*body));
+  if (engine::GameObject* money = _moneyTransform.get())
+    tweens.localMoveY(*money, transform().position().y + kMoneyRise, kMoneyRiseDuration).ease(engine::Ease::Linear);
+  if (engine::GameObject* body = _endGameObstacle.get()) world().destroy(body);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Moves the player every frame by the play state: running with swerve in Run and OnFinishWall;
+// slow forward paint movement with damped swerve that follows the surface below in Paint; always
+// inside the track's sideways bound. Also throws the player back when it runs into an obstacle.
+#include <memory>
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/type_registry.h"
+#include "platform/tween/tween_handle.h"
+
+class PlayerSettingsa;
+class SwerveInputSystem;
+
+class PlayerMovementController : public engine::Component {
+ public:
+  static void reflect(engine::Fields<PlayerMovementController>& f);
+
+  static constexpr int _hairLayer = 13;
+  static constexpr int _groundLayer = 15;
+  static constexpr float kDefaultPaintSlowMultiplier = 3.4f;
+  static constexpr float kPaintSpeedFactor = 0.35f;
+  static constexpr float kSurfaceOffset = 0.33f;    // units the player keeps below the surface hit
+  static constexpr float kRayRise = 5.0f;           // ray start above the player
+  static constexpr float kRayAhead = 0.5f;          // ray start ahead of the player
+  static constexpr float kFollowRate = 10.0f;       // share of the height gap closed per second
+  static constexpr float kBounceFactor = -2.0f;
+  static constexpr float kBounceStopSpeed = 1.0f;
+  static constexpr float kBounceStageDuration = 1.0f;
+
+  void BounceBackGate();
+
+  float Speed() const { return _speed; }
+  float PaintSlowMultiplier() const { return _paintSlowMultiplier; }
+  const std::shared_ptr<PlayerSettingsa>& Settings() const { return _playerSettings; }
+
+  void awake() override;
+  void update(float dt) override;
+
+ private:
+  void SwerveMovement(float dt);
+  void PaintMovement(float dt);
+  void FollowSurface(float dt);
+  void ClampSideways();
+  float MoveFactorX() const;
+
+  std::shared_ptr<PlayerSettingsa> _playerSettings;
+  engine::Handle<SwerveInputSystem> _swerveInputSystem;
+  float _speed = 0;
+  float _paintSlowMultiplier = kDefaultPaintSlowMultiplier;
+  engine::TweenHandle _speedTween;
+};

@@ -1,0 +1,188 @@
+// Scripted headless runs of a small level from this folder's own build list
+// (tests/finish/fixtures/finish_run): the player prefab runs from the tap through the finish wall,
+// colours the floor segments, shoots obstacle rows open, collects their money and wins; the win
+// screen's continue button then loads the next level with the progress saved.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/persist_data.h"
+#include "finish/end_game_controller.h"
+#include "finish/end_game_obstacle.h"
+#include "platform/anim/animator.h"
+#include "platform/data/json_scene_source.h"
+#include "platform/fx/mesh_renderer.h"
+#include "platform/headless/headless_runner.h"
+#include "platform/headless/scripted_input.h"
+#include "platform/ui/widget.h"
+#include "player/player_controller.h"
+#include "support/player_rig.h"
+#include "support/temp_data_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+
+constexpr float kWallZ = 20;  // where the fixture places the finish
+
+// The project's assets with the fixture's build list and scenes laid over them, in a temporary
+// folder removed afterwards.
+class FinishAssets {
+ public:
+  FinishAssets() {
+    std::random_device seed;
+    root_ = fs::temp_directory_path() / ("sd-finish-run-" + std::to_string(seed()));
+    fs::create_directories(root_);
+    fs::copy(sd_test::assetRoot(), root_, fs::copy_options::recursive);
+    fs::copy(fs::path(__FILE__).parent_path() / "fixtures" / "finish_run", root_,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  ~FinishAssets() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  std::string root() const { return root_.string(); }
+
+ private:
+  fs::path root_;
+};
+
+class FinishRun : public testing::Test {
+ protected:
+  // Boots the build with a progress file that holds only `bulletPower`, and taps to start.
+  void boot(float bulletPower) {
+    sd_test::registerAllTypes();
+    PlayerController::PlayerState = PlayerStates::Idle;
+    data_.write("Persist Tolvera", nlohmann::json{{"BulletPower", bulletPower}}.dump());
+    std::string error;
+    source_ = engine::JsonSceneSource::create(assets_.root(), error);
+    ASSERT_NE(source_, nullptr) << error;
+    runner_ = std::make_unique<engine::HeadlessRunner>(source_);
+    ASSERT_TRUE(source_->loadResources(runner_->world().resources(), error)) << error;
+    runner_->world().input().setSource(&input_);
+    input_.playNext(engine::ScriptedInput::tapAt(2, {540, 1200}));
+    ASSERT_TRUE(runner_->boot()) << runner_->error();
+  }
+  void TearDown() override {
+    runner_.reset();
+    PlayerController::PlayerState = PlayerStates::Idle;
+  }
+  void run(int frames) { ASSERT_TRUE(runner_->run(static_cast<std::uint64_t>(frames))) << runner_->error(); }
+  // Runs until the run has ended (Dead or Finish), at most 40 s of game time.
+  void runToTheEnd() {
+    for (int i = 0; i < 2400; ++i) {
+      ASSERT_TRUE(runner_->step()) << runner_->error();
+      if (PlayerController::PlayerState == PlayerStates::Dead || PlayerController::PlayerState == PlayerStates::Finish)
+        return;
+    }
+    FAIL() << "the run did not end; the player stands at z " << player().transform().position().z;
+  }
+  engine::World& world() { return runner_->world(); }
+  PlayerController& player() { return *world().findFirstActive<PlayerController>(); }
+  GameObject& object(const std::string& name) { return *world().findObject(name); }
+  EndGameController& wall() { return *world().findFirstActive<EndGameController>(); }
+  std::vector<EndGameObstacle*> obstacles() { return world().findAll<EndGameObstacle>(true); }
+  int brokenObstacles() {
+    int broken = 0;
+    for (EndGameObstacle* o : obstacles()) broken += o->gameObject().layer() == 0 ? 1 : 0;
+    return broken;
+  }
+  // The colour of the first mesh of finish-ground segment k.
+  engine::Color segmentColor(int k) {
+    GameObject& segment = *object("FinishGround").child(static_cast<std::size_t>(k));
+    return segment.getComponentInChildren<engine::MeshRenderer>()->material()->color();
+  }
+  void tapOn(const std::string& name) {
+    input_.playNext(engine::ScriptedInput::tapAt(1, object(name).getComponent<engine::Widget>()->screenRect().centre()));
+    run(2);
+  }
+  nlohmann::json savedRecord() {
+    std::string bytes = data_.read("Persist Tolvera");
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+    return nlohmann::json::parse(bytes);
+  }
+  // After a win: waits for the leaderboard's scroll, then continues to the next level.
+  void continueToTheNextLevel() {
+    for (int i = 0; i < 300 && !object("ContinueButton").activeInHierarchy(); ++i) run(1);
+    ASSERT_TRUE(object("ContinueButton").activeInHierarchy()) << "the win screen offers to continue";
+    tapOn("ContinueButton");
+    run(1);
+  }
+
+  sd_test::TempDataFolder data_;
+  FinishAssets assets_;
+  engine::ScriptedInput input_;
+  std::shared_ptr<engine::JsonSceneSource> source_;
+  std::unique_ptr<engine::HeadlessRunner> runner_;
+};
+
+TEST_F(FinishRun, BreaksTheFirstRowsAndWinsAtTheFirstRowItCannotBreak) {
+  boot(150);  // one bullet breaks numbers up to 103; 363 needs three
+  run(3);
+  ASSERT_EQ(PlayerController::PlayerState, PlayerStates::Run);
+  ASSERT_EQ(world().activeSceneBuildIndex(), 2);
+
+  runToTheEnd();
+  EXPECT_EQ(PlayerController::PlayerState, PlayerStates::Dead) << "stopped by an intact row";
+  EXPECT_TRUE(object("End Game Camera").activeSelf()) << "the finish wall switched the view";
+  EXPECT_FALSE(object("In Game UI").activeSelf()) << "the HUD goes with the win";
+
+  int hitRows = 0;
+  for (EndGameObstacle* o : obstacles()) hitRows += o->IsHit() ? 1 : 0;
+  EXPECT_EQ(hitRows, 1);
+  const int broken = brokenObstacles();
+  EXPECT_GE(broken, 11) << "every row up to 103 was shot open";
+  EXPECT_LE(broken, 19);
+  const float stoppedAt = player().transform().position().z - kWallZ;
+  EXPECT_GT(stoppedAt, 14.0f + 11.0f * 10.0f) << "beyond the eleventh row";
+
+  run(20);  // the last segment's colour tween
+  const int crossed = player().ColorIndex();
+  EXPECT_GE(crossed, 21);
+  EXPECT_LT(crossed, 39);
+  for (int k = 0; k < crossed; ++k) EXPECT_EQ(segmentColor(k), wall().GroundColors()[static_cast<std::size_t>(k)]) << k;
+  EXPECT_NE(segmentColor(crossed), wall().GroundColors()[static_cast<std::size_t>(crossed)]) << "not reached";
+  EXPECT_NEAR(player().finishMultiplier, 0.9f + 0.1f * static_cast<float>(crossed), 1e-4f);
+  EXPECT_FLOAT_EQ(player().InGameMoney(), 12.0f * static_cast<float>(broken))
+      << "each opened row's money, with the first levels' bonus";
+  EXPECT_EQ(object("End Game UI").getComponent<engine::Animator>()->currentStateName(), "Win");
+
+  continueToTheNextLevel();
+  EXPECT_EQ(world().activeSceneBuildIndex(), 3);
+  const nlohmann::json saved = savedRecord();
+  EXPECT_EQ(saved["CurrentLevel"], 2);
+  EXPECT_EQ(saved["BulletPower"], 150);
+  EXPECT_NEAR(saved["HighScoreSignPositionZ"].get<float>(), stoppedAt, 1e-3f) << "the sign moved to the player";
+  EXPECT_EQ(saved["HighScoreSignLastZPosition"].get<float>(), 0) << "the win cleared the marker";
+  // The marker rode along until the player met the wall's trigger, which stands 1.5 before the
+  // wall: the player's centre was then 2 before it.
+  EXPECT_NEAR(saved["HighScore"].get<float>(), kWallZ - 2, 0.2f) << "only the run before the finish counts";
+  EXPECT_EQ(PlayerController::PlayerState, PlayerStates::Idle) << "the next level waits for its tap";
+}
+
+TEST_F(FinishRun, WithEveryRowShotOpenTheThirtyNinthFinishGroundContactWins) {
+  boot(2000000);
+  runToTheEnd();
+  EXPECT_EQ(PlayerController::PlayerState, PlayerStates::Finish);
+  EXPECT_EQ(player().ColorIndex(), 39) << "38 segments and the end of the finish ground";
+  EXPECT_EQ(brokenObstacles(), 19) << "the middle obstacle of every row";
+  EXPECT_NEAR(player().finishMultiplier, 0.9f + 3.9f, 1e-4f);
+  const float z = player().transform().position().z;
+  run(60);
+  EXPECT_FLOAT_EQ(player().transform().position().z, z) << "the player stands at the end";
+  EXPECT_LT(z - kWallZ, 232.0f) << "before the end target";
+  EXPECT_FALSE(object("In Game UI").activeSelf());
+
+  continueToTheNextLevel();
+  EXPECT_EQ(world().activeSceneBuildIndex(), 3);
+  EXPECT_EQ(savedRecord()["CurrentLevel"], 2);
+}
+
+}  // namespace

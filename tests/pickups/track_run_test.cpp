@@ -1,0 +1,149 @@
+// A scripted headless run of a small track from its own build list (tests/pickups/fixtures/track):
+// a tap starts the run, the player shoots a fire-rate gate and takes it, shoots a paint bottle
+// full, takes the pickups into its box, runs through a money pickup and pours the box onto the
+// brush at the paint area, which then paints the wall in the bottle's colour.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "combat/player_attack_controller.h"
+#include "core/persist_data.h"
+#include "paint/brush_controller.h"
+#include "paint/player_stack_controller.h"
+#include "pickups/collectable_bottle_controller.h"
+#include "platform/data/json_scene_source.h"
+#include "platform/fx/paint_canvas.h"
+#include "platform/headless/headless_runner.h"
+#include "platform/headless/scripted_input.h"
+#include "player/player_controller.h"
+#include "support/channel_log.h"
+#include "support/player_rig.h"
+#include "support/temp_data_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+
+constexpr engine::Color kRed{0.9f, 0.2f, 0.25f, 1};  // the bottle prefab's paint
+
+// The project's assets with the fixture's build list and scene laid over them, in a temporary
+// folder removed afterwards.
+class TrackAssets {
+ public:
+  TrackAssets() {
+    std::random_device seed;
+    root_ = fs::temp_directory_path() / ("sd-track-" + std::to_string(seed()));
+    fs::create_directories(root_);
+    fs::copy(sd_test::assetRoot(), root_, fs::copy_options::recursive);
+    fs::copy(fs::path(__FILE__).parent_path() / "fixtures" / "track", root_,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  ~TrackAssets() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  std::string root() const { return root_.string(); }
+
+ private:
+  fs::path root_;
+};
+
+class TrackRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    sd_test::registerAllTypes();
+    PlayerController::PlayerState = PlayerStates::Idle;
+    std::string error;
+    source_ = engine::JsonSceneSource::create(assets_.root(), error);
+    ASSERT_NE(source_, nullptr) << error;
+    runner_ = std::make_unique<engine::HeadlessRunner>(source_);
+    ASSERT_TRUE(source_->loadResources(runner_->world().resources(), error)) << error;
+    runner_->world().input().setSource(&input_);
+    input_.playNext(engine::ScriptedInput::tapAt(2, {540, 1200}));
+    ASSERT_TRUE(runner_->boot()) << runner_->error();
+    log_ = runner_->world().createObject("Log")->addComponent<sd_test::ChannelLog>();
+  }
+  void TearDown() override {
+    runner_.reset();
+    PlayerController::PlayerState = PlayerStates::Idle;
+  }
+  // Runs frames until the player's z has reached `z`, at most `maxFrames`.
+  void runTo(float z, int maxFrames = 3000) {
+    for (int i = 0; i < maxFrames && player().transform().position().z < z; ++i) ASSERT_TRUE(runner_->step()) << runner_->error();
+  }
+  void run(int frames) { ASSERT_TRUE(runner_->run(static_cast<std::uint64_t>(frames))) << runner_->error(); }
+  GameObject& player() { return runner_->world().findFirstActive<PlayerController>()->gameObject(); }
+  PlayerStackController& stack() { return *player().getComponent<PlayerStackController>(); }
+  GameObject& object(const std::string& name) { return *runner_->world().findObject(name); }
+
+  sd_test::TempDataFolder data_;
+  TrackAssets assets_;
+  engine::ScriptedInput input_;
+  std::shared_ptr<engine::JsonSceneSource> source_;
+  std::unique_ptr<engine::HeadlessRunner> runner_;
+  sd_test::ChannelLog* log_ = nullptr;
+};
+
+TEST_F(TrackRun, ShootsABottleFullTakesItsPaintAndPoursItIntoTheBrushAtThePaintArea) {
+  run(3);
+  ASSERT_EQ(log_->count("OnGameStart"), 1) << "the tap starts the run";
+  ASSERT_EQ(PlayerController::PlayerState, PlayerStates::Run);
+
+  runTo(12);
+  ASSERT_EQ(log_->skills.size(), 1u) << "the gate on the player's side is taken";
+  EXPECT_EQ(log_->skills[0].first, SkillTypes::FireRate);
+  EXPECT_GT(log_->skills[0].second, 60) << "bullets raised the gate on the approach";
+  EXPECT_LT(player().getComponent<PlayerAttackController>()->FireRate(), 0.15f);
+
+  auto* bottle = object("Paint Bottle").getComponent<CollectableBottleController>();
+  ASSERT_NE(bottle, nullptr);
+  runTo(62);
+  EXPECT_GE(bottle->SpawnedCollectable(), 1) << "the bottle was shot full at least once";
+  EXPECT_EQ(object("Paint Bottle").layer(), 0) << "the player ran into the bottle while it held paint";
+  const int taken = static_cast<int>(log_->pickups.size());
+  EXPECT_EQ(taken, bottle->SpawnedCollectable() + 1) << "every released pickup and the one at the bottle";
+  for (const auto& p : log_->pickups) EXPECT_EQ(p.color, kRed);
+  EXPECT_FLOAT_EQ(stack().StackCount, static_cast<float>(taken));
+  EXPECT_EQ(stack().StackColorDictionary.total(), taken);
+  GameObject* box = player().findChild("StackBox");
+  ASSERT_NE(box, nullptr);
+  for (const auto& p : log_->pickups) {
+    ASSERT_TRUE(p.object);
+    EXPECT_TRUE(p.object->isDescendantOf(box)) << "each pickup went into the box";
+  }
+
+  runTo(85);
+  EXPECT_FLOAT_EQ(PersistData::Instance().Money, 5) << "the money pickup paid the income";
+  EXPECT_EQ(log_->count("OnIncomeChange"), 1);
+
+  runTo(100.5f);
+  EXPECT_EQ(log_->count("PaintSequence"), 1);
+  run(90);  // the pour's hops and the move into paint position
+  ASSERT_EQ(PlayerController::PlayerState, PlayerStates::Paint);
+  for (const auto& p : log_->pickups) EXPECT_FALSE(p.object) << "poured pickups are gone";
+  BrushController* brush = player().getComponentInChildren<BrushController>();
+  ASSERT_NE(brush, nullptr);
+  EXPECT_EQ(brush->TotalColorStackAmount(), taken);
+  run(120);
+  EXPECT_TRUE(brush->HasColor());
+  EXPECT_EQ(brush->CurrentColor(), kRed);
+  auto* canvas = object("Paint Area").findChild("Entry/Paint Surface")->getComponent<engine::PaintCanvas>();
+  ASSERT_NE(canvas, nullptr);
+  const auto at = canvas->colorAt(brush->PaintSphereOf()->transform().position());
+  ASSERT_TRUE(at.has_value());
+  EXPECT_NEAR(at->r, kRed.r, 0.1f);
+  EXPECT_NEAR(at->g, kRed.g, 0.1f);
+  EXPECT_NEAR(at->b, kRed.b, 0.1f);
+
+  // The exit at the wall's end hands the player back to running.
+  runTo(120, 60 * 60);
+  EXPECT_EQ(log_->count("OnExitPaintSequence"), 1);
+  run(40);
+  EXPECT_EQ(PlayerController::PlayerState, PlayerStates::Run);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "player/swerve_input_system.h"
+
+#include <gtest/gtest.h>
+
+#include "support/player_rig.h"
+
+namespace {
+
+engine::PointerFrame press(float x) { return {true, true, false, {x, 500}}; }
+engine::PointerFrame hold(float x) { return {false, true, false, {x, 500}}; }
+engine::PointerFrame release(float x) { return {false, false, true, {x, 500}}; }
+engine::PointerFrame idle() { return {}; }
+
+// Raw pixels per frame: the press only marks the start, a drag reports the movement since the
+// previous frame, holding still gives 0, and the release sets 0 at once.
+TEST(SwerveInputSystem, ReportsTheDragOfEachFrame) {
+  sd_test::PlayerRig rig;
+  rig.script({press(500), hold(530), hold(530), hold(510), release(510), idle()});
+  const std::vector<float> expected{0, 30, 0, -20, 0, 0};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    rig.step();
+    EXPECT_FLOAT_EQ(rig.swerve().MoveFactorX(), expected[i]) << "frame " << i;
+  }
+}
+
+// The press itself does not change the amount: a drag that ended without a release frame keeps
+// its last amount until the next drag frame.
+TEST(SwerveInputSystem, PressKeepsTheLastAmount) {
+  sd_test::PlayerRig rig;
+  rig.script({press(100), hold(140), idle(), press(600), hold(610)});
+  rig.step(3);
+  EXPECT_FLOAT_EQ(rig.swerve().MoveFactorX(), 40);
+  rig.step();
+  EXPECT_FLOAT_EQ(rig.swerve().MoveFactorX(), 40);
+  rig.step();
+  EXPECT_FLOAT_EQ(rig.swerve().MoveFactorX(), 10);
+}
+
+}  // namespace
