@@ -65,11 +65,10 @@ void ParticleSystem::simulate(float dt) {
 
   float emitTime = dt;
   if (!looping_) {
+    // A one-shot system stops emitting after its duration; `isPlaying()` is game state and is
+    // left alone here, since only the window simulates and a replay must not depend on drawing.
     emitTime = std::min(dt, std::max(0.0f, duration_ - playTime_));
-    if (emitTime <= 0) {
-      playing_ = false;
-      return;
-    }
+    if (emitTime <= 0) return;
   }
   playTime_ += dt;
   emitCarry_ += std::max(0.0f, emissionRate_) * emitTime;

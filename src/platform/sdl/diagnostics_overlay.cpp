@@ -1,0 +1,34 @@
+#include "platform/sdl/diagnostics_overlay.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include <GLES3/gl3.h>
+
+namespace engine {
+
+std::string DiagnosticsOverlay::line() const {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.0f fps  %.1f ms", counter_.framesPerSecond(), counter_.frameMilliseconds());
+  return text;
+}
+
+void DiagnosticsOverlay::draw(Vec2 viewport) {
+  if (!visible_ || viewport.x <= 0 || viewport.y <= 0) return;
+  const GlTexture* texture = text_.get(line(), kLineHeight);
+  if (!texture) return;
+  const float pad = 6;
+  const float w = static_cast<float>(texture->width());
+  const float h = static_cast<float>(texture->height());
+  const float top = viewport.y - pad;
+  glViewport(0, 0, static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(viewport.y));
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  quads_.begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
+  quads_.drawRect(0, top - h - pad, w + 3 * pad, h + 2 * pad, {0, 0, 0, 0.55f});
+  quads_.drawRect(std::round(pad * 1.5f), std::round(top - h), w, h, {1, 1, 0.4f, 1}, texture);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace engine

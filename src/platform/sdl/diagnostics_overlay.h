@@ -1,0 +1,38 @@
+#pragma once
+// The frame-rate readout in the window's top-left corner, off until F3 switches it on. Counts
+// every drawn frame either way, so the number is right the moment it appears.
+#include <string>
+
+#include "platform/math/vec3.h"
+#include "platform/sdl/frame_rate_counter.h"
+#include "platform/sdl/quad_painter.h"
+#include "platform/sdl/text_cache.h"
+
+namespace engine {
+
+class DiagnosticsOverlay {
+ public:
+  static constexpr int kLineHeight = 28;  // pixels
+
+  explicit DiagnosticsOverlay(TextCache& text) : text_(text) {}
+
+  bool init(std::string& error) { return quads_.init(error); }
+  void toggle() { visible_ = !visible_; }
+  bool visible() const { return visible_; }
+  void setVisible(bool on) { visible_ = on; }
+
+  // One frame drawn in `seconds` of real time.
+  void addFrame(double seconds) { counter_.addFrame(seconds); }
+  const FrameRateCounter& counter() const { return counter_; }
+  // "60 fps  16.7 ms": the line shown.
+  std::string line() const;
+  void draw(Vec2 viewport);
+
+ private:
+  TextCache& text_;
+  QuadPainter quads_;
+  FrameRateCounter counter_;
+  bool visible_ = false;
+};
+
+}  // namespace engine

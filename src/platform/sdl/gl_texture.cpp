@@ -1,0 +1,50 @@
+#include "platform/sdl/gl_texture.h"
+
+namespace engine {
+
+GlTexture& GlTexture::operator=(GlTexture&& other) noexcept {
+  if (this == &other) return *this;
+  release();
+  id_ = other.id_;
+  width_ = other.width_;
+  height_ = other.height_;
+  other.id_ = 0;
+  other.width_ = other.height_ = 0;
+  return *this;
+}
+
+void GlTexture::upload(int width, int height, const std::uint8_t* rgba, int rowBytes) {
+  if (!id_) {
+    glGenTextures(1, &id_);
+    glBindTexture(GL_TEXTURE_2D, id_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  } else {
+    glBindTexture(GL_TEXTURE_2D, id_);
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rowBytes / 4);
+  if (width == width_ && height == height_) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  }
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  width_ = width;
+  height_ = height;
+}
+
+void GlTexture::bind(int unit) const {
+  glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+  glBindTexture(GL_TEXTURE_2D, id_);
+}
+
+void GlTexture::release() {
+  if (id_) glDeleteTextures(1, &id_);
+  id_ = 0;
+  width_ = height_ = 0;
+}
+
+}  // namespace engine

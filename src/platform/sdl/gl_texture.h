@@ -1,0 +1,33 @@
+#pragma once
+// An RGBA8 2D texture with linear filtering and clamped edges. Owns the GL object; needs the GL
+// context current while it lives. Movable, not copyable.
+#include <cstdint>
+
+#include <GLES3/gl3.h>
+
+namespace engine {
+
+class GlTexture {
+ public:
+  GlTexture() = default;
+  GlTexture(const GlTexture&) = delete;
+  GlTexture& operator=(const GlTexture&) = delete;
+  GlTexture(GlTexture&& other) noexcept { *this = static_cast<GlTexture&&>(other); }
+  GlTexture& operator=(GlTexture&& other) noexcept;
+  ~GlTexture() { release(); }
+
+  // Replaces the contents with `width` x `height` texels, rows `rowBytes` apart (first row = t 0).
+  void upload(int width, int height, const std::uint8_t* rgba, int rowBytes);
+  void bind(int unit = 0) const;
+  bool valid() const { return id_ != 0; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  void release();
+
+ private:
+  GLuint id_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// Triangle lists of the built-in shapes (MeshKind), unit sized and centred on the origin as the
+// renderers expect: box and plane 1 x 1 (the plane flat in x-z, facing +y), sphere 1 across,
+// cylinder 1 across and 1 tall along y. Built once per shape on the CPU, then uploaded.
+#include <vector>
+
+#include "platform/fx/mesh_kind.h"
+#include "platform/math/vec3.h"
+
+namespace engine {
+
+struct MeshVertex {
+  Vec3 position;  // local units
+  Vec3 normal;    // unit length, pointing out of the shape
+};
+
+class PrimitiveMesh {
+ public:
+  // Three vertices per triangle; empty for MeshKind::None.
+  static std::vector<MeshVertex> build(MeshKind kind);
+
+  static constexpr int kSphereRings = 12;     // latitude bands
+  static constexpr int kSphereSegments = 20;  // longitude slices (also the cylinder's)
+
+ private:
+  static std::vector<MeshVertex> box();
+  static std::vector<MeshVertex> plane();
+  static std::vector<MeshVertex> sphere();
+  static std::vector<MeshVertex> cylinder();
+};
+
+}  // namespace engine

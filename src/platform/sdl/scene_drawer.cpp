@@ -1,0 +1,218 @@
+#include "platform/sdl/scene_drawer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <GLES3/gl3.h>
+
+#include "platform/camera/camera.h"
+#include "platform/camera/camera_system.h"
+#include "platform/core/world.h"
+#include "platform/fx/bone_spring.h"
+#include "platform/fx/paint_canvas.h"
+#include "platform/fx/particle_system.h"
+#include "platform/fx/renderer.h"
+#include "platform/fx/sine_deformer.h"
+#include "platform/fx/skinned_mesh_renderer.h"
+#include "platform/math/mathf.h"
+#include "platform/ui/text_mesh.h"
+
+namespace engine {
+namespace {
+
+Color clamped(Color c) {
+  auto f = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
+  return {f(c.r), f(c.g), f(c.b), f(c.a)};
+}
+
+float component(Vec3 v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
+Vec3 unitAxis(int axis) { return axis == 0 ? Vec3::right() : (axis == 1 ? Vec3::up() : Vec3::forward()); }
+
+// The face normal of a canvas box, as PaintCanvas chooses it: the asked axis, or the thinnest
+// side in world units (ties: x, then z, then y).
+int canvasNormalAxis(const PaintCanvas& canvas) {
+  switch (canvas.axis()) {
+    case CanvasAxis::X: return 0;
+    case CanvasAxis::Y: return 1;
+    case CanvasAxis::Z: return 2;
+    case CanvasAxis::Auto: break;
+  }
+  const Vec3 world = scaled(canvas.size(), canvas.transform().lossyScale());
+  int best = 0;
+  for (int axis : {2, 1})
+    if (std::fabs(component(world, axis)) < std::fabs(component(world, best))) best = axis;
+  return best;
+}
+
+}  // namespace
+
+bool SceneDrawer::init(std::string& error) {
+  return meshes_.init(error) && quads_.init(error) && points_.init(error);
+}
+
+void SceneDrawer::simulate(World& world, float dt) {
+  for (ParticleSystem* p : world.findAll<ParticleSystem>())
+    if (p->isActiveAndEnabled()) p->simulate(dt);
+  for (BoneSpring* b : world.findAll<BoneSpring>())
+    if (b->isActiveAndEnabled()) b->simulate(dt);
+}
+
+void SceneDrawer::draw(World& world, Vec2 viewport) {
+  stats_ = {};
+  glViewport(0, 0, static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(viewport.y));
+  glClearColor(kSky.r, kSky.g, kSky.b, kSky.a);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Textures of canvases that are gone go with them.
+  std::erase_if(canvasTextures_, [](const auto& item) { return item.second.canvas.get() != item.first; });
+
+  CameraSystem* cameras = world.findSystem<CameraSystem>();
+  Camera* camera = cameras ? cameras->mainCamera() : nullptr;
+  if (!camera || viewport.x <= 0 || viewport.y <= 0) return;
+  stats_.camera = true;
+
+  const Vec3 eye = camera->transform().position();
+  const Quat rotation = camera->transform().rotation();
+  const Mat4 view = Mat4::view(eye, rotation);
+  const Mat4 projection =
+      Mat4::perspective(camera->fieldOfView(), viewport.x / viewport.y, camera->nearPlane(), camera->farPlane());
+  const Mat4 viewProjection = projection * view;
+
+  std::vector<MeshDraw> opaque, blended;
+  collectMeshes(world, eye, opaque, blended);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  // Near to far, so the software rasteriser's depth test throws away most of what lies behind.
+  std::sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
+  meshes_.begin(viewProjection, eye, light_);
+  for (const MeshDraw& d : opaque) meshes_.draw(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit);
+
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  drawCanvases(world, viewProjection);
+  stats_.triangles = meshes_.trianglesDrawn();
+  std::sort(blended.begin(), blended.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
+  meshes_.begin(viewProjection, eye, light_);
+  for (const MeshDraw& d : blended) {
+    // Depth first, then colour where that depth is met: only the nearest surface of a closed
+    // see-through shape is blended, not its far side as well.
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    meshes_.draw(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
+    meshes_.draw(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit);
+  }
+  drawLabels(world, viewProjection, rotation);
+  const float pixelsPerUnit = viewport.y / (2 * std::tan(camera->fieldOfView() * 0.5f * kDegToRad));
+  drawParticles(world, view, projection, pixelsPerUnit);
+
+  stats_.meshes = static_cast<int>(opaque.size() + blended.size());
+  stats_.triangles += meshes_.trianglesDrawn();
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+}
+
+void SceneDrawer::collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& blended) {
+  const double time = world.time();
+  for (Renderer* r : world.findAll<Renderer>()) {
+    if (!r->isActiveAndEnabled() || r->mesh() == MeshKind::None) continue;
+    const Transform& t = r->transform();
+    const std::shared_ptr<Material>& material = r->drawnMaterial();
+    MeshDraw d{r->mesh(), t.position(), t.rotation(), scaled(r->size(), t.lossyScale()),
+               material ? material->color() : Color::white(), material && material->unlit(), 0};
+    if (dynamic_cast<SkinnedMeshRenderer*>(r))
+      if (const BoneSpring* spring = r->gameObject().getComponentInParent<BoneSpring>()) d.position += spring->bend();
+    if (const SineDeformer* wobble = r->gameObject().getComponent<SineDeformer>()) {
+      const float w = wobble->wobbleAt(time);
+      d.scale.y *= 1 + w;
+      d.scale.x *= 1 - w * 0.5f;
+    }
+    d.color = clamped(d.color);
+    if (d.color.a <= 0) continue;
+    d.distance = distance(d.position, eye);
+    (d.color.a < 0.999f ? blended : opaque).push_back(d);
+  }
+}
+
+void SceneDrawer::drawCanvases(World& world, const Mat4& viewProjection) {
+  quads_.begin(viewProjection);
+  // Drawn onto the face of the wall below them without fighting it for depth.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -4);
+  for (PaintCanvas* canvas : world.findAll<PaintCanvas>()) {
+    if (!canvas->isActiveAndEnabled() || canvas->pixels().empty()) continue;
+    CanvasTexture& entry = canvasTextures_[canvas];
+    if (entry.canvas.get() != canvas || !entry.texture.valid() || entry.version != canvas->version()) {
+      entry.canvas = canvas->handle<PaintCanvas>();
+      const int side = canvas->resolution();
+      if (canvas->pixels().size() < static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4) continue;
+      entry.texture.upload(side, side, canvas->pixels().data(), side * 4);
+      entry.version = canvas->version();
+      ++stats_.canvasUploads;
+    }
+    const int n = canvasNormalAxis(*canvas);
+    const int u = n == 0 ? 2 : 0;
+    const int v = n == 1 ? 2 : 1;
+    const Vec3 size = canvas->size();
+    const Vec3 eu = unitAxis(u) * component(size, u);
+    const Vec3 ev = unitAxis(v) * component(size, v);
+    const Transform& t = canvas->transform();
+    for (float side : {0.5f, -0.5f}) {
+      const Vec3 face = canvas->center() + unitAxis(n) * (component(size, n) * side);
+      QuadPainter::Quad q;
+      const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      for (std::size_t i = 0; i < 4; ++i) {
+        q.corners[i] = t.transformPoint(face + eu * (uv[i].x - 0.5f) + ev * (uv[i].y - 0.5f));
+        q.uv[i] = uv[i];
+      }
+      quads_.draw(q, Color::white(), &entry.texture);
+    }
+    ++stats_.canvases;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneDrawer::drawLabels(World& world, const Mat4& viewProjection, Quat cameraRotation) {
+  const Vec3 right = cameraRotation * Vec3::right();
+  const Vec3 up = cameraRotation * Vec3::up();
+  quads_.begin(viewProjection);
+  for (TextMesh* label : world.findAll<TextMesh>()) {
+    if (!label->isActiveAndEnabled() || label->text().empty()) continue;
+    const GlTexture* texture = text_.get(label->text(), kLabelLineHeight, 0, TextCache::Align::Center);
+    if (!texture) continue;
+    const Transform& t = label->transform();
+    const float unitsPerPixel = label->fontSize() * std::fabs(t.lossyScale().y) / kLabelLineHeight;
+    const float halfW = texture->width() * unitsPerPixel * 0.5f;
+    const float halfH = texture->height() * unitsPerPixel * 0.5f;
+    const Vec3 c = t.position();
+    QuadPainter::Quad q;
+    q.corners = {c - right * halfW - up * halfH, c + right * halfW - up * halfH, c + right * halfW + up * halfH,
+                 c - right * halfW + up * halfH};
+    q.uv = {Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}};
+    quads_.draw(q, clamped(label->color()), texture);
+    ++stats_.labels;
+  }
+}
+
+void SceneDrawer::drawParticles(World& world, const Mat4& view, const Mat4& projection, float pixelsPerUnit) {
+  std::vector<PointPainter::Point> points;
+  for (ParticleSystem* system : world.findAll<ParticleSystem>()) {
+    if (!system->isActiveAndEnabled()) continue;
+    const float life = std::max(system->lifetime(), 1e-3f);
+    for (const ParticleSystem::Particle& p : system->particles()) {
+      Color c = clamped(p.color);
+      c.a *= std::clamp(1 - p.age / life, 0.0f, 1.0f);
+      points.push_back({p.position, system->particleSize(), c});
+    }
+  }
+  points_.draw(view, projection, pixelsPerUnit, points);
+  stats_.particles = static_cast<int>(points.size());
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+// Draws the world as the main camera sees it: every active renderer as a lit shape in its
+// material's colour, the paint layers of the paint canvases (re-uploaded when their version
+// changes), the 3D text labels facing the camera and the particles. Reads the world only; the
+// cosmetic simulations (particles, bone springs) are advanced separately by simulate().
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/math/color.h"
+#include "platform/math/vec3.h"
+#include "platform/sdl/gl_texture.h"
+#include "platform/sdl/lit_mesh_painter.h"
+#include "platform/sdl/point_painter.h"
+#include "platform/sdl/quad_painter.h"
+#include "platform/sdl/text_cache.h"
+
+namespace engine {
+
+class PaintCanvas;
+class World;
+
+class SceneDrawer {
+ public:
+  static constexpr Color kSky{0.55f, 0.75f, 0.93f, 1};  // the clear colour behind the world
+  static constexpr int kLabelLineHeight = 64;            // pixels a 3D label's texture is made at
+
+  struct Stats {
+    bool camera = false;  // a main camera was found
+    int meshes = 0;
+    int triangles = 0;
+    int canvases = 0;
+    int canvasUploads = 0;
+    int labels = 0;
+    int particles = 0;
+  };
+
+  // `text` is shared with the widget drawer and outlives this drawer.
+  explicit SceneDrawer(TextCache& text) : text_(text) {}
+
+  bool init(std::string& error);
+  // Advances the window-only effects by `dt` seconds of game time: particles and bone springs.
+  void simulate(World& world, float dt);
+  // Clears the viewport (`viewport` pixels) and draws the world into it.
+  void draw(World& world, Vec2 viewport);
+  const Stats& stats() const { return stats_; }
+
+ private:
+  struct MeshDraw {
+    MeshKind kind;
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+    Color color;
+    bool unlit;
+    float distance;  // from the eye, for the blended ones
+  };
+  struct CanvasTexture {
+    Handle<PaintCanvas> canvas;
+    std::uint64_t version = 0;
+    GlTexture texture;
+  };
+  void collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& blended);
+  void drawCanvases(World& world, const Mat4& viewProjection);
+  void drawLabels(World& world, const Mat4& viewProjection, Quat cameraRotation);
+  void drawParticles(World& world, const Mat4& view, const Mat4& projection, float pixelsPerUnit);
+
+  TextCache& text_;
+  LitMeshPainter meshes_;
+  QuadPainter quads_;
+  PointPainter points_;
+  std::unordered_map<const PaintCanvas*, CanvasTexture> canvasTextures_;
+  LitMeshPainter::Light light_{};
+  Stats stats_{};
+};
+
+}  // namespace engine

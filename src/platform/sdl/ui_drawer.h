@@ -1,0 +1,56 @@
+#pragma once
+// Draws the screen overlays: every active root canvas in sorting order, and under it every
+// active object depth-first (hierarchy order: later is drawn on top), each with its images
+// (colour x material colour, the filled share from the left edge), sliders and text. Button looks
+// follow the state the widget system computed (hovered, pressed, not interactable); nothing here
+// decides what the pointer does.
+#include <string>
+#include <unordered_map>
+
+#include "platform/math/color.h"
+#include "platform/math/vec3.h"
+#include "platform/sdl/quad_painter.h"
+#include "platform/sdl/text_cache.h"
+
+namespace engine {
+
+class GameObject;
+class Image;
+class Slider;
+class Text;
+class World;
+
+class UiDrawer {
+ public:
+  struct Stats {
+    int canvases = 0;
+    int images = 0;
+    int sliders = 0;
+    int texts = 0;
+  };
+
+  // Tints a button lays over its image, multiplied with the image's colour.
+  static constexpr Color kHoveredTint{0.96f, 0.96f, 0.96f, 1};
+  static constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1};
+  static constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+
+  explicit UiDrawer(TextCache& text) : text_(text) {}
+
+  bool init(std::string& error);
+  // Draws over what is in the viewport (`viewport` pixels, origin bottom-left like the input).
+  void draw(World& world, Vec2 viewport);
+  const Stats& stats() const { return stats_; }
+
+ private:
+  void drawObject(GameObject& object);
+  void drawImage(const Image& image);
+  void drawSlider(const Slider& slider);
+  void drawText(const Text& text);
+
+  TextCache& text_;
+  QuadPainter quads_;
+  std::unordered_map<const Image*, Color> tints_;  // this frame's button looks, by target image
+  Stats stats_{};
+};
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+#include "platform/sdl/window_runner.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "platform/core/world.h"
+#include "platform/fx/haptics.h"
+#include "platform/fx/png_file.h"
+#include "platform/sdl/frame_time.h"
+
+namespace engine {
+namespace {
+
+RuntimePlatform platformOfThisDevice() {
+  const char* name = SDL_GetPlatform();
+  if (std::strcmp(name, "Android") == 0) return RuntimePlatform::Android;
+  if (std::strcmp(name, "iOS") == 0) return RuntimePlatform::IPhone;
+  return RuntimePlatform::Desktop;
+}
+
+}  // namespace
+
+WindowRunner::WindowRunner(World& world, SdlWindow& window) : world_(world), window_(window), pointer_(world.input()) {}
+
+WindowRunner::~WindowRunner() {
+  if (world_.input().source() == &pointer_) world_.input().setSource(nullptr);
+  if (Haptics* h = world_.findSystem<Haptics>()) h->setBackend({});
+}
+
+bool WindowRunner::init() {
+  if (!drawer_.init(error_, warning_)) return false;
+  world_.input().setSource(&pointer_);
+  world_.input().setScreenSize(window_.drawableSize());
+  world_.setPlatform(platformOfThisDevice());
+  if (haptics_.open()) world_.system<Haptics>().setBackend([this](HapticImpact kind) { haptics_.play(kind); });
+  return true;
+}
+
+void WindowRunner::handleEvent(const SDL_Event& event) {
+  if (pointer_.handleEvent(event)) return;
+  switch (event.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING: requestQuit(); return;
+    case SDL_KEYDOWN:
+      if (event.key.repeat) return;
+      if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) requestQuit();
+      if (event.key.keysym.sym == SDLK_F3) drawer_.overlay().toggle();
+      return;
+    case SDL_APP_WILLENTERBACKGROUND: setPaused(true); return;
+    case SDL_APP_DIDENTERFOREGROUND: setPaused(false); return;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) setPaused(true);
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) setPaused(false);
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) requestQuit();
+      return;
+    default: return;
+  }
+}
+
+// Each change is sent once: a second focus loss while in the background sends nothing more.
+void WindowRunner::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (paused) pointer_.cancel();
+  world_.sendApplicationPause(paused);
+}
+
+bool WindowRunner::frame(float dt) {
+  world_.input().setScreenSize(window_.drawableSize());
+  world_.step(dt);
+  if (!world_.lastLoadError().empty()) {
+    error_ = world_.lastLoadError();
+    return false;
+  }
+  ++frames_;
+  drawer_.simulate(world_, dt);
+  redraw();
+  return true;
+}
+
+void WindowRunner::redraw() { drawer_.draw(world_, window_.drawableSize()); }
+
+bool WindowRunner::saveScreenshot(const std::string& path) {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> pixels = window_.readPixels(width, height);
+  if (pixels.empty()) {
+    error_ = "cannot take a screenshot for \"" + path + "\": the window has no pixels";
+    return false;
+  }
+  std::string problem;
+  if (writePngFile(path, width, height, pixels.data(), width * 4, &problem)) return true;
+  error_ = problem;
+  return false;
+}
+
+// Frames are held to the world's target rate (60 unless the game sets another): vsync alone is
+// not enough, as virtual displays and some drivers accept it and then do not wait.
+void WindowRunner::pace(std::uint64_t frameStartTicks) {
+  const int fps = world_.targetFrameRate() > 0 ? world_.targetFrameRate() : 60;
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStartTicks) / frequency;
+  const double wait = 1.0 / fps - spent;
+  if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+}
+
+bool WindowRunner::run(const Options& options) {
+  drawer_.overlay().setVisible(options.overlay);
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  std::uint64_t last = SDL_GetPerformanceCounter();
+  bool shot = false;
+  bool ok = true;
+  while (!quitRequested_) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event);
+    if (quitRequested_) break;
+    const std::uint64_t start = SDL_GetPerformanceCounter();
+    if (paused_) {
+      // Nothing is drawn in the background (a phone may take the GL surface away meanwhile);
+      // the loop only waits for the event that brings the app back.
+      if (SDL_WaitEventTimeout(&event, kPausedWaitMs)) handleEvent(event);
+      last = SDL_GetPerformanceCounter();
+      continue;
+    }
+    const double real = static_cast<double>(start - last) / frequency;
+    last = start;
+    if (!frame(capFrameTime(real))) return false;
+    drawer_.overlay().addFrame(real);
+    const bool lastFrame = options.frames && frames_ >= *options.frames;
+    if (lastFrame && !options.screenshot.empty()) {
+      shot = true;
+      ok = saveScreenshot(options.screenshot);
+    }
+    window_.swap();
+    if (onFrame) onFrame(*this);
+    if (lastFrame || !ok) break;
+    pace(start);
+  }
+  if (ok && !shot && !options.screenshot.empty()) {
+    redraw();
+    ok = saveScreenshot(options.screenshot);
+  }
+  world_.sendApplicationQuit();
+  quitSent_ = true;
+  if (onFrame) onFrame(*this);
+  return ok;
+}
+
+}  // namespace engine

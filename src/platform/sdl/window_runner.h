@@ -1,0 +1,90 @@
+#pragma once
+// The window's frame loop around a booted world: SDL events in (fingers, keys, focus and app
+// lifecycle), World::step with the real frame time (capped), the frame drawn, the buffers swapped.
+//   Esc, the Android back key or closing the window: the application's quit step, then the end.
+//   Focus lost / app sent to the background: the pause step (true); the world stands still (no
+//   steps, no drawing) until focus or the foreground comes back, which sends the pause step (false).
+//   F3: the frame-rate overlay on / off.
+// Haptic taps go to the device's rumble where it has one.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/sdl/frame_drawer.h"
+#include "platform/sdl/sdl_haptics.h"
+#include "platform/sdl/sdl_pointer_input.h"
+#include "platform/sdl/sdl_window.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class World;
+
+class WindowRunner {
+ public:
+  struct Options {
+    std::optional<std::uint64_t> frames;  // stop after this many frames (then the quit step)
+    std::string screenshot;               // PNG of frame `frames`, or of the last frame; "" none
+    bool overlay = false;                 // start with the frame-rate overlay shown
+  };
+
+  // Both outlive the runner; the window is open.
+  WindowRunner(World& world, SdlWindow& window);
+  ~WindowRunner();
+  WindowRunner(const WindowRunner&) = delete;
+  WindowRunner& operator=(const WindowRunner&) = delete;
+
+  // Shaders, font, input source, haptics backend and the platform the world reports. False with
+  // error() when drawing cannot work; a missing font only leaves warning().
+  bool init();
+  // Runs until the window closes, Esc, or Options::frames; the quit step runs at the end. False,
+  // with error(), when a scene load failed (no quit step then, as in headless runs) or the
+  // screenshot could not be written.
+  bool run(const Options& options);
+
+  // One SDL event as the loop treats it (tests push their own).
+  void handleEvent(const SDL_Event& event);
+  // One frame of `dt` game seconds: step, effects, draw, swap. False when a scene load failed.
+  bool frame(float dt);
+  // Draws the current state again without stepping (the screenshot taken at the end).
+  void redraw();
+  // Writes what the last draw left in the back buffer to a PNG file; false with error().
+  bool saveScreenshot(const std::string& path);
+
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  bool paused() const { return paused_; }
+  // The application's quit step has been sent (the progress is saved).
+  bool quitSent() const { return quitSent_; }
+  std::uint64_t framesRun() const { return frames_; }
+  const SdlPointerInput& pointer() const { return pointer_; }
+  FrameDrawer& drawer() { return drawer_; }
+  World& world() { return world_; }
+  const std::string& error() const { return error_; }
+  const std::string& warning() const { return warning_; }
+
+  // Called after every frame run and once more after the quit step (state files, tests).
+  std::function<void(WindowRunner&)> onFrame;
+
+  static constexpr int kPausedWaitMs = 100;  // longest wait for an event while paused
+
+ private:
+  void setPaused(bool paused);
+  void pace(std::uint64_t frameStartTicks);
+
+  World& world_;
+  SdlWindow& window_;
+  FrameDrawer drawer_;
+  SdlPointerInput pointer_;
+  SdlHaptics haptics_;
+  bool quitRequested_ = false;
+  bool paused_ = false;
+  bool quitSent_ = false;
+  std::uint64_t frames_ = 0;
+  std::string error_;
+  std::string warning_;
+};
+
+}  // namespace engine

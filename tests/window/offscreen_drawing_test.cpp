@@ -1,0 +1,293 @@
+// What a frame shows, read back from a real GLES 3.0 window on SDL's offscreen driver: shapes in
+// their material colours through the main camera, paint layers that follow their canvas, labels,
+// particles and the widgets in hierarchy and sorting order.
+#if SD_HAVE_SDL
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/camera/camera.h"
+#include "platform/core/world.h"
+#include "platform/fx/material.h"
+#include "platform/fx/mesh_renderer.h"
+#include "platform/fx/paint_canvas.h"
+#include "platform/fx/particle_system.h"
+#include "platform/fx/png_file.h"
+#include "platform/sdl/frame_drawer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/text_mesh.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/widget.h"
+#include "window/offscreen_window.h"
+
+namespace {
+
+using namespace engine;
+using sd_test::OffscreenWindow;
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kW = OffscreenWindow::kWidth;
+constexpr int kH = OffscreenWindow::kHeight;
+
+int byte(float v) { return static_cast<int>(v * 255.0f + 0.5f); }
+
+class OffscreenDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!window.open()) GTEST_SKIP() << "no offscreen GLES window: " << window.error();
+    std::string warning;
+    ASSERT_TRUE(drawer.init(error, warning)) << error;
+    world.input().setScreenSize(window.window().drawableSize());
+  }
+
+  // A camera 10 units in front of the origin, looking at it along +z.
+  Camera* camera(int priority = 0, Vec3 at = {0, 0, -10}) {
+    GameObject* o = world.createObject("Camera");
+    o->transform().setPosition(at);
+    auto* c = o->addComponent<Camera>();
+    c->setPriority(priority);
+    return c;
+  }
+  MeshRenderer* shape(MeshKind kind, Vec3 at, Color color, bool unlit = false, Vec3 size = {2, 2, 2}) {
+    GameObject* o = world.createObject("Shape");
+    o->transform().setPosition(at);
+    auto* r = o->addComponent<MeshRenderer>();
+    r->setMesh(kind);
+    r->setSize(size);
+    auto m = std::make_shared<Material>();
+    m->setColor(color);
+    m->setUnlit(unlit);
+    r->setSharedMaterial(m);
+    return r;
+  }
+  GameObject* canvas(int sortingOrder = 0) {
+    GameObject* o = world.createObject("Canvas");
+    o->addComponent<Canvas>()->setSortingOrder(sortingOrder);
+    return o;
+  }
+  // An image `size` canvas units across at `at` canvas units from its parent's centre.
+  Image* image(GameObject* parent, Vec2 at, Vec2 size, Color color) {
+    GameObject* o = world.createObject("Image", parent);
+    o->addComponent<Widget>()->setSize(size);
+    o->transform().setLocalPosition({at.x, at.y, 0});
+    auto* i = o->addComponent<Image>();
+    i->setColor(color);
+    return i;
+  }
+  // Steps a frame (so the widget system lays the canvases out) and draws it; with
+  // SD_WINDOW_TEST_SHOTS naming a folder, each test's picture is kept there for a look.
+  void frame() {
+    world.step(kDt);
+    drawer.draw(world, window.window().drawableSize());
+    if (const char* dir = std::getenv("SD_WINDOW_TEST_SHOTS")) save(dir);
+  }
+  void save(const std::string& dir) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    int w = 0, h = 0;
+    auto pixels = window.window().readPixels(w, h);
+    std::string name = dir + "/" + info->name() + ".png";
+    writePngFile(name, w, h, pixels.data(), w * 4);
+  }
+  OffscreenWindow::Rgba at(int x, int y) { return window.pixel(x, y); }
+  OffscreenWindow::Rgba centre() { return at(kW / 2, kH / 2); }
+  static bool isSky(OffscreenWindow::Rgba p) {
+    return std::abs(p.r - byte(SceneDrawer::kSky.r)) <= 1 && std::abs(p.g - byte(SceneDrawer::kSky.g)) <= 1 &&
+           std::abs(p.b - byte(SceneDrawer::kSky.b)) <= 1;
+  }
+
+  OffscreenWindow window;
+  FrameDrawer drawer;
+  World world;
+  std::string error;
+};
+
+TEST_F(OffscreenDrawing, WithoutACameraTheWorldIsOnlySky) {
+  shape(MeshKind::Box, {0, 0, 0}, {1, 0, 0, 1});
+  frame();
+  EXPECT_FALSE(drawer.scene().stats().camera);
+  EXPECT_TRUE(isSky(centre()));
+  EXPECT_TRUE(isSky(at(0, 0)));
+}
+
+TEST_F(OffscreenDrawing, EachShapeIsDrawnInItsMaterialColourLitFromOneSide) {
+  camera();
+  for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Plane}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    MeshRenderer* r = shape(kind, {0, 0, 0}, {0.9f, 0.1f, 0.1f, 1});
+    if (kind == MeshKind::Plane) r->transform().setEulerAngles({90, 0, 0});  // stood up to face the camera
+    frame();
+    const auto p = centre();
+    EXPECT_GT(p.r, 100);
+    EXPECT_LT(p.g, 40);
+    EXPECT_LT(p.b, 40);
+    EXPECT_LT(p.r, byte(0.9f));  // lit, not flat: shaded below the full colour
+    EXPECT_TRUE(isSky(at(2, 2)));
+    EXPECT_EQ(drawer.scene().stats().meshes, 1);
+    world.destroy(&r->gameObject());
+  }
+}
+
+TEST_F(OffscreenDrawing, AnUnlitMaterialShowsItsExactColourAndATintedInstanceWinsOverTheAsset) {
+  camera();
+  MeshRenderer* r = shape(MeshKind::Box, {0, 0, 0}, {0.2f, 0.6f, 0.4f, 1}, true);
+  frame();
+  auto p = centre();
+  EXPECT_NEAR(p.r, byte(0.2f), 1);
+  EXPECT_NEAR(p.g, byte(0.6f), 1);
+  EXPECT_NEAR(p.b, byte(0.4f), 1);
+  r->material()->setColor({0, 0, 1, 1});  // the renderer's own copy
+  frame();
+  p = centre();
+  EXPECT_EQ(p.r, 0);
+  EXPECT_EQ(p.b, 255);
+}
+
+TEST_F(OffscreenDrawing, InactiveAndDisabledRenderersAreNotDrawn) {
+  camera();
+  MeshRenderer* r = shape(MeshKind::Box, {0, 0, 0}, {1, 0, 0, 1});
+  r->setEnabled(false);
+  frame();
+  EXPECT_TRUE(isSky(centre()));
+  r->setEnabled(true);
+  r->gameObject().setActive(false);
+  frame();
+  EXPECT_TRUE(isSky(centre()));
+  EXPECT_EQ(drawer.scene().stats().meshes, 0);
+}
+
+TEST_F(OffscreenDrawing, TheCameraOfHighestPriorityGivesTheView) {
+  camera(0);
+  camera(5, {100, 0, -10});
+  shape(MeshKind::Box, {0, 0, 0}, {1, 0, 0, 1}, true);
+  shape(MeshKind::Box, {100, 0, 0}, {0, 1, 0, 1}, true);
+  frame();
+  EXPECT_EQ(centre().g, 255);
+  EXPECT_EQ(centre().r, 0);
+}
+
+TEST_F(OffscreenDrawing, ASeeThroughShapeShowsWhatIsBehindIt) {
+  camera();
+  shape(MeshKind::Box, {0, 0, 5}, {1, 0, 0, 1}, true);
+  shape(MeshKind::Box, {0, 0, 0}, {0, 0, 1, 0.5f}, true);
+  frame();
+  const auto p = centre();
+  EXPECT_NEAR(p.r, 128, 2);
+  EXPECT_NEAR(p.b, 128, 2);
+}
+
+TEST_F(OffscreenDrawing, PaintOnACanvasIsUploadedAgainOnlyWhenItsVersionChanges) {
+  camera();
+  MeshRenderer* wall = shape(MeshKind::Box, {0, 0, 0}, {1, 1, 1, 1}, true, {6, 6, 0.2f});
+  auto* paint = wall->gameObject().addComponent<PaintCanvas>();
+  paint->setSize({6, 6, 0.2f});
+  paint->setResolution(32);
+  frame();
+  EXPECT_EQ(drawer.scene().stats().canvasUploads, 1);
+  EXPECT_EQ(centre().g, 255);  // nothing painted: the wall shows through
+
+  paint->stamp({0, 0, 0}, {0, 0, 0}, 1.0f, {1, 0, 0, 1}, 1);
+  frame();
+  EXPECT_EQ(drawer.scene().stats().canvasUploads, 1);
+  EXPECT_GT(centre().r, 240);
+  EXPECT_LT(centre().g, 20);
+  EXPECT_EQ(at(kW / 2, kH / 2 - 100).g, 255) << "paint stays where it was laid";
+
+  frame();
+  EXPECT_EQ(drawer.scene().stats().canvasUploads, 0);
+  EXPECT_EQ(drawer.scene().stats().canvases, 1);
+  paint->stamp({0, 0, 0}, {0, 0, 0}, 1.0f, {0, 0, 1, 1}, 1);
+  frame();
+  EXPECT_EQ(drawer.scene().stats().canvasUploads, 1);
+  EXPECT_GT(centre().b, 240);
+}
+
+TEST_F(OffscreenDrawing, LabelsAndParticlesAreDrawnInTheWorld) {
+  camera();
+  GameObject* label = world.createObject("Label");
+  auto* text = label->addComponent<TextMesh>();
+  text->setText("+25");
+  text->setFontSize(3);
+  text->setColor({1, 0, 0, 1});
+  GameObject* fx = world.createObject("Splash");
+  fx->transform().setPosition({0, -3, 0});
+  auto* particles = fx->addComponent<ParticleSystem>();
+  frame();
+  drawer.simulate(world, 0.2f);
+  frame();
+  EXPECT_EQ(drawer.scene().stats().labels, 1);
+  EXPECT_GT(drawer.scene().stats().particles, 0);
+  EXPECT_TRUE(particles->isPlaying());
+  int red = 0;
+  for (int x = kW / 4; x < kW * 3 / 4; ++x)
+    if (auto p = at(x, kH / 2); p.r > 200 && p.g < 80) ++red;
+  EXPECT_GT(red, 5) << "the label's glyphs cross the middle row";
+}
+
+TEST_F(OffscreenDrawing, ImagesFillFromTheLeftEdgeAndTakeTheirMaterialsColour) {
+  GameObject* root = canvas();
+  Image* left = image(root, {0, 400}, {800, 300}, {0, 1, 0, 1});
+  left->setFillAmount(0.5f);
+  Image* grey = image(root, {0, -400}, {800, 300}, {1, 1, 1, 1});
+  auto mat = std::make_shared<Material>();
+  mat->setColor({0.5f, 0.5f, 0.5f, 1});
+  grey->setMaterial(mat);
+  frame();
+  // The canvas is 1080 x 1920 units on a 270 x 480 window: a quarter pixel per unit.
+  const int upper = kH / 2 - 100, lower = kH / 2 + 100;
+  EXPECT_EQ(at(kW / 2 - 40, upper).g, 255);
+  EXPECT_EQ(at(kW / 2 - 40, upper).r, 0);
+  EXPECT_TRUE(isSky(at(kW / 2 + 40, upper))) << "the unfilled half";
+  EXPECT_NEAR(at(kW / 2, lower).r, 128, 1);
+  EXPECT_EQ(drawer.ui().stats().images, 2);
+}
+
+TEST_F(OffscreenDrawing, LaterObjectsAndHigherCanvasesAreDrawnOnTop) {
+  GameObject* high = canvas(5);
+  GameObject* low = canvas(0);
+  Image* back = image(low, {0, 0}, {400, 400}, {1, 0, 0, 1});
+  image(&back->gameObject(), {0, 0}, {200, 200}, {0, 1, 0, 1});  // a child comes after its parent
+  image(high, {300, 0}, {400, 400}, {0, 0, 1, 1});                // a higher canvas over both
+  frame();
+  EXPECT_EQ(centre().g, 255);
+  EXPECT_EQ(at(kW / 2 - 40, kH / 2).r, 255);
+  EXPECT_EQ(at(kW / 2 + 40, kH / 2).b, 255) << "sorting order beats creation order";
+}
+
+TEST_F(OffscreenDrawing, AButtonThatCannotBeClickedLooksDimmed) {
+  GameObject* root = canvas();
+  Image* face = image(root, {0, 0}, {600, 300}, {1, 1, 1, 1});
+  auto* button = face->gameObject().addComponent<Button>();
+  frame();
+  EXPECT_EQ(centre().r, 255);
+  button->setInteractable(false);
+  frame();
+  const auto p = centre();
+  EXPECT_LT(p.r, 230);
+  EXPECT_GT(p.r, 150);
+}
+
+TEST_F(OffscreenDrawing, ScreenTextIsDrawnInItsRectangleAndColour) {
+  GameObject* root = canvas();
+  Image* panel = image(root, {0, 0}, {1000, 300}, {1, 1, 1, 1});
+  GameObject* label = world.createObject("Label", &panel->gameObject());
+  label->addComponent<Widget>()->setSize({1000, 300});
+  auto* text = label->addComponent<Text>();
+  text->setText("TAP TO START");
+  text->setFontSize(120);
+  text->setColor({0, 0, 0, 1});
+  frame();
+  if (!drawer.text().ready()) GTEST_SKIP() << "no font on this machine";
+  int dark = 0;
+  for (int x = 0; x < kW; ++x)
+    if (at(x, kH / 2).r < 60) ++dark;
+  EXPECT_GT(dark, 10);
+  EXPECT_TRUE(isSky(at(kW / 2, kH / 2 - 60))) << "nothing outside the panel";
+  EXPECT_EQ(drawer.ui().stats().texts, 1);
+}
+
+}  // namespace
+#endif

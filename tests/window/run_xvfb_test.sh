@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Front-end test of the window under a real X server (Xvfb) with Mesa's software GL: starts the
+# game with a fresh data folder, taps and drags with real pointer events (xdotool), then closes
+# the window and checks what the game reported and left behind: a tap on a button does not start
+# the run, a tap outside the UI does (play state Run, the tap prompt gone), the player moved
+# sideways with the drag, the screenshot is not blank, the progress file was written.
+# It waits on the game's state file (--state-file), never on fixed sleeps.
+# Usage: tests/window/run_xvfb_test.sh [BUILD_DIR]   (default build/debug)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="${1:-$root/build/debug}"
+game="$build/src/swatch-dash"
+checker="$build/tests/window_tests"
+timeout_s="${SD_WINDOW_TEST_TIMEOUT:-60}"  # per wait, seconds: generous for sanitizer builds
+keep="${SD_WINDOW_TEST_KEEP:-}"            # a folder to keep the screenshot, state and log in
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "run_xvfb_test: $tool is not installed (scripts/install-deps.sh)"; exit 1; }
+done
+[[ -x "$game" ]] || { echo "run_xvfb_test: no game at $game (build it first)"; exit 1; }
+[[ -x "$checker" ]] || { echo "run_xvfb_test: no window_tests at $checker (build it first)"; exit 1; }
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/sd-xvfb-XXXXXX")"
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  if [[ -n "$keep" ]]; then
+    mkdir -p "$keep" && cp "$work"/shot.png "$work"/state.json "$work"/game.log "$keep"/ 2>/dev/null || true
+  fi
+  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+passed=0
+fail() {
+  echo "run_xvfb_test: FAILED: $*"
+  echo "--- last state: $(cat "$work/state.json" 2>/dev/null || echo none)"
+  echo "--- game output:"; cat "$work/game.log" 2>/dev/null || true
+  echo "xvfb window test: $passed passed, 1 failed"
+  exit 1
+}
+pass() { passed=$((passed + 1)); echo "ok: $*"; }
+
+# The state file is one line of JSON; these read a top-level value from it.
+state() { cat "$work/state.json" 2>/dev/null || true; }
+value() { state | grep -o "\"$1\":[^,}]*" | head -1 | cut -d: -f2- | tr -d '"'; }
+# Polls until the shell condition holds, or fails after the timeout.
+wait_for() {
+  local what="$1" condition="$2" deadline=$((SECONDS + timeout_s))
+  until eval "$condition"; do
+    if [[ -n "$game_pid" ]] && ! kill -0 "$game_pid" 2>/dev/null; then fail "the game ended while waiting for: $what"; fi
+    (( SECONDS < deadline )) || fail "timed out waiting for: $what"
+    sleep 0.1
+  done
+}
+frames() { local f; f="$(value frames)"; echo "${f:-0}"; }
+# Waits until the game has run at least `n` more frames than now, so an input is seen by it.
+wait_frames() {
+  local target=$(( $(frames) + $1 ))
+  wait_for "frame $target" "(( \$(frames) >= $target ))"
+}
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+
+# A display of our own; Xvfb writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 720x1280x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+wait_for "Xvfb to start" '[[ -s "$work/display" ]]'
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+export LIBGL_ALWAYS_SOFTWARE=1
+
+assets="${SD_ASSET_DIR:-$root/assets}"
+SD_ASSET_DIR="$assets" "$game" --data-dir "$work/data" --state-file "$work/state.json" \
+  --screenshot "$work/shot.png" >"$work/game.log" 2>&1 &
+game_pid=$!
+
+wait_for "the level to show with the tap prompt" \
+  '[[ "$(value tapPrompt)" == true && "$(value paused)" == false && -n "$(value playerX)" && "$(value playerX)" != null ]] && (( $(frames) >= 10 ))'
+[[ "$(value playState)" == Idle ]] || fail "the run started before any tap"
+pass "the level shows, waiting for a tap"
+
+window="$(timeout 10 xdotool search --sync --name '^Swatch Dash$' | head -1)" || fail "no window named Swatch Dash"
+eval "$(xdotool getwindowgeometry --shell "$window")"  # WIDTH, HEIGHT
+cx=$((WIDTH / 2))
+
+# A tap on an upgrade button (greyed with no money, but it still takes the pointer) must not start
+# the run.
+downs="$(value downs)"
+xdotool mousemove --window "$window" $((WIDTH * 185 / 1000)) $((HEIGHT * 734 / 1000))
+wait_frames 2
+xdotool click 1
+wait_for "the game to see the tap on the button" '(( $(value ups) > downs ))'
+wait_frames 3
+[[ "$(value playState)" == Idle && "$(value tapPrompt)" == true ]] || fail "a tap on an upgrade button started the run"
+pass "a tap on a button did not start the run"
+
+# A tap in the middle of the track, away from every control.
+xdotool mousemove --window "$window" "$cx" $((HEIGHT * 42 / 100))
+wait_frames 2
+xdotool click 1
+wait_for "the run to start" '[[ "$(value playState)" == Run ]]'
+pass "a tap outside the UI started the run"
+wait_for "the tap prompt to go" '[[ "$(value tapPrompt)" == false ]]'
+pass "the tap prompt is gone"
+
+# A drag to the right in steps, each one seen by the game before the next.
+x0="$(value playerX)"
+xdotool mousemove --window "$window" "$cx" $((HEIGHT / 2))
+wait_frames 2
+xdotool mousedown 1
+wait_frames 2
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove --window "$window" $((cx + step * WIDTH * 3 / 100)) $((HEIGHT / 2))
+  wait_frames 2
+done
+xdotool mouseup 1
+wait_frames 2
+x1="$(value playerX)"
+above "$x1" "$x0" || fail "the player did not move right with the drag (x $x0 -> $x1)"
+pass "the drag moved the player right (x $x0 -> $x1)"
+
+# Closing: Esc, as a player on a desktop would; the quit step saves and the picture is taken.
+xdotool key Escape
+deadline=$((SECONDS + timeout_s))
+while kill -0 "$game_pid" 2>/dev/null; do
+  (( SECONDS < deadline )) || fail "the game did not close on Escape"
+  sleep 0.1
+done
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+(( status == 0 )) || fail "the game exited with status $status"
+[[ "$(value quit)" == true ]] || fail "the state file does not report the quit step"
+pass "Escape closed the window (exit 0)"
+
+[[ -s "$work/data/Persist Tolvera" ]] || fail "no progress file in the data folder"
+grep -q '"LastSceneIndex"' "$work/data/Persist Tolvera" || fail "the progress file lacks LastSceneIndex"
+pass "the progress file was written"
+
+SD_CHECK_SCREENSHOT="$work/shot.png" "$checker" --gtest_filter='ScreenshotCheck.*' >"$work/check.log" 2>&1 \
+  || { cat "$work/check.log"; fail "the screenshot check failed"; }
+grep -q '\[  PASSED  \] 1 test' "$work/check.log" || { cat "$work/check.log"; fail "the screenshot check did not run"; }
+pass "the screenshot is a drawn picture"
+
+echo "xvfb window test: $passed passed, 0 failed"

@@ -1,0 +1,227 @@
+// The window's frame loop: quitting, pausing, the pointer as the game sees it, frame counts and
+// screenshots, driven through real SDL events on the offscreen driver.
+#if SD_HAVE_SDL
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/sdl/window_runner.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/widget.h"
+#include "support/temp_data_folder.h"
+#include "window/offscreen_window.h"
+#include "window/png_picture.h"
+
+namespace {
+
+using namespace engine;
+using sd_test::OffscreenWindow;
+
+// Keeps what the world told it and what the input model said in each of its frames.
+class LifecycleLog : public Component {
+ public:
+  void update(float dt) override {
+    (void)dt;
+    frames.push_back(world().input().frame());
+  }
+  void onApplicationPause(bool paused) override { pauses.push_back(paused); }
+  void onApplicationQuit() override { ++quits; }
+
+  std::vector<PointerFrame> frames;
+  std::vector<bool> pauses;
+  int quits = 0;
+};
+
+class WindowRunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!window.open()) GTEST_SKIP() << "no offscreen GLES window: " << window.error();
+    log = world.createObject("Log")->addComponent<LifecycleLog>();
+    runner = std::make_unique<WindowRunner>(world, window.window());
+    ASSERT_TRUE(runner->init()) << runner->error();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void TearDown() override { runner.reset(); }
+
+  static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  static void pushWindowEvent(Uint8 kind) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = kind;
+    push(e);
+  }
+  static void pushKey(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    push(e);
+  }
+  static void pushFinger(Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 0;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    push(e);
+  }
+  bool run(std::uint64_t frames, std::string screenshot = "") {
+    WindowRunner::Options o;
+    o.frames = frames;
+    o.screenshot = std::move(screenshot);
+    return runner->run(o);
+  }
+
+  sd_test::TempDataFolder data;
+  OffscreenWindow window;
+  World world;
+  LifecycleLog* log = nullptr;
+  std::unique_ptr<WindowRunner> runner;
+};
+
+TEST_F(WindowRunnerTest, ClosingTheWindowOrEscapeRunsTheQuitStepOnce) {
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    if (way == 0) {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      push(quit);
+    }
+    if (way == 1) pushKey(SDLK_ESCAPE);
+    if (way == 2) pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    const int before = log->quits;
+    const std::size_t frames = log->frames.size();
+    runner = std::make_unique<WindowRunner>(world, window.window());
+    ASSERT_TRUE(runner->init());
+    EXPECT_TRUE(run(1000));
+    EXPECT_EQ(log->quits, before + 1);
+    EXPECT_TRUE(runner->quitSent());
+    EXPECT_EQ(log->frames.size(), frames) << "no frame runs after the quit";
+  }
+}
+
+TEST_F(WindowRunnerTest, FocusLossPausesOnceAndItsReturnResumes) {
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  SDL_Event e{};
+  while (SDL_PollEvent(&e)) runner->handleEvent(e);
+  EXPECT_TRUE(runner->paused());
+  EXPECT_EQ(log->pauses, std::vector<bool>{true});
+
+  e.type = SDL_APP_WILLENTERBACKGROUND;  // already paused: nothing more is sent
+  runner->handleEvent(e);
+  EXPECT_EQ(log->pauses, std::vector<bool>{true});
+
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_TRUE(run(3));
+  EXPECT_EQ(log->pauses, (std::vector<bool>{true, false}));
+  EXPECT_EQ(log->frames.size(), 3u);
+  EXPECT_EQ(log->quits, 1);
+}
+
+// While paused the loop only redraws; game time does not count the pause, not even in the first
+// frame after it.
+TEST_F(WindowRunnerTest, APausedWorldStandsStillUntilFocusComesBack) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  const Uint32 pauseMs = 300;
+  SDL_TimerID timer = SDL_AddTimer(
+      pauseMs,
+      [](Uint32, void*) -> Uint32 {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        SDL_PushEvent(&e);
+        return 0;
+      },
+      nullptr);
+  ASSERT_NE(timer, 0) << SDL_GetError();
+  const Uint64 start = SDL_GetTicks64();
+  EXPECT_TRUE(run(2));
+  EXPECT_GE(SDL_GetTicks64() - start, pauseMs);
+  EXPECT_EQ(log->pauses, (std::vector<bool>{true, false}));
+  EXPECT_EQ(world.frameCount(), 2u);
+  EXPECT_LT(world.time(), 0.15);
+  SDL_QuitSubSystem(SDL_INIT_TIMER);
+}
+
+TEST_F(WindowRunnerTest, AClickBetweenTwoFramesReachesTheGameAsDownThenUp) {
+  pushFinger(SDL_FINGERDOWN, 0.25f, 0.75f);
+  pushFinger(SDL_FINGERUP, 0.25f, 0.75f);
+  EXPECT_TRUE(run(3));
+  ASSERT_EQ(log->frames.size(), 3u);
+  EXPECT_TRUE(log->frames[0].down);
+  EXPECT_TRUE(log->frames[0].held);
+  EXPECT_FLOAT_EQ(log->frames[0].position.x, OffscreenWindow::kWidth * 0.25f);
+  EXPECT_FLOAT_EQ(log->frames[0].position.y, OffscreenWindow::kHeight * 0.25f);  // from the bottom
+  EXPECT_TRUE(log->frames[1].up);
+  EXPECT_FALSE(log->frames[1].held);
+  EXPECT_FALSE(log->frames[2].down || log->frames[2].up || log->frames[2].held);
+  EXPECT_EQ(runner->pointer().counts().downs, 1u);
+  EXPECT_EQ(runner->pointer().counts().ups, 1u);
+}
+
+TEST_F(WindowRunnerTest, LosingFocusWhileHeldReleasesThePointer) {
+  pushFinger(SDL_FINGERDOWN, 0.5f, 0.5f);
+  EXPECT_TRUE(run(1));
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_TRUE(run(3));
+  ASSERT_EQ(log->frames.size(), 3u);
+  EXPECT_TRUE(log->frames[0].held);
+  EXPECT_TRUE(log->frames[1].up) << "the game sees the finger lifted";
+  EXPECT_FALSE(log->frames[1].held);
+  EXPECT_FALSE(log->frames[2].held);
+}
+
+TEST_F(WindowRunnerTest, TheFrameTimeIsRealTimeCappedAtATenthOfASecond) {
+  EXPECT_TRUE(run(4));
+  EXPECT_EQ(world.frameCount(), 4u);
+  EXPECT_GT(world.time(), 0.0);
+  EXPECT_LE(world.time(), 4 * 0.1 + 1e-6);
+}
+
+TEST_F(WindowRunnerTest, AScreenshotOfFrameNIsWrittenTopRowFirst) {
+  GameObject* root = world.createObject("Canvas");
+  root->addComponent<Canvas>();
+  GameObject* top = world.createObject("Top", root);
+  top->addComponent<Widget>()->setSize({1080, 960});
+  top->transform().setLocalPosition({0, 480, 0});
+  top->addComponent<Image>()->setColor({1, 0, 0, 1});
+  const std::string file = (data.path() / "shot.png").string();
+  ASSERT_TRUE(run(2, file)) << runner->error();
+  EXPECT_EQ(runner->framesRun(), 2u);
+  sd_test::PngPicture picture;
+  ASSERT_TRUE(picture.load(file));
+  EXPECT_EQ(picture.width, OffscreenWindow::kWidth);
+  EXPECT_EQ(picture.height, OffscreenWindow::kHeight);
+  auto first = picture.at(5, 5), last = picture.at(5, picture.height - 5);
+  EXPECT_EQ(first.r, 255);
+  EXPECT_EQ(first.g, 0);
+  EXPECT_NE(last.r, 255);
+  EXPECT_EQ(last.a, 255);
+}
+
+TEST_F(WindowRunnerTest, AScreenshotThatCannotBeWrittenFailsTheRunNamingTheFileAndStillSaves) {
+  const std::string file = (data.path() / "missing" / "shot.png").string();
+  EXPECT_FALSE(run(1, file));
+  EXPECT_NE(runner->error().find(file), std::string::npos) << runner->error();
+  EXPECT_EQ(log->quits, 1);
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(WindowRunnerTest, F3SwitchesTheFrameRateOverlay) {
+  EXPECT_FALSE(runner->drawer().overlay().visible());
+  pushKey(SDLK_F3);
+  EXPECT_TRUE(run(1));
+  EXPECT_TRUE(runner->drawer().overlay().visible());
+  EXPECT_NE(runner->drawer().overlay().line().find("fps"), std::string::npos);
+}
+
+}  // namespace
+#endif
