@@ -1,2 +1,8 @@
-// Placeholder translation unit so the app library always has a source.
-namespace app { const char* appName() { return "swatch-dash"; } }
+#include "app/app_version.h"
+
+namespace app {
+
+const char* AppVersion::name() { return "swatch-dash"; }
+const char* AppVersion::version() { return "0.1"; }
+
+}  // namespace app

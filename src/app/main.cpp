@@ -1,2 +1,11 @@
 // Entry point: hands the command line to the application runner.
-int main() { return 0; }
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/app_runner.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return app::AppRunner::run(args, std::cout, std::cerr);
+}

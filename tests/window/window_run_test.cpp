@@ -144,13 +144,14 @@ TEST(WindowStateFile, IsRewrittenWholeAtMostEveryIntervalUnlessForced) {
   engine::World world;
   app::WindowStateFile file(data.file("state.json"));
   app::WindowFacts facts;
+  const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
   facts.framesRun = 1;
-  ASSERT_TRUE(file.update(world, facts));
+  ASSERT_TRUE(file.update(world, facts, false, t0));
   facts.framesRun = 2;
-  ASSERT_TRUE(file.update(world, facts));  // too soon: the file keeps frame 1
+  ASSERT_TRUE(file.update(world, facts, false, t0 + std::chrono::milliseconds(100)));  // too soon: the file keeps frame 1
   EXPECT_EQ(nlohmann::json::parse(data.read("state.json"))["frames"], 1);
   facts.framesRun = 3;
-  ASSERT_TRUE(file.update(world, facts, true));
+  ASSERT_TRUE(file.update(world, facts, true, t0 + std::chrono::milliseconds(150)));
   EXPECT_EQ(nlohmann::json::parse(data.read("state.json"))["frames"], 3);
   EXPECT_EQ(data.entries(), std::vector<std::string>{"state.json"}) << "no temporary left behind";
 

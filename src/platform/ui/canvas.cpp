@@ -24,7 +24,12 @@ bool Canvas::isRootCanvas() const {
 // The widget system must exist for the pointer and the over-UI test once any canvas does.
 void Canvas::awake() { world().system<UiSystem>(); }
 
-void Canvas::onEnable() { fitToScreen(world().input().screenSize()); }
+void Canvas::onEnable() {
+  world().system<UiSystem>().addCanvas(this);
+  fitToScreen(world().input().screenSize());
+}
+
+void Canvas::onDisable() { world().system<UiSystem>().removeCanvas(this); }
 
 void Canvas::fitToScreen(Vec2 screen) {
   if (!isRootCanvas()) return;

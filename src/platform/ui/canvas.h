@@ -41,6 +41,7 @@ class Canvas : public Component {
 
   void awake() override;
   void onEnable() override;
+  void onDisable() override;
 
  private:
   int sortingOrder_ = 0;  // draw and pointer order among canvases

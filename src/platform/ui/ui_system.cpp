@@ -43,13 +43,19 @@ void UiSystem::runStage(FrameStage stage, float dt) {
 
 void UiSystem::layoutCanvases() {
   Vec2 screen = world().input().screenSize();
-  for (Canvas* c : world().findAll<Canvas>())
+  for (Canvas* c : canvases_)
     if (c->isActiveAndEnabled()) c->fitToScreen(screen);
 }
 
+void UiSystem::addCanvas(Canvas* c) {
+  if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+}
+
+void UiSystem::removeCanvas(Canvas* c) { std::erase(canvases_, c); }
+
 std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
   std::vector<Canvas*> roots;
-  for (Canvas* c : world().findAll<Canvas>())
+  for (Canvas* c : canvases_)
     if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });

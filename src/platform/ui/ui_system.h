@@ -51,8 +51,13 @@ class UiSystem : public WorldSystem {
   Button* pressedButton() const { return pressed_.get(); }
   Slider* draggedSlider() const { return dragged_.get(); }
 
+ // Live canvases, in the order they were enabled (kept by Canvas so no frame searches the scenes).
+  void addCanvas(Canvas* c);
+  void removeCanvas(Canvas* c);
+
  private:
   std::vector<Canvas*> canvasesInDrawOrder() const;
+  std::vector<Canvas*> canvases_;
   void handlePointer(const PointerFrame& frame);
   void setHovered(Component* handler);
 

@@ -1,0 +1,142 @@
+// Drawing cost of one window frame of the largest level in the build (the one with the most
+// objects once loaded), on Mesa's software renderer in an offscreen GLES 3.0 window (SDL's
+// offscreen driver; Xvfb works the same when SDL_VIDEODRIVER is left unset and DISPLAY is set).
+// The frame rate it implies is reported as the "fps" counter. Each draw ends with glFinish, so
+// the time is the work done, not the time to queue it.
+#include <benchmark/benchmark.h>
+
+#if SD_HAVE_SDL
+#include <GLES3/gl3.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/app_runner.h"
+#include "core/persist_data.h"
+#include "platform/core/world.h"
+#include "platform/data/asset_root.h"
+#include "platform/data/json_scene_source.h"
+#include "platform/sdl/frame_drawer.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/services/data_folder.h"
+#include "platform/services/services.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The window, the drawer and the world with the largest level loaded, made once for every run.
+struct DrawRig {
+  SdlWindow window;
+  FrameDrawer drawer;
+  std::shared_ptr<JsonSceneSource> build;
+  std::unique_ptr<World> world;
+  std::string level;
+  std::string error;
+
+  bool open() {
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SdlWindow::Options options;
+    options.vsync = false;
+    if (!window.open(options, error)) return false;
+    std::string warning;
+    if (!drawer.init(error, warning)) return false;
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "swatch-dash-draw-bench";
+    DataFolder::set(data);
+    Services::reset();
+    app::AppRunner::registerTypes();
+    build = JsonSceneSource::create(assetRoot(), error);
+    if (!build) return false;
+    int largest = -1;
+    std::size_t most = 0;
+    for (int i = 2; i < build->sceneCount(); ++i) {
+      std::unique_ptr<World> w = load(i);
+      if (!w) return false;
+      if (w->liveObjectCount() > most) {
+        most = w->liveObjectCount();
+        largest = i;
+      }
+    }
+    if (largest < 0) {
+      error = "the build has no level scene";
+      return false;
+    }
+    world = load(largest);
+    level = build->scenePath(largest);
+    return world != nullptr;
+  }
+
+  // A world with level `index` loaded (its additive scene too) and a few frames run, so the
+  // canvases are laid out and the cameras have followed.
+  std::unique_ptr<World> load(int index) {
+    PersistManager<PersistData>::DropInstance();
+    auto w = std::make_unique<World>();
+    w->setSceneSource(build);
+    if (!build->loadResources(w->resources(), error)) return nullptr;
+    w->input().setScreenSize(window.drawableSize());
+    w->loadScene(index);
+    if (!w->applyPendingLoad()) {
+      error = w->lastLoadError();
+      return nullptr;
+    }
+    for (int i = 0; i < 3; ++i) w->step(kFrame);
+    return w;
+  }
+};
+
+DrawRig& rig() {
+  static DrawRig* r = [] {
+    auto* made = new DrawRig;
+    if (!made->open()) std::fprintf(stderr, "draw_bench: %s\n", made->error.c_str());
+    return made;
+  }();
+  return *r;
+}
+
+void report(benchmark::State& state, const DrawRig& r) {
+  const SceneDrawer::Stats& s = const_cast<DrawRig&>(r).drawer.scene().stats();
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["meshes"] = s.meshes;
+  state.counters["triangles"] = s.triangles;
+  state.counters["widgets"] = const_cast<DrawRig&>(r).drawer.ui().stats().images + const_cast<DrawRig&>(r).drawer.ui().stats().texts;
+  state.SetLabel(r.level);
+}
+
+// Drawing only: the same world state every frame.
+void BM_DrawFrame(benchmark::State& state) {
+  DrawRig& r = rig();
+  if (!r.world) return state.SkipWithError(r.error.c_str());
+  const Vec2 viewport = r.window.drawableSize();
+  for (auto _ : state) {
+    r.drawer.draw(*r.world, viewport);
+    glFinish();
+  }
+  report(state, r);
+}
+BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A whole window frame: the world's step, the effects, the drawing and the swap.
+void BM_StepAndDrawFrame(benchmark::State& state) {
+  DrawRig& r = rig();
+  if (!r.world) return state.SkipWithError(r.error.c_str());
+  const Vec2 viewport = r.window.drawableSize();
+  for (auto _ : state) {
+    r.world->step(kFrame);
+    r.drawer.simulate(*r.world, kFrame);
+    r.drawer.draw(*r.world, viewport);
+    r.window.swap();
+    glFinish();
+  }
+  report(state, r);
+}
+BENCHMARK(BM_StepAndDrawFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+#endif
+
+BENCHMARK_MAIN();

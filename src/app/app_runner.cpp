@@ -1,0 +1,100 @@
+#include "app/app_runner.h"
+
+#include <exception>
+
+#include "app/app_version.h"
+#include "app/headless_session.h"
+#include "app/level_validator.h"
+#include "app/window_run.h"
+#include "core/persist_data.h"
+#include "core/register_game_types.h"
+#include "platform/anim/anim_types.h"
+#include "platform/camera/camera_types.h"
+#include "platform/core/type_registry.h"
+#include "platform/data/asset_root.h"
+#include "platform/data/json_scene_source.h"
+#include "platform/data/validate_files.h"
+#include "platform/fx/fx_types.h"
+#include "platform/headless/headless_runner.h"
+#include "platform/physics/layer_settings_loader.h"
+#include "platform/physics/register_physics_types.h"
+#include "platform/services/data_folder.h"
+#include "platform/services/services.h"
+#include "platform/ui/ui_types.h"
+
+namespace app {
+namespace {
+
+// Flags that are parsed but whose feature is not built yet.
+const char* unavailableFlag(const CommandLineOptions& o) {
+  if (o.screenshot && o.headless) return "--screenshot";
+  return nullptr;
+}
+
+}  // namespace
+
+int AppRunner::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const CommandLine::Result parsed = CommandLine::parse(args);
+  if (!parsed.ok) {
+    err << AppVersion::name() << ": " << parsed.error << "\n" << CommandLine::usageLine();
+    return ExitUsage;
+  }
+  const CommandLineOptions& options = parsed.options;
+  if (options.help) {
+    out << CommandLine::helpText();
+    return ExitOk;
+  }
+  if (const char* flag = unavailableFlag(options)) {
+    err << AppVersion::name() << ": " << flag << " is not available yet\n";
+    return ExitRuntimeError;
+  }
+  CommandLineOptions headless = options;
+  if (!options.validate && !options.headless) {
+    if (std::optional<int> status = runWindow(options, err)) return *status;
+    headless.headless = true;
+    if (!headless.frames) headless.frames = FallbackFrames;
+  }
+  try {
+    if (options.validate) return validate(options, out, err);
+    return HeadlessSession(headless).run(err);
+  } catch (const std::exception& e) {
+    err << AppVersion::name() << ": " << e.what() << "\n";
+    return ExitRuntimeError;
+  }
+}
+
+int AppRunner::validate(const CommandLineOptions& options, std::ostream& out, std::ostream& err) {
+  registerTypes();
+  const std::vector<std::string> problems = LevelValidator::check(options.validateFiles);
+  for (const std::string& line : problems) err << line << "\n";
+  if (!problems.empty()) {
+    err << AppVersion::name() << ": " << problems.size() << (problems.size() == 1 ? " problem" : " problems")
+        << " in the level data\n";
+    return ExitRuntimeError;
+  }
+  out << "level data OK\n";
+  return ExitOk;
+}
+
+std::string AppRunner::loadLayers(const std::string& assets) {
+  const std::filesystem::path file = std::filesystem::path(assets) / "project" / "layers.json";
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return "";
+  engine::LayerSettingsLoad loaded = engine::loadLayerSettings(file);
+  if (!loaded.settings) return loaded.error;
+  engine::LayerSettings::setProject(*loaded.settings);
+  return "";
+}
+
+// Every type a level file may name: the engine's and the game's. Safe to repeat.
+void AppRunner::registerTypes() {
+  engine::TypeRegistry& registry = engine::TypeRegistry::global();
+  engine::registerUiTypes(registry);
+  engine::registerFxTypes(registry);
+  engine::registerAnimTypes(registry);
+  engine::registerCameraTypes(registry);
+  engine::registerPhysicsTypes(registry);
+  registerGameTypes(registry);
+}
+
+}  // namespace app

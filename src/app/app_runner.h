@@ -1,0 +1,34 @@
+#pragma once
+// The whole life of one swatch-dash process: reads the command line, sets the data folder and
+// the seed, boots the build and runs it. run() may be called more than once in one process (the
+// tests do): each call starts with no progress record and fresh services.
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace app {
+
+class AppRunner {
+ public:
+  static constexpr int ExitOk = 0;
+  static constexpr int ExitRuntimeError = 1;
+  static constexpr int ExitUsage = 2;
+  // Frames a window-less fallback runs when no --frames was given (10 s of game time).
+  static constexpr std::uint64_t FallbackFrames = 600;
+
+  // `args` without the program name. Output goes to `out`, messages and errors to `err`.
+  static int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+  // Registers every component and asset type of the engine and the game (safe to repeat).
+  static void registerTypes();
+  // The project's layer names and which layers touch, when the asset folder has them; "" or the fault.
+  static std::string loadLayers(const std::string& assets);
+
+ private:
+  static int validate(const CommandLineOptions& options, std::ostream& out, std::ostream& err);
+};
+
+}  // namespace app

@@ -1,0 +1,172 @@
+#include "app/headless_session.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+#include "app/app_runner.h"
+#include "app/app_version.h"
+#include "app/autoplay_bot.h"
+#include "app/canvas_export.h"
+#include "app/level_watcher.h"
+#include "app/state_hash.h"
+#include "app/trace_recorder.h"
+#include "core/persist_data.h"
+#include "core/player_states.h"
+#include "platform/data/asset_root.h"
+#include "platform/data/json_scene_source.h"
+#include "platform/headless/headless_runner.h"
+#include "platform/headless/scripted_input.h"
+#include "platform/services/data_folder.h"
+#include "platform/services/services.h"
+#include "player/player_controller.h"
+
+namespace app {
+namespace {
+
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+// The flags a trace keeps as its command: what decides how long the run goes.
+std::string modeCommand(const CommandLineOptions& o) {
+  if (o.levels) return "--headless --autoplay --levels " + std::to_string(*o.levels);
+  return "--headless --frames " + std::to_string(o.frames.value_or(0));
+}
+
+}  // namespace
+
+std::string HeadlessSession::takeReplay(std::ostream& err) {
+  std::string error;
+  replay_ = InputTrace::load(*options_.replay, error);
+  if (!replay_) return error;
+  const CommandLine::Result recorded = CommandLine::parse(words(replay_->command));
+  const bool usable = recorded.ok && (recorded.options.frames || recorded.options.levels);
+  if (!usable)
+    return *options_.replay + ":1: the trace's command \"" + replay_->command + "\" is not a headless run this program can replay" +
+           (recorded.ok ? "" : " (" + recorded.error + ")");
+  if (!options_.frames && !options_.levels) {
+    options_.frames = recorded.options.frames;
+    options_.levels = recorded.options.levels;
+  }
+  if (!options_.seedGiven) {
+    options_.seed = replay_->seed;
+  } else if (options_.seed != replay_->seed) {
+    err << AppVersion::name() << ": replaying with seed " << options_.seed << "; the trace was recorded with seed "
+        << replay_->seed << "\n";
+  }
+  return "";
+}
+
+int HeadlessSession::run(std::ostream& err) {
+  auto fail = [&](const std::string& message) {
+    err << AppVersion::name() << ": " << message << "\n";
+    return AppRunner::ExitRuntimeError;
+  };
+  // The trace first: a file that cannot be read stops the run before anything is touched.
+  if (options_.replay)
+    if (std::string problem = takeReplay(err); !problem.empty()) return fail(problem);
+
+  // A fresh start: the data folder first (it sweeps temporaries a killed run left), then no
+  // record, no services and no play state from an earlier run in this process.
+  const std::filesystem::path folder = options_.dataDir ? std::filesystem::path(*options_.dataDir)
+                                                        : engine::DataFolder::defaultPath();
+  if (!engine::DataFolder::set(folder)) return fail("cannot use the data folder \"" + folder.string() + "\"");
+  engine::Services::reset();
+  PersistManager<PersistData>::DropInstance();
+  PlayerController::PlayerState = PlayerStates::Idle;
+  AppRunner::registerTypes();
+
+  const std::string assets = engine::assetRoot();
+  if (std::string problem = AppRunner::loadLayers(assets); !problem.empty()) return fail(problem);
+  std::string error;
+  std::shared_ptr<engine::JsonSceneSource> build = engine::JsonSceneSource::create(assets, error);
+  if (!build) return fail("cannot read the level data:\n" + error);
+  engine::HeadlessRunner runner(build, engine::HeadlessRunner::Options{options_.seed, engine::RuntimePlatform::Desktop});
+  if (!build->loadResources(runner.world().resources(), error)) return fail("cannot read the resources:\n" + error);
+  engine::World& world = runner.world();
+
+  // Input: the trace, the bot or nobody; recorded on the way in when asked.
+  std::optional<engine::ScriptedInput> script;
+  std::optional<AutoplayBot> bot;
+  engine::InputSource* source = nullptr;
+  if (replay_) {
+    script.emplace(replay_->frames);
+    source = &*script;
+  } else if (options_.autoplay) {
+    bot.emplace(world);
+    source = &*bot;
+  }
+  InputTrace recorded;
+  recorded.seed = options_.seed;
+  recorded.command = modeCommand(options_);
+  std::optional<TraceRecorder> recorder;
+  if (options_.record) {
+    recorder.emplace(source, recorded);
+    source = &*recorder;
+  }
+  world.input().setSource(source);
+
+  // Only a level run has a bound: --frames N runs as long as it is told.
+  LevelWatcher watcher(world, options_.levels ? kLevelFrameBound : UINT64_MAX);
+  std::string exportError;
+  int exported = 0;  // levels whose walls were written
+  auto exportWalls = [&](int ordinal) {
+    if (!options_.canvasDir || exported >= ordinal || !exportError.empty()) return;
+    exported = ordinal;
+    CanvasExport::writeLevel(world, *options_.canvasDir, ordinal, exportError);
+  };
+  watcher.onLevelEnded = [&](const LevelRecord&) { exportWalls(static_cast<int>(watcher.closed().size()) + 1); };
+  watcher.onLevelClosed = [&](const LevelRecord& record) {
+    exportWalls(static_cast<int>(watcher.closed().size()));
+    err << RunReport::progressLine(record) << "\n";
+    if (onLevel) onLevel(record);
+  };
+
+  if (!runner.boot()) return fail(runner.error());
+  std::string stopped;  // why the run could not finish, if it could not
+  std::uint64_t framesOutsideLevels = 0;
+  while (true) {
+    if (watcher.timedOut()) {
+      const LevelRecord& last = watcher.closed().back();
+      stopped = "level " + std::to_string(last.level) + " (scene " + std::to_string(last.scene) + ") did not end within " +
+                std::to_string(kLevelFrameBound) + " frames (" + std::to_string(kLevelFrameBound / 60) + " s of game time)";
+      break;
+    }
+    if (options_.levels && watcher.closed().size() >= static_cast<std::size_t>(*options_.levels)) break;
+    if (options_.frames && framesRun_ >= *options_.frames) break;
+    if (replay_ && !options_.frames && framesRun_ >= replay_->frames.size()) {
+      stopped = *options_.replay + ": the trace ended after " + std::to_string(framesRun_) + " frames, before level " +
+                std::to_string(*options_.levels) + " of the run had ended";
+      break;
+    }
+    if (options_.levels && !watcher.open() && ++framesOutsideLevels > kLevelFrameBound) {
+      stopped = "no level scene was loaded within " + std::to_string(kLevelFrameBound) + " frames";
+      break;
+    }
+    if (!runner.step()) return fail(runner.error());
+    ++framesRun_;
+    watcher.afterFrame();
+    if (!exportError.empty()) return fail(exportError);
+  }
+  // A run cut short keeps the walls of the level it stopped in.
+  if (watcher.open()) exportWalls(static_cast<int>(watcher.closed().size()) + 1);
+  if (!exportError.empty()) return fail(exportError);
+  runner.quit();
+
+  for (const LevelRecord& record : watcher.closed()) report_.add(record);
+  report_.setHash(StateHash::of(world));
+  int status = AppRunner::ExitOk;
+  if (options_.record)
+    if (engine::FileResult saved = recorded.save(*options_.record); !saved) status = fail(saved.message);
+  if (options_.report)
+    if (engine::FileResult saved = report_.write(*options_.report); !saved) status = fail(saved.message);
+  if (!stopped.empty()) status = fail(stopped);
+  return status;
+}
+
+}  // namespace app

@@ -1,0 +1,25 @@
+#pragma once
+// The --validate check: the engine's check of the level files (form, field types, references),
+// then what the game needs of its level data, each problem with its file and JSON path:
+//  - the build list has at least six scenes and one named "Additive Scene";
+//  - each player's box has at least _stackBoxCapacity slots, its brush group a brush model for
+//    every evolution index (EvolutionSteps, rising), and resources/ a bullet template per level;
+//  - each paint entry (layer 18) has an exit marker (layer 20) and a paint surface (a MeshCollider
+//    on layer 13) below it;
+//  - each finish gives the player the finish-ground contact that wins (the 39th);
+//  - every reference of the HUD (InGameUIManager) and the end screen (EndGameUIManager) is set.
+// With no paths it checks the shipped data: build.json, everything it reaches, and every other file.
+#include <string>
+#include <vector>
+
+namespace app {
+
+class LevelValidator {
+ public:
+  // Every problem, one line each ("file:line:column: at /json/path: message"); empty when all is well.
+  static std::vector<std::string> check(const std::vector<std::string>& paths, const std::string& root);
+  // Over the asset folder in use.
+  static std::vector<std::string> check(const std::vector<std::string>& paths);
+};
+
+}  // namespace app

@@ -1,0 +1,76 @@
+#include "app/level_watcher.h"
+
+#include "core/event_manager.h"
+#include "core/persist_data.h"
+#include "core/player_states.h"
+#include "flow/level_build.h"
+#include "paint/player_stack_controller.h"
+#include "platform/core/world.h"
+#include "player/player_controller.h"
+
+namespace app {
+
+LevelWatcher::LevelWatcher(engine::World& world, std::uint64_t frameBound) : world_(world), frameBound_(frameBound) {
+  world_.onSceneLoaded = [this](int buildIndex, bool additive) { sceneLoaded(buildIndex, additive); };
+  EventManager::OnCollectable.subscribe(this, &LevelWatcher::OnCollectable);
+}
+
+LevelWatcher::~LevelWatcher() {
+  EventManager::OnCollectable.unsubscribe(this, &LevelWatcher::OnCollectable);
+  world_.onSceneLoaded = nullptr;
+}
+
+void LevelWatcher::OnCollectable(engine::GameObject* collectable, engine::Color color) {
+  (void)collectable;
+  (void)color;
+  if (open_ && !ended_) ++current_.pickups;
+}
+
+void LevelWatcher::sceneLoaded(int buildIndex, bool additive) {
+  if (additive || !LevelBuild::isLevelIndex(world_, buildIndex)) return;
+  const PersistData& record = PersistData::Instance();
+  if (open_) close(record.CurrentLevel > current_.level ? "win" : "lose");
+  open_ = true;
+  ended_ = false;
+  startFrame_ = world_.frameCount();
+  current_ = LevelRecord{};
+  current_.level = record.CurrentLevel;
+  current_.scene = buildIndex;
+  stack_ = engine::Handle<PlayerStackController>();
+}
+
+void LevelWatcher::afterFrame() {
+  if (!open_ || timedOut_) return;
+  const std::uint64_t elapsed = world_.frameCount() - startFrame_ + 1;
+  if (!ended_) {
+    current_.frames = elapsed;
+    if (!stack_) stack_ = engine::handleOf(world_.findFirstActive<PlayerStackController>());
+    const PlayerStates state = PlayerController::PlayerState;
+    if (state == PlayerStates::Dead || state == PlayerStates::Finish) {
+      ended_ = true;
+      if (const PlayerStackController* stack = stack_.get()) current_.brush = stack->TargetIndex;
+      if (onLevelEnded) onLevelEnded(current_);
+      return;
+    }
+    // Read before the end, which zeroes the stack of a player that is stopped.
+    if (const PlayerStackController* stack = stack_.get()) {
+      current_.stack = stack->StackCount;
+      current_.brush = stack->TargetIndex;
+    }
+  }
+  if (elapsed >= frameBound_) {
+    timedOut_ = true;
+    close("timeout");
+  }
+}
+
+void LevelWatcher::close(const char* result) {
+  if (!ended_) current_.frames = world_.frameCount() - startFrame_ + 1;
+  current_.result = result;
+  current_.money = PersistData::Instance().Money;
+  open_ = false;
+  closed_.push_back(current_);
+  if (onLevelClosed) onLevelClosed(current_);
+}
+
+}  // namespace app

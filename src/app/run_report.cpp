@@ -1,0 +1,59 @@
+#include "app/run_report.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "platform/services/atomic_file.h"
+
+namespace app {
+namespace {
+
+// A float as the double its shortest decimal text names: 0.1f is written 0.1, not 0.100000001.
+double shortest(float value) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  (void)ec;
+  *end = '\0';
+  return std::strtod(buffer, nullptr);
+}
+
+std::string text(float value) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  (void)ec;
+  return std::string(buffer, end);
+}
+
+}  // namespace
+
+nlohmann::ordered_json RunReport::toJson() const {
+  nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+  for (const LevelRecord& r : levels_) {
+    nlohmann::ordered_json entry;
+    entry["level"] = r.level;
+    entry["scene"] = r.scene;
+    entry["result"] = r.result;
+    entry["frames"] = r.frames;
+    entry["money"] = shortest(r.money);
+    entry["stack"] = shortest(r.stack);
+    entry["brush"] = r.brush;
+    entry["pickups"] = r.pickups;
+    levels.push_back(std::move(entry));
+  }
+  nlohmann::ordered_json out;
+  out["levels"] = std::move(levels);
+  out["hash"] = hash_;
+  return out;
+}
+
+engine::FileResult RunReport::write(const std::filesystem::path& path) const {
+  return engine::writeFileAtomically(path, toJson().dump(2) + "\n");
+}
+
+std::string RunReport::progressLine(const LevelRecord& r) {
+  return "level " + std::to_string(r.level) + " (scene " + std::to_string(r.scene) + "): " + r.result + " in " +
+         std::to_string(r.frames) + " frames, money " + text(r.money) + ", stack " + text(r.stack) + ", brush " +
+         std::to_string(r.brush) + ", pickups " + std::to_string(r.pickups);
+}
+
+}  // namespace app

@@ -1,0 +1,75 @@
+#include "app/window_state_file.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "player/player_controller.h"
+#include "platform/core/world.h"
+#include "platform/data/field_codec.h"
+#include "platform/services/atomic_file.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
+
+namespace app {
+namespace {
+
+bool mentionsTap(const std::string& text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower.find("tap") != std::string::npos;
+}
+
+std::string playStateName(PlayerStates state) {
+  for (const auto& [name, value] : engine::EnumNames<PlayerStates>::names)
+    if (value == state) return name;
+  return "?";
+}
+
+}  // namespace
+
+nlohmann::ordered_json WindowStateFile::describe(engine::World& world, const WindowFacts& facts) {
+  nlohmann::ordered_json j;
+  j["frames"] = facts.framesRun;
+  j["pointer"] = {{"frames", facts.pointerFrames},
+                  {"downs", facts.pointerDowns},
+                  {"ups", facts.pointerUps},
+                  {"held", facts.pointerHeld}};
+  j["paused"] = facts.paused;
+  j["quit"] = facts.quit;
+  j["fps"] = static_cast<double>(static_cast<long long>(facts.framesPerSecond * 10)) / 10;
+  j["scene"] = world.activeSceneBuildIndex();
+  j["screen"] = {world.input().screenSize().x, world.input().screenSize().y};
+  j["playState"] = playStateName(PlayerController::PlayerState);
+  if (PlayerController* player = world.findFirstActive<PlayerController>())
+    j["playerX"] = player->transform().position().x;
+  else
+    j["playerX"] = nullptr;
+  // The texts a person sees on the overlays; the prompt is the one that asks for a tap.
+  nlohmann::ordered_json texts = nlohmann::ordered_json::array();
+  bool tapPrompt = false;
+  for (engine::Canvas* canvas : world.findAll<engine::Canvas>()) {
+    if (!canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) continue;
+    for (engine::Text* text : canvas->gameObject().getComponentsInChildren<engine::Text>()) {
+      if (!text->isActiveAndEnabled() || text->text().empty()) continue;
+      texts.push_back(text->text());
+      tapPrompt = tapPrompt || mentionsTap(text->text());
+    }
+  }
+  j["tapPrompt"] = tapPrompt;
+  j["texts"] = std::move(texts);
+  return j;
+}
+
+bool WindowStateFile::update(engine::World& world, const WindowFacts& facts, bool force,
+                             std::chrono::steady_clock::time_point now) {
+  if (!force && written_ && std::chrono::duration<double>(now - last_).count() < kInterval) return true;
+  last_ = now;
+  written_ = true;
+  const std::string text = describe(world, facts).dump() + "\n";
+  engine::FileResult r = engine::writeFileAtomically(path_, text);
+  if (r) return true;
+  error_ = r.message;
+  return false;
+}
+
+}  // namespace app

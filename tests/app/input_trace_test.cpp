@@ -1,0 +1,104 @@
+// The input trace's text format: run-length encoded frames that read back exactly, and damaged
+// files refused with the line of the fault.
+#include "app/input_trace.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/temp_data_folder.h"
+
+namespace {
+
+using app::InputTrace;
+using engine::PointerFrame;
+
+PointerFrame frame(bool down, bool held, bool up, float x, float y, int touches = 0, int finger = 0) {
+  PointerFrame f;
+  f.down = down;
+  f.held = held;
+  f.up = up;
+  f.position = {x, y};
+  f.touchCount = touches;
+  f.fingerId = finger;
+  return f;
+}
+
+TEST(InputTrace, IdenticalFramesShareALineAndEverythingReadsBackExactly) {
+  InputTrace trace;
+  trace.seed = 18446744073709551615u;
+  trace.command = "--headless --autoplay --levels 3";
+  trace.frames = {PointerFrame{}, PointerFrame{}, frame(true, true, false, 540, 1100),
+                  frame(false, true, false, 0.1f, 1e-7f), frame(false, true, false, 0.1f, 1e-7f),
+                  frame(false, false, true, -3.5f, 2, 1, 7), frame(true, true, true, 1, 2)};
+  const std::string text = trace.format();
+  EXPECT_EQ(text,
+            "swatch-dash-trace 1 seed=18446744073709551615 command=--headless --autoplay --levels 3\n"
+            "2 - 0 0 0 0\n"
+            "1 dh 540 1100 0 0\n"
+            "2 h 0.1 1e-07 0 0\n"
+            "1 u -3.5 2 1 7\n"
+            "1 dhu 1 2 0 0\n"
+            "end 7\n");
+  std::string error;
+  const std::optional<InputTrace> back = InputTrace::parse(text, "t.txt", error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->seed, trace.seed);
+  EXPECT_EQ(back->command, trace.command);
+  EXPECT_EQ(back->frames, trace.frames);
+}
+
+TEST(InputTrace, CommentsBlankLinesAndWindowsLineEndsAreAllowed) {
+  std::string error;
+  const auto trace = InputTrace::parse("swatch-dash-trace 1 seed=3 command=--headless --frames 2\r\n# idle\r\n\r\n2 - 5 6 0 0\r\nend 2\r\n",
+                                       "t.txt", error);
+  ASSERT_TRUE(trace) << error;
+  EXPECT_EQ(trace->frames.size(), 2u);
+  EXPECT_EQ(trace->frames[1].position.y, 6.0f);
+}
+
+TEST(InputTrace, DamagedFilesNameTheLineAndWhatIsWrong) {
+  const std::string header = "swatch-dash-trace 1 seed=1 command=--headless --frames 9\n";
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"", "t.txt:1: the file is empty"},
+      {"swatch-dash-trace 2 seed=1 command=x\nend 0\n", "t.txt:1: format version 2 is not supported"},
+      {"swatch-dash-trace 1 seed=-1 command=x\nend 0\n", "t.txt:1: the seed \"seed=-1\""},
+      {"swatch-dash-trace 1 seed=1\nend 0\n", "t.txt:1: expected the header"},
+      {header + "0 - 1 1 0 0\nend 0\n", "t.txt:2: the frame count \"0\""},
+      {header + "1 hd 1 1 0 0\nend 1\n", "t.txt:2: the pointer flags \"hd\""},
+      {header + "1 - nan 1 0 0\nend 1\n", "t.txt:2: the position \"nan 1\""},
+      {header + "1 - 1 1 -1 0\nend 1\n", "t.txt:2: the touch count \"-1\""},
+      {header + "1 - 1 1 0 x\nend 1\n", "t.txt:2: the finger id \"x\""},
+      {header + "1 - 1 1 0\nend 1\n", "t.txt:2: expected \"<count> <flags>"},
+      {header + "1 -  1 1 0 0\nend 1\n", "t.txt:2: expected \"<count> <flags>"},
+      {header + "3 - 1 1 0 0\nend 2\n", "t.txt:3: the trace says 2 frames but holds 3"},
+      {header + "1 - 1 1 0 0\n", "t.txt:3: the trace ends without its \"end <frame count>\" line"},
+      {header + "1 - 1 1 0 0\nend 1\n1 - 1 1 0 0\n", "t.txt:4: nothing may follow the \"end\" line"},
+      {header + "99999999999 - 1 1 0 0\nend 1\n", "t.txt:2: too many frames"},
+      {header + std::string("1 - 1 1 0 0\0\nend 1\n", 20), "t.txt:2: the line holds a NUL byte"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    EXPECT_FALSE(InputTrace::parse(c.text, "t.txt", error));
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+  }
+}
+
+TEST(InputTrace, SavesWholeAndLoadsBack) {
+  sd_test::TempDataFolder data;
+  InputTrace trace;
+  trace.command = "--headless --frames 1";
+  trace.frames = {frame(true, true, false, 1, 2)};
+  ASSERT_TRUE(trace.save(data.file("t.txt")));
+  EXPECT_EQ(data.entries(), (std::vector<std::string>{"t.txt"}));  // no temporary left
+  std::string error;
+  const auto back = InputTrace::load(data.file("t.txt"), error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->frames, trace.frames);
+}
+
+}  // namespace
