@@ -5,8 +5,9 @@
 // overlapping colliders whose layers touch is found, compared with the pairs in contact after the
 // last pass, and the components of both objects are told, in this fixed order: all enters, then
 // all stays (with the elapsed time), then all exits; within each group pairs go in the order in
-// which their colliders joined, and the earlier collider's object is told first. Everything is
-// computed before the first handler runs.
+// which their colliders joined, and the earlier collider's object is told first. The enabled
+// components of the collider's own object are told (not those of its parents), each with the
+// other collider. Everything is computed before the first handler runs.
 //
 // While handlers run: a layer change, deactivation, disabling or destruction applies at once to
 // every later call of the pass (a bullet moved to layer 0 by the first gate it touched is not
