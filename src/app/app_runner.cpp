@@ -8,6 +8,7 @@
 #include "app/window_run.h"
 #include "core/persist_data.h"
 #include "core/register_game_types.h"
+#include "platform/engine_types.h"
 #include "platform/anim/anim_types.h"
 #include "platform/camera/camera_types.h"
 #include "platform/core/type_registry.h"
@@ -89,11 +90,7 @@ std::string AppRunner::loadLayers(const std::string& assets) {
 // Every type a level file may name: the engine's and the game's. Safe to repeat.
 void AppRunner::registerTypes() {
   engine::TypeRegistry& registry = engine::TypeRegistry::global();
-  engine::registerUiTypes(registry);
-  engine::registerFxTypes(registry);
-  engine::registerAnimTypes(registry);
-  engine::registerCameraTypes(registry);
-  engine::registerPhysicsTypes(registry);
+  engine::registerEngineTypes(registry);
   registerGameTypes(registry);
 }
 

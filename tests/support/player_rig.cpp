@@ -14,6 +14,7 @@
 #include "platform/anim/anim_types.h"
 #include "platform/camera/camera_types.h"
 #include "platform/core/type_registry.h"
+#include "platform/engine_types.h"
 #include "platform/data/asset_database.h"
 #include "platform/data/field_context.h"
 #include "platform/data/load_problems.h"
@@ -80,11 +81,7 @@ engine::TemplateRef markerTemplate(const std::string& name, bool withLabel) {
 
 void registerAllTypes() {
   engine::TypeRegistry& registry = engine::TypeRegistry::global();
-  engine::registerUiTypes(registry);
-  engine::registerFxTypes(registry);
-  engine::registerAnimTypes(registry);
-  engine::registerCameraTypes(registry);
-  engine::registerPhysicsTypes(registry);
+  engine::registerEngineTypes(registry);
   registerGameTypes(registry);
 }
 
