@@ -22,6 +22,7 @@
 #include "platform/headless/scripted_input.h"
 #include "platform/ui/widget.h"
 #include "player/player_controller.h"
+#include "support/overlaid_assets.h"
 #include "support/player_rig.h"
 #include "support/temp_data_folder.h"
 
@@ -31,28 +32,6 @@ namespace fs = std::filesystem;
 using engine::GameObject;
 
 constexpr float kWallZ = 20;  // where the fixture places the finish
-
-// The project's assets with the fixture's build list and scenes laid over them, in a temporary
-// folder removed afterwards.
-class FinishAssets {
- public:
-  FinishAssets() {
-    std::random_device seed;
-    root_ = fs::temp_directory_path() / ("sd-finish-run-" + std::to_string(seed()));
-    fs::create_directories(root_);
-    fs::copy(sd_test::assetRoot(), root_, fs::copy_options::recursive);
-    fs::copy(fs::path(__FILE__).parent_path() / "fixtures" / "finish_run", root_,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
-  ~FinishAssets() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  std::string root() const { return root_.string(); }
-
- private:
-  fs::path root_;
-};
 
 class FinishRun : public testing::Test {
  protected:
@@ -117,7 +96,7 @@ class FinishRun : public testing::Test {
   }
 
   sd_test::TempDataFolder data_;
-  FinishAssets assets_;
+  sd_test::OverlaidAssets assets_{std::filesystem::path(__FILE__).parent_path() / "fixtures" / "finish_run", "finish-run"};
   engine::ScriptedInput input_;
   std::shared_ptr<engine::JsonSceneSource> source_;
   std::unique_ptr<engine::HeadlessRunner> runner_;

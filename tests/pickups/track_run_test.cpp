@@ -20,6 +20,7 @@
 #include "platform/headless/scripted_input.h"
 #include "player/player_controller.h"
 #include "support/channel_log.h"
+#include "support/overlaid_assets.h"
 #include "support/player_rig.h"
 #include "support/temp_data_folder.h"
 
@@ -29,28 +30,6 @@ namespace fs = std::filesystem;
 using engine::GameObject;
 
 constexpr engine::Color kRed{0.9f, 0.2f, 0.25f, 1};  // the bottle prefab's paint
-
-// The project's assets with the fixture's build list and scene laid over them, in a temporary
-// folder removed afterwards.
-class TrackAssets {
- public:
-  TrackAssets() {
-    std::random_device seed;
-    root_ = fs::temp_directory_path() / ("sd-track-" + std::to_string(seed()));
-    fs::create_directories(root_);
-    fs::copy(sd_test::assetRoot(), root_, fs::copy_options::recursive);
-    fs::copy(fs::path(__FILE__).parent_path() / "fixtures" / "track", root_,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
-  ~TrackAssets() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  std::string root() const { return root_.string(); }
-
- private:
-  fs::path root_;
-};
 
 class TrackRun : public testing::Test {
  protected:
@@ -81,7 +60,7 @@ class TrackRun : public testing::Test {
   GameObject& object(const std::string& name) { return *runner_->world().findObject(name); }
 
   sd_test::TempDataFolder data_;
-  TrackAssets assets_;
+  sd_test::OverlaidAssets assets_{std::filesystem::path(__FILE__).parent_path() / "fixtures" / "track", "track"};
   engine::ScriptedInput input_;
   std::shared_ptr<engine::JsonSceneSource> source_;
   std::unique_ptr<engine::HeadlessRunner> runner_;
