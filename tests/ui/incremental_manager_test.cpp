@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,15 +40,17 @@ class IncrementalManagerTest : public testing::Test {
 TEST_F(IncrementalManagerTest, PricesOfANewPlayerFollowTheWorkedSequencesToTwoDecimals) {
   struct Case {
     const char* name;
-    void (IncrementalManager::*buy)();
-    float PersistData::*price;
+    std::function<void(IncrementalManager&)> buy;
+    std::function<float(const PersistData&)> price;
     std::vector<float> prices;  // the price of each purchase, then the fixed price
   };
   const std::vector<Case> cases = {
-      {"bullet power", &IncrementalManager::IncreaseStamina, &PersistData::BulletPowerUpgradeCost,
+      {"bullet power", [](IncrementalManager& m) { m.IncreaseStamina(); },
+       [](const PersistData& d) { return d.BulletPowerUpgradeCost; },
        {50, 62.5f, 78.13f, 97.66f, 122.07f, 152.59f, 190.73f, 238.42f, 298.02f, 372.53f, 465.66f, 582.08f, 640.28f,
         704.31f, 774.74f, 852.22f, 937.44f, 1031.18f, 1031.18f, 1031.18f}},
-      {"income", &IncrementalManager::IncreaseIncome, &PersistData::IncomeUpgradeCost,
+      {"income", [](IncrementalManager& m) { m.IncreaseIncome(); },
+       [](const PersistData& d) { return d.IncomeUpgradeCost; },
        {100, 125, 156.25f, 195.31f, 244.14f, 305.18f, 381.47f, 476.84f, 596.05f, 655.65f, 721.22f, 793.34f, 872.67f,
         959.94f, 1055.93f, 1055.93f, 1055.93f}},
   };
@@ -56,8 +59,8 @@ TEST_F(IncrementalManagerTest, PricesOfANewPlayerFollowTheWorkedSequencesToTwoDe
     PersistManager<PersistData>::DropInstance();
     data().Money = 1e6f;
     for (std::size_t i = 0; i < c.prices.size(); ++i) {
-      EXPECT_FLOAT_EQ(cents(data().*c.price), c.prices[i]) << c.name << ", purchase " << i + 1;
-      (shop_->*c.buy)();
+      EXPECT_FLOAT_EQ(cents(c.price(data())), c.prices[i]) << c.name << ", purchase " << i + 1;
+      c.buy(*shop_);
     }
   }
 }
