@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "window/png_picture.h"
+#include "support/png_picture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/ui/widget.h"
 #include "support/temp_data_folder.h"
 #include "window/offscreen_window.h"
-#include "window/png_picture.h"
+#include "support/png_picture.h"
 
 namespace {
 

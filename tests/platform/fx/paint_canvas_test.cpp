@@ -16,19 +16,7 @@
 #include "platform/fx/paint_sphere.h"
 #include "platform/fx/paint_system.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wshadow"
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "support/png_picture.h"
 
 namespace {
 
@@ -304,19 +292,16 @@ TEST_F(CanvasPng, SavedPictureIsAPngOfTheCanvasTopRowFirst) {
   EXPECT_EQ(be32(16), 32);  // width
   EXPECT_EQ(be32(20), 32);  // height
 
-  int w = 0, h = 0, comp = 0;
-  unsigned char* decoded = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp, 4);
-  ASSERT_NE(decoded, nullptr);
-  EXPECT_EQ(w, 32);
-  EXPECT_EQ(h, 32);
-  auto pixel = [&](int x, int y) { return decoded + (y * w + x) * 4; };
+  sd_test::PngPicture picture;
+  ASSERT_TRUE(picture.load(path));
+  EXPECT_EQ(picture.width, 32);
+  EXPECT_EQ(picture.height, 32);
   // u 0.05, v 0.9 -> column 1, texel row 28 -> picture row 3 from the top.
-  EXPECT_EQ(pixel(1, 3)[0], 255);
-  EXPECT_EQ(pixel(1, 3)[1], 0);
-  EXPECT_EQ(pixel(1, 3)[3], 255);
-  EXPECT_EQ(pixel(1, 28)[1], 255);  // the mirrored place stays white
-  EXPECT_EQ(pixel(20, 16)[1], 255);
-  stbi_image_free(decoded);
+  EXPECT_EQ(picture.at(1, 3).r, 255);
+  EXPECT_EQ(picture.at(1, 3).g, 0);
+  EXPECT_EQ(picture.at(1, 3).a, 255);
+  EXPECT_EQ(picture.at(1, 28).g, 255);  // the mirrored place stays white
+  EXPECT_EQ(picture.at(20, 16).g, 255);
   EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 

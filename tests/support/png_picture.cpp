@@ -1,4 +1,4 @@
-#include "window/png_picture.h"
+#include "support/png_picture.h"
 
 #include <unordered_set>
 
