@@ -10,7 +10,7 @@ void Haptics::play(HapticImpact kind) {
     return;
   }
   ++counts_[static_cast<std::size_t>(kind)];
-  log_.push_back(Entry{world().frameCount(), kind});
+  log_.push(Entry{world().frameCount(), kind});
   if (backend_) backend_(kind);
 }
 

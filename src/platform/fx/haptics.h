@@ -1,13 +1,14 @@
 #pragma once
 // Haptic taps behind the player's one vibration switch. Every tap that the switch lets through is
-// counted and logged with its frame (how headless runs and tests see them) and handed to the
-// backend, which the window sets to rumble a device. Taps while switched off are dropped (only
+// counted and logged with its frame (how headless runs and tests see them; the log keeps the
+// latest kLogLimit taps) and handed to the backend, which the window sets to rumble a device. Taps while switched off are dropped (only
 // counted as muted). Reached as world.system<Haptics>(); the switch lasts as long as the world.
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "platform/core/recent_log.h"
 #include "platform/core/world_system.h"
 #include "platform/fx/haptic_impact.h"
 
@@ -21,6 +22,7 @@ class Haptics : public WorldSystem {
     bool operator==(const Entry&) const = default;
   };
   using Backend = std::function<void(HapticImpact)>;
+  static constexpr std::size_t kLogLimit = 1024;
 
   explicit Haptics(World& world) : WorldSystem(world) {}
 
@@ -39,7 +41,8 @@ class Haptics : public WorldSystem {
   int count(HapticImpact kind) const { return counts_[static_cast<std::size_t>(kind)]; }
   int totalCount() const { return counts_[0] + counts_[1] + counts_[2]; }
   int mutedCount() const { return muted_; }
-  const std::vector<Entry>& log() const { return log_; }
+  // The latest kLogLimit played taps, oldest first.
+  std::vector<Entry> log() const { return log_.entries(); }
   // Forgets the counts and the log (not the switch or the backend).
   void clearRecord();
 
@@ -48,7 +51,7 @@ class Haptics : public WorldSystem {
   Backend backend_;
   std::array<int, 3> counts_{};
   int muted_ = 0;
-  std::vector<Entry> log_;
+  RecentLog<Entry> log_{kLogLimit};
 };
 
 }  // namespace engine

@@ -33,7 +33,7 @@ void LocalSdkBackend::levelEvent(const char* name, int level) {
 void LocalSdkBackend::appendEvent(std::string line) {
   const FileResult appended = appendToFile(folder_ / kEventsFileName, line + "\n");
   if (!appended) log::warn(appended.message + "; the event " + line + " is lost");
-  eventLines_.push_back(std::move(line));
+  eventLines_.push(std::move(line));
 }
 
 float LocalSdkBackend::remoteConfigFloat(std::string_view key, float defaultValue) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/recent_log.h"
 #include "platform/services/analytics.h"
 #include "platform/services/publisher.h"
 
@@ -38,9 +39,10 @@ class LocalSdkBackend : public Analytics, public Publisher {
   void setTrackingAnswer(TrackingAuthorization answer) { trackingAnswer_ = answer; }
   TrackingAuthorization trackingAnswer() const { return trackingAnswer_; }
 
-  // Every event line this backend was given (without the line break), oldest first, including
-  // any the file could not take.
-  const std::vector<std::string>& eventLines() const { return eventLines_; }
+  // The latest kKeptEventLines event lines this backend was given (without the line break),
+  // oldest first, including any the file could not take.
+  static constexpr std::size_t kKeptEventLines = 256;
+  std::vector<std::string> eventLines() const { return eventLines_.entries(); }
   const std::filesystem::path& folder() const { return folder_; }
 
  private:
@@ -51,7 +53,7 @@ class LocalSdkBackend : public Analytics, public Publisher {
   std::filesystem::path folder_;
   TrackingAuthorization trackingAnswer_ = TrackingAuthorization::Authorized;
   std::function<void()> settingsViewHook_;
-  std::vector<std::string> eventLines_;
+  RecentLog<std::string> eventLines_{kKeptEventLines};
   bool remoteConfigLoaded_ = false;
   std::map<std::string, float, std::less<>> remoteConfig_;
 };

@@ -30,6 +30,19 @@ TEST(Haptics, TapsAreCountedPerKindAndLoggedWithTheirFrame) {
   EXPECT_EQ(h.log(), expected);
 }
 
+TEST(Haptics, TheLogKeepsOnlyTheLatestTapsWhileTheCountsGoOn) {
+  World w;
+  Haptics& h = w.system<Haptics>();
+  for (std::size_t i = 0; i < Haptics::kLogLimit; ++i) h.soft();
+  w.step(kDt);
+  h.heavy();
+  const std::vector<Haptics::Entry> log = h.log();
+  ASSERT_EQ(log.size(), Haptics::kLogLimit);
+  EXPECT_EQ(log.back(), (Haptics::Entry{1, HapticImpact::Heavy}));
+  EXPECT_EQ(log.front(), (Haptics::Entry{0, HapticImpact::Soft}));
+  EXPECT_EQ(h.totalCount(), static_cast<int>(Haptics::kLogLimit) + 1);
+}
+
 TEST(Haptics, TheSwitchMutesEveryKindAndTheBackendHearsOnlyPlayedTaps) {
   World w;
   Haptics& h = w.system<Haptics>();

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/services/file_system_calls.h"
 #include "platform/services/services.h"
@@ -41,6 +43,17 @@ TEST_F(LocalSdkBackendTest, EachEventIsOneCompactJsonLine) {
             "{\"event\":\"level_failed\",\"level\":-1}\n");
   EXPECT_EQ(backend.eventLines().size(), 4u);
   EXPECT_EQ(backend.eventLines()[1], R"({"event":"level_started","level":3})");
+}
+
+TEST_F(LocalSdkBackendTest, MemoryKeepsTheLatestEventsAndTheFileKeepsThemAll) {
+  const int levels = static_cast<int>(engine::LocalSdkBackend::kKeptEventLines) + 10;
+  for (int level = 1; level <= levels; ++level) backend.levelStarted(level);
+  const std::vector<std::string> kept = backend.eventLines();
+  ASSERT_EQ(kept.size(), engine::LocalSdkBackend::kKeptEventLines);
+  EXPECT_EQ(kept.front(), R"({"event":"level_started","level":11})");
+  EXPECT_EQ(kept.back(), "{\"event\":\"level_started\",\"level\":" + std::to_string(levels) + "}");
+  const std::string file = folder.read("events.jsonl");
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), levels);
 }
 
 TEST_F(LocalSdkBackendTest, EventsAppendToAnEarlierSessionsFile) {
