@@ -5,7 +5,9 @@
 #include "core/player_states.h"
 #include "flow/level_build.h"
 #include "paint/player_stack_controller.h"
+#include "platform/core/heap_use.h"
 #include "platform/core/world.h"
+#include "platform/tween/tweens.h"
 #include "player/player_controller.h"
 
 namespace app {
@@ -42,6 +44,11 @@ void LevelWatcher::sceneLoaded(int buildIndex, bool additive) {
 void LevelWatcher::afterFrame() {
   if (!open_ || timedOut_) return;
   const std::uint64_t elapsed = world_.frameCount() - startFrame_ + 1;
+  if (elapsed == 1) {
+    current_.startObjects = world_.liveObjectCount();
+    current_.startTweens = world_.system<engine::Tweens>().activeCount();
+    current_.startHeapBytes = engine::heapBytesInUse();
+  }
   if (!ended_) {
     current_.frames = elapsed;
     if (!stack_) stack_ = engine::handleOf(world_.findFirstActive<PlayerStackController>());

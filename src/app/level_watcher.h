@@ -5,6 +5,7 @@
 // CurrentLevel has grown since, "lose" when the same level number is played again. Counts the
 // colour pickups taken through OnCollectable (the player always listens there too, so listening
 // changes nothing the game does). A level still open after `frameBound` frames is a timeout.
+// In the first frame of a level it notes the live objects, running tweens and heap in use.
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "app/run_report.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/services/atomic_file.h"
@@ -22,6 +23,13 @@ std::string text(float value) {
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   (void)ec;
   return std::string(buffer, end);
+}
+
+// Bytes as megabytes with two decimals: "9.41 MB".
+std::string megabytes(std::size_t bytes) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+  return buffer;
 }
 
 }  // namespace
@@ -53,7 +61,8 @@ engine::FileResult RunReport::write(const std::filesystem::path& path) const {
 std::string RunReport::progressLine(const LevelRecord& r) {
   return "level " + std::to_string(r.level) + " (scene " + std::to_string(r.scene) + "): " + r.result + " in " +
          std::to_string(r.frames) + " frames, money " + text(r.money) + ", stack " + text(r.stack) + ", brush " +
-         std::to_string(r.brush) + ", pickups " + std::to_string(r.pickups);
+         std::to_string(r.brush) + ", pickups " + std::to_string(r.pickups) + "; at start " +
+         std::to_string(r.startObjects) + " objects, " + std::to_string(r.startTweens) + " tweens, heap " + megabytes(r.startHeapBytes);
 }
 
 }  // namespace app

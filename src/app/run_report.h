@@ -2,6 +2,7 @@
 // The results of an autoplay or replay run, one entry per level played, and the state hash at the
 // end: written as {"levels": [{"level", "scene", "result", "frames", "money", "stack", "brush",
 // "pickups"}, ...], "hash": "..."} (the command line's --report contract).
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -22,6 +23,11 @@ struct LevelRecord {
   float stack = 0;           // StackCount in the last frame of play (before Die() zeroes it)
   int brush = 0;             // TargetIndex at the end
   int pickups = 0;           // colour pickups taken (OnCollectable)
+  // What was alive in the first frame of the level, for soak runs: the same scene must start with
+  // the same figures on every visit, and the heap must not creep. Not part of the report file.
+  std::size_t startObjects = 0;
+  std::size_t startTweens = 0;
+  std::size_t startHeapBytes = 0;
 };
 
 class RunReport {
@@ -34,7 +40,8 @@ class RunReport {
   nlohmann::ordered_json toJson() const;
   // The JSON text with a final newline, replacing `path` atomically.
   engine::FileResult write(const std::filesystem::path& path) const;
-  // One line for stderr: "level 3 (scene 4): win in 2712 frames, money 85, stack 12, brush 2, pickups 14".
+  // One line for stderr: "level 3 (scene 4): win in 2712 frames, money 85, stack 12, brush 2,
+  // pickups 14; at start 1270 objects, 0 tweens, heap 9.41 MB".
   static std::string progressLine(const LevelRecord& record);
 
  private:
