@@ -251,24 +251,28 @@ float AutoplayBot::paintTargetX(engine::Vec3 at) const {
 }
 
 // One walk over the active objects, keeping what the steering looks at.
+AutoplayBot::SeenList AutoplayBot::listFor(const std::type_info& type) {
+  if (const auto known = listOfType_.find(&type); known != listOfType_.end()) return known->second;
+  SeenList list = nullptr;
+  if (type == typeid(Collectable)) list = &Seen::pickups;
+  else if (type == typeid(CollectableBottleController)) list = &Seen::bottles;
+  else if (type == typeid(GateGroupController)) list = &Seen::gates;
+  else if (type == typeid(EndGameObstacle)) list = &Seen::numbered;
+  else if (type == typeid(Obstacles)) list = &Seen::blocks;
+  else if (type == typeid(CollectMoneyController)) list = &Seen::money;
+  else if (type == typeid(engine::PaintCanvas)) list = &Seen::canvases;
+  listOfType_.emplace(&type, list);
+  return list;
+}
+
 void AutoplayBot::scan() {
   scanCountdown_ = kScanInterval;
   seen_ = Seen{};
   for (const auto& scene : world_.loadedScenes())
     for (engine::GameObject* root : scene->roots())
       root->visitDepthFirst(false, [&](engine::GameObject& o) {
-        for (const auto& c : o.components()) {
-          const std::type_info& type = typeid(*c);
-          std::vector<engine::Handle<engine::Component>>* list = nullptr;
-          if (type == typeid(Collectable)) list = &seen_.pickups;
-          else if (type == typeid(CollectableBottleController)) list = &seen_.bottles;
-          else if (type == typeid(GateGroupController)) list = &seen_.gates;
-          else if (type == typeid(EndGameObstacle)) list = &seen_.numbered;
-          else if (type == typeid(Obstacles)) list = &seen_.blocks;
-          else if (type == typeid(CollectMoneyController)) list = &seen_.money;
-          else if (type == typeid(engine::PaintCanvas)) list = &seen_.canvases;
-          if (list) list->push_back(c->handle<engine::Component>());
-        }
+        for (const auto& c : o.components())
+          if (const SeenList list = listFor(typeid(*c))) (seen_.*list).push_back(c->handle<engine::Component>());
         return true;
       });
 }

@@ -8,6 +8,8 @@
 // screen it taps the button shown (continue or restart). It uses no clock and no randomness, so
 // the same world gives the same frames.
 #include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,10 @@ class AutoplayBot : public engine::InputSource {
   struct Seen {
     std::vector<engine::Handle<engine::Component>> pickups, bottles, gates, numbered, blocks, money, canvases;
   };
+  using SeenList = std::vector<engine::Handle<engine::Component>> Seen::*;
+  // Which list a component type goes to (nullptr: none); remembered per type, since comparing
+  // type_info objects that differ means comparing their names.
+  SeenList listFor(const std::type_info& type);
 
   void beginLevel(GameManager& manager);
   engine::PointerFrame beforeStart(GameManager& manager);
@@ -78,6 +84,7 @@ class AutoplayBot : public engine::InputSource {
   int endTapWait_ = 0;
   engine::Vec2 restPoint_{540, 1100};  // a point on no UI control: start taps and drags begin here
   Seen seen_;
+  std::unordered_map<const std::type_info*, SeenList> listOfType_;
   std::vector<std::pair<float, float>> imminent_;  // x spans of obstacles just ahead, widened by the player
   int scanCountdown_ = 0;
 

@@ -49,25 +49,37 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}
-  virtual void update(float dt) { (void)dt; }
+  // The base step does nothing and tells the world so, which stops calling it for this component.
+  virtual void update(float dt) {
+    (void)dt;
+    hasUpdate_ = false;
+  }
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual void onApplicationPause(bool paused) { (void)paused; }
   virtual void onApplicationQuit() {}
   // Trigger contacts, with the other volume; stay carries the contact step's elapsed time.
   virtual void onTriggerEnter(Collider& other) { (void)other; }
-  virtual void onTriggerStay(Collider& other, float dt) { (void)other; (void)dt; }
+  // Like update, the empty base step tells the contact pass not to call it again for this component.
+  virtual void onTriggerStay(Collider& other, float dt) {
+    (void)other;
+    (void)dt;
+    hearsStay_ = false;
+  }
   virtual void onTriggerExit(Collider& other) { (void)other; }
 
  private:
   friend class GameObject;
   friend class World;
+  friend class PhysicsWorld;
   GameObject* owner_ = nullptr;
   bool enabled_ = true;   // the component's own switch
   bool live_ = false;     // onEnable has run and onDisable has not since
   bool awoken_ = false;
   bool started_ = false;
   bool removed_ = false;  // its object has been swept out of the world
+  bool hasUpdate_ = true;  // until the base update step has run once
+  bool hearsStay_ = true;  // until the base trigger-stay step has run once
 };
 
 // A handle to any component or object through its raw pointer (nullptr gives an empty handle).

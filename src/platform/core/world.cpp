@@ -61,11 +61,16 @@ void World::runStarts() {
 }
 
 void World::runUpdates(float dt) {
-  const std::size_t n = components_.size();
+  const std::size_t n = updaters_.size();
+  bool emptyFound = false;
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->live_ && c->isActiveAndEnabled()) c->update(dt);
+    Component* c = updaters_[i];
+    if (c->started_ && c->live_ && c->isActiveAndEnabled()) {
+      c->update(dt);
+      emptyFound = emptyFound || !c->hasUpdate_;
+    }
   }
+  if (emptyFound) std::erase_if(updaters_, [](const Component* c) { return !c->hasUpdate_; });
 }
 
 // ---------------------------------------------------------------- objects
@@ -150,8 +155,11 @@ GameObject* World::findObject(std::string_view name) const {
 
 void World::registerComponent(Component& c) {
   components_.push_back(&c);
+  updaters_.push_back(&c);
   pendingStart_.push_back(&c);
-  if (building() || !c.owner_->activeInHierarchy()) return;
+  if (building()) return;
+  for (WorldSystem* s : systemOrder_) s->onComponentAdded(*c.owner_);
+  if (!c.owner_->activeInHierarchy()) return;
   c.awoken_ = true;
   c.awake();
   if (c.enabled_ && !c.live_ && c.owner_->activeInHierarchy()) {
@@ -359,6 +367,7 @@ void World::removeObjects(std::vector<GameObject*> roots) {
   // One pass per scene: removing roots one by one would be quadratic on a scene unload.
   for (Scene* s : touchedScenes) std::erase_if(s->roots_, [](GameObject* o) { return o->removed_; });
   std::erase_if(components_, [](Component* c) { return c->removed_; });
+  std::erase_if(updaters_, [](Component* c) { return c->removed_; });
   std::erase_if(pendingStart_, [](Component* c) { return c->removed_; });
   for (auto& r : routines_)
     if (r.coro && r.owner->removed_) stopRoutine(r.id);

@@ -178,6 +178,9 @@ class World {
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::vector<std::shared_ptr<GameObject>> objects_;
   std::vector<Component*> components_;   // every registered component, in creation order
+  // The components whose type has its own update step, in creation order: a component leaves it
+  // the first time the empty base step runs, so the frame loop touches only those with work.
+  std::vector<Component*> updaters_;
   std::vector<Component*> pendingStart_;
   std::vector<RunningRoutine> routines_;
   std::vector<DelayedDestroy> delayedDestroys_;

@@ -24,6 +24,12 @@ void PhysicsWorld::runStage(FrameStage stage, float dt) {
   if (stage == FrameStage::Contacts) step(dt);
 }
 
+void PhysicsWorld::onComponentAdded(GameObject& object) {
+  if (objectSlots_.empty()) return;
+  for (int at = objectSlots_.find(&object); at >= 0; at = slots_[static_cast<std::size_t>(at)].nextOnObject)
+    slots_[static_cast<std::size_t>(at)].unheardStay = false;
+}
+
 void PhysicsWorld::setLayerSettings(const LayerSettings& settings) {
   layers_ = settings;
   for (std::size_t i = 0; i < slots_.size(); ++i)
@@ -248,6 +254,11 @@ void PhysicsWorld::prefetchReceivers() {
 }
 
 void PhysicsWorld::dispatch(float dt) {
+  // A resting pair that neither side hears stays in contact without a call.
+  std::erase_if(stays_, [this](std::size_t index) {
+    const Pair& p = next_[index];
+    return slots_[static_cast<std::size_t>(p.a)].unheardStay && slots_[static_cast<std::size_t>(p.b)].unheardStay;
+  });
   if (enters_.size() + stays_.size() + exits_.size() > 4) prefetchReceivers();
   dispatching_ = true;
   for (std::size_t index : enters_) {
@@ -278,13 +289,21 @@ void PhysicsWorld::tell(Call call, const Pair& p, bool aSide, float dt) {
   if (!pairValid(p, call != Call::Exit)) return;  // the other side's handlers may have ended it
   int self = aSide ? p.a : p.b;
   int other = aSide ? p.b : p.a;
-  GameObject* object = slots_[static_cast<std::size_t>(self)].object;
-  const Collider* own = slots_[static_cast<std::size_t>(self)].collider;
+  Slot& slot = slots_[static_cast<std::size_t>(self)];
+  GameObject* object = slot.object;
+  const Collider* own = slot.collider;
   const std::size_t n = object->components().size();
+  if (call == Call::Stay && slot.unheardStay) return;
   bool ran = false;
+  bool heard = false;  // some component may want stay steps
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = object->components()[i].get();
-    if (c == own || !c->isActiveAndEnabled()) continue;  // a collider's own handlers do nothing
+    if (c == own) continue;  // a collider's own handlers do nothing
+    if (call == Call::Stay && !c->hearsStay_) continue;  // its type has no stay step
+    if (!c->isActiveAndEnabled()) {
+      heard = true;
+      continue;
+    }
     // Handlers run in between: anything they changed counts for the next call already.
     if (ran && !pairValid(p, call != Call::Exit)) return;
     ran = true;
@@ -295,12 +314,16 @@ void PhysicsWorld::tell(Call call, const Pair& p, bool aSide, float dt) {
         break;
       case Call::Stay:
         c->onTriggerStay(otherCollider, dt);
+        heard = heard || c->hearsStay_;
         break;
       case Call::Exit:
         c->onTriggerExit(otherCollider);
         break;
     }
   }
+  // Handlers may have added components: they count from the next call on.
+  if (call == Call::Stay && !heard && object->components().size() == n)
+    slots_[static_cast<std::size_t>(self)].unheardStay = true;
 }
 
 std::vector<std::pair<Collider*, Collider*>> PhysicsWorld::contacts() const {

@@ -42,6 +42,7 @@ class PhysicsWorld : public WorldSystem {
   ~PhysicsWorld() override;
 
   void runStage(FrameStage stage, float dt) override;
+  void onComponentAdded(GameObject& object) override;
   // One contact pass with `dt` seconds of game time (the world calls it once a frame).
   void step(float dt);
 
@@ -74,6 +75,9 @@ class PhysicsWorld : public WorldSystem {
     int nextOnObject = -1;          // another collider of the same object
     bool joined = false;            // false until the first pass after it was enabled
     bool dirty = false;             // volume or layer to refresh
+    // No component of the object has a stay step (known after its first stay call; cleared when
+    // a component is added). Most resting pairs are heard by nobody and then cost no object read.
+    bool unheardStay = false;
   };
   struct Pair {
     std::uint64_t key;              // earlier serial in the high half: sorting gives dispatch order

@@ -275,3 +275,41 @@ TEST(ContactPass, SpheresTouchByDistanceNotByTheirBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine;
+using namespace sd_test;
+
+// Enter only: its type has no stay step, so the pass stops asking it for stays.
+struct EnterOnly : Component {
+  int enters = 0;
+  void onTriggerEnter(Collider&) override { ++enters; }
+};
+
+TEST(ContactPass, ARestingPairThatNobodyHearsIsToldAgainOnceAListenerArrives) {
+  World w;
+  Lines log;
+  GameObject* wall = makeBox(w, "wall", {0, 0, 0}, {2, 2, 2}, kTriggerLayer);
+  GameObject* player = makeBox(w, "player", {0, 0, 0}, {1, 1, 1}, kPlayerLayer);
+  EnterOnly* enterOnly = player->addComponent<EnterOnly>();
+  for (int i = 0; i < 3; ++i) w.step(kDt);
+  EXPECT_EQ(enterOnly->enters, 1);
+
+  // Added while the pair rests: heard from the next pass on.
+  wall->addComponent<ContactLog>()->log = &log;
+  w.step(kDt);
+  EXPECT_EQ(take(log), (Lines{"wall stay player 0.0167"}));
+
+  // A listener that is switched off is not told, and is told again once it is switched on.
+  ContactLog* late = player->addComponent<ContactLog>();
+  late->log = &log;
+  late->setEnabled(false);
+  w.step(kDt);
+  EXPECT_EQ(take(log), (Lines{"wall stay player 0.0167"}));
+  late->setEnabled(true);
+  w.step(kDt);
+  EXPECT_EQ(take(log), (Lines{"wall stay player 0.0167", "player stay wall 0.0167"}));
+}
+
+}  // namespace
