@@ -1,17 +1,19 @@
-// Whole levels simulated headless at 60 frames a second, the bot playing through the input model
-// as in --autoplay: simulated seconds per wall second, the per-frame cost at p50 and p99 on the
+// Whole levels simulated headless at 60 frames a second, on the bot's input as in --autoplay
+// (recorded once, then replayed for the timed runs): simulated seconds per wall second, the per-frame cost at p50 and p99 on the
 // largest level of the build, and the memory of a long autoplay run at level ends.
 //   build/release/bench/level_bench [--benchmark_filter=...]
 // Goals: >= 1000x real time, p99 <= 0.5 ms a frame, VmHWM <= 50 MB with no growth from level 10
-// to level 100. Instructions per frame: run BM_WholeLevel under callgrind (see BENCHMARKS.md).
+// to level 100. Instructions per frame: BM_LevelFramesForCallgrind under callgrind (BENCHMARKS.md).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,11 +21,14 @@
 #include "app/app_runner.h"
 #include "app/autoplay_bot.h"
 #include "app/headless_session.h"
+#include "app/input_trace.h"
+#include "app/trace_recorder.h"
 #include "core/persist_data.h"
 #include "core/player_states.h"
 #include "platform/data/asset_root.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/headless/headless_runner.h"
+#include "platform/headless/scripted_input.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/services.h"
 #include "player/player_controller.h"
@@ -67,9 +72,19 @@ long statusKb(const char* key) {
   return -1;
 }
 
-// Boots the build into `level` with a fresh progress record and plays it with the bot until its
-// result is on screen; the time of every frame goes into `frameNs`.
-std::uint64_t playLevel(int level, std::vector<double>* frameNs, std::string& error) {
+// Who plays: the bot (its pointer frames kept for a replay), or the frames of an earlier bot run.
+// The bot decides from a scan of the scene, which is the harness's cost, not the game's: the
+// timed runs replay what it did, so they time the game alone on exactly the same frames.
+struct Player {
+  std::vector<engine::PointerFrame>* record = nullptr;   // play with the bot, keeping its frames here
+  const std::vector<engine::PointerFrame>* replay = nullptr;  // or play these frames
+};
+
+// Boots the build into `level` with a fresh progress record and plays it until its result is on
+// screen; the time of every frame goes into `frameNs`. With `countInstructions` only the frame
+// steps are collected under callgrind (run with --collect-atstart=no).
+std::uint64_t playLevel(int level, Player player, std::vector<double>* frameNs, std::string& error,
+                        bool countInstructions = false) {
   ScratchFolder data;
   engine::DataFolder::set(data.path);
   engine::Services::reset();
@@ -89,8 +104,18 @@ std::uint64_t playLevel(int level, std::vector<double>* frameNs, std::string& er
   if (!build) return 0;
   engine::HeadlessRunner runner(build, {1, engine::RuntimePlatform::Desktop});
   if (!build->loadResources(runner.world().resources(), error)) return 0;
-  app::AutoplayBot bot(runner.world());
-  runner.world().input().setSource(&bot);
+  std::optional<app::AutoplayBot> bot;
+  std::optional<app::TraceRecorder> recorder;
+  std::optional<engine::ScriptedInput> script;
+  app::InputTrace trace;
+  if (player.replay) {
+    script.emplace(*player.replay);
+    runner.world().input().setSource(&*script);
+  } else {
+    bot.emplace(runner.world());
+    recorder.emplace(&*bot, trace);
+    runner.world().input().setSource(&*recorder);
+  }
   if (!runner.boot()) {
     error = runner.error();
     return 0;
@@ -98,21 +123,34 @@ std::uint64_t playLevel(int level, std::vector<double>* frameNs, std::string& er
   std::uint64_t frames = 0;
   bool started = false;
   while (frames < app::HeadlessSession::kLevelFrameBound) {
+    if (countInstructions) CALLGRIND_TOGGLE_COLLECT;
     const auto t0 = std::chrono::steady_clock::now();
-    if (!runner.step()) {
+    const bool stepped = runner.step();
+    const auto t1 = std::chrono::steady_clock::now();
+    if (countInstructions) CALLGRIND_TOGGLE_COLLECT;
+    if (!stepped) {
       error = runner.error();
       return frames;
     }
-    const auto t1 = std::chrono::steady_clock::now();
     if (frameNs) frameNs->push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
     ++frames;
     const PlayerStates s = PlayerController::PlayerState;
     started = started || s == PlayerStates::Run;
     if (started && (s == PlayerStates::Dead || s == PlayerStates::Finish)) break;
   }
+  if (player.record) *player.record = std::move(trace.frames);
   return frames;
 }
 
+// Simulated seconds per second of frame time.
+double realtime(std::uint64_t frames, const std::vector<double>& frameNs) {
+  double simulated = 0;
+  for (double ns : frameNs) simulated += ns;
+  return (static_cast<double>(frames) / 60.0) / (simulated / 1e9);
+}
+
+// The bot plays the largest level once; its frames are then replayed, and only those runs are
+// timed (`bot_x` is the bot's own run, its scans included).
 void BM_WholeLevel(benchmark::State& state) {
   app::AppRunner::registerTypes();
   std::string error;
@@ -122,33 +160,42 @@ void BM_WholeLevel(benchmark::State& state) {
     return;
   }
   const int level = largestLevel(*build);
+  std::vector<engine::PointerFrame> botFrames;
+  std::vector<double> botNs;
+  const std::uint64_t played = playLevel(level, Player{&botFrames, nullptr}, &botNs, error);
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   std::vector<double> frameNs;
   std::uint64_t frames = 0;
   double wall = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    frames += playLevel(level, &frameNs, error);
+    const std::uint64_t replayed = playLevel(level, Player{nullptr, &botFrames}, &frameNs, error);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (error.empty() && replayed != played) error = "the replay ended in another frame than the bot's run";
     if (!error.empty()) {
       state.SkipWithError(error.c_str());
       return;
     }
+    frames += replayed;
   }
   std::sort(frameNs.begin(), frameNs.end());
   auto at = [&](double q) { return frameNs.empty() ? 0.0 : frameNs[static_cast<std::size_t>(q * (frameNs.size() - 1))]; };
   state.counters["scene"] = level;
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
-  double simulated = 0;
-  for (double ns : frameNs) simulated += ns;
-  state.counters["realtime_x"] = (static_cast<double>(frames) / 60.0) / (simulated / 1e9);
+  state.counters["realtime_x"] = realtime(frames, frameNs);
   state.counters["with_load_x"] = (static_cast<double>(frames) / 60.0) / wall;
+  state.counters["bot_x"] = realtime(played, botNs);
   state.counters["p50_ms"] = at(0.50) / 1e6;
   state.counters["p99_ms"] = at(0.99) / 1e6;
   state.counters["max_ms"] = at(1.0) / 1e6;
 }
 BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The first frames of the largest level only, for callgrind: boot, load and about 20 s of play.
+// The same replayed level once, for callgrind: only its frame steps are collected (run it with
+// valgrind --tool=callgrind --collect-atstart=no; BENCHMARKS.md has the command).
 void BM_LevelFramesForCallgrind(benchmark::State& state) {
   app::AppRunner::registerTypes();
   std::string error;
@@ -158,7 +205,11 @@ void BM_LevelFramesForCallgrind(benchmark::State& state) {
     return;
   }
   const int level = largestLevel(*build);
-  for (auto _ : state) state.counters["frames"] = static_cast<double>(playLevel(level, nullptr, error));
+  std::vector<engine::PointerFrame> botFrames;
+  playLevel(level, Player{&botFrames, nullptr}, nullptr, error);
+  for (auto _ : state)
+    state.counters["frames"] = static_cast<double>(playLevel(level, Player{nullptr, &botFrames}, nullptr, error, true));
+  if (!error.empty()) state.SkipWithError(error.c_str());
 }
 BENCHMARK(BM_LevelFramesForCallgrind)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -72,6 +72,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldTransform) {
     scene_->addRoot(this);
   }
   noteChanged();  // the world placement may change with the parent
+  transform_.forgetWorldPlacement();
   // Children follow the new scene.
   std::vector<GameObject*> subtree;
   collectSubtree(subtree);

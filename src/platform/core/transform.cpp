@@ -4,7 +4,24 @@
 
 namespace engine {
 
-void Transform::touch() { owner_->noteChanged(); }
+void Transform::touch() {
+  owner_->noteChanged();
+  forgetWorldPlacement();
+}
+
+void Transform::forgetWorldPlacement() {
+  if (!keptBelow_) return;
+  keptBelow_ = false;
+  positionKept_ = false;
+  rotationKept_ = false;
+  for (GameObject* child : owner_->children()) child->transform().forgetWorldPlacement();
+}
+
+// Once an object holds a kept value, every object above it says so: a move of any of them then
+// reaches it, and a move of an object with nothing kept below costs nothing.
+void Transform::noteKept() const {
+  for (const Transform* t = this; t && !t->keptBelow_; t = t->parent()) t->keptBelow_ = true;
+}
 
 Transform* Transform::parent() const {
   GameObject* p = owner_->parent();
@@ -29,8 +46,12 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
 }
 
 Vec3 Transform::position() const {
+  if (positionKept_) return worldPosition_;
   Transform* p = parent();
-  return p ? p->transformPoint(localPosition_) : localPosition_;
+  worldPosition_ = p ? p->transformPoint(localPosition_) : localPosition_;
+  positionKept_ = true;
+  noteKept();
+  return worldPosition_;
 }
 
 void Transform::setPosition(Vec3 world) {
@@ -40,8 +61,12 @@ void Transform::setPosition(Vec3 world) {
 }
 
 Quat Transform::rotation() const {
+  if (rotationKept_) return worldRotation_;
   Transform* p = parent();
-  return p ? (p->rotation() * localRotation_).normalized() : localRotation_;
+  worldRotation_ = p ? (p->rotation() * localRotation_).normalized() : localRotation_;
+  rotationKept_ = true;
+  noteKept();
+  return worldRotation_;
 }
 
 void Transform::setRotation(Quat world) {

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent, with world-space views.
-// The hierarchy itself (parent and children) lives on GameObject.
+// The hierarchy itself (parent and children) lives on GameObject. World position and rotation are
+// kept once computed, until this object or one above it moves or is re-parented.
 #include "platform/math/quat.h"
 #include "platform/math/vec3.h"
 
@@ -62,11 +63,21 @@ class Transform {
   void rotateAroundWorldAxis(Vec3 axis, float degrees);
 
  private:
+  friend class GameObject;
   void touch();  // tells the owner its placement changed
+  // Drops the kept world values of this object and all below it (it moved, or its parent did).
+  void forgetWorldPlacement();
+  void noteKept() const;  // marks this object and those above it as holding kept values
+
   GameObject* owner_;
   Vec3 localPosition_{};
   Quat localRotation_ = Quat::identity();
   Vec3 localScale_ = Vec3::one();
+  mutable Vec3 worldPosition_{};
+  mutable Quat worldRotation_ = Quat::identity();
+  mutable bool positionKept_ = false;
+  mutable bool rotationKept_ = false;
+  mutable bool keptBelow_ = false;  // this object or one below it may hold kept values
 };
 
 }  // namespace engine

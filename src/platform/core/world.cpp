@@ -134,7 +134,11 @@ void World::destroy(GameObject* object, float delaySeconds) {
   }
   std::vector<GameObject*> subtree;
   object->collectSubtree(subtree);
-  for (GameObject* o : subtree) o->destroyPending_ = true;
+  for (GameObject* o : subtree) {
+    if (o->destroyPending_) continue;
+    o->destroyPending_ = true;
+    for (WorldSystem* s : systemOrder_) s->onObjectDestroyMarked(*o);
+  }
   destroyQueued_ = true;
 }
 

@@ -25,6 +25,8 @@ class WorldSystem {
   virtual void runStage(FrameStage stage, float dt) { (void)stage; (void)dt; }
   // The object is about to be removed (its components' destroy steps have run).
   virtual void onObjectRemoved(GameObject& object) { (void)object; }
+  // The object was marked for removal at the end of the frame (isDestroyed() turned true).
+  virtual void onObjectDestroyMarked(GameObject& object) { (void)object; }
   // A component was added to an object that is already in the world (not while building).
   virtual void onComponentAdded(GameObject& object) { (void)object; }
 

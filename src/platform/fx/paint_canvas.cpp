@@ -69,7 +69,13 @@ void PaintCanvas::ensureAllocated() {
 
 void PaintCanvas::clear() {
   ensureAllocated();
-  for (std::size_t i = 0; i < texels_.size(); ++i) writeTexel(i, baseColor_);
+  if (!texels_.empty()) {
+    writeTexel(0, baseColor_);  // converts the colour once; the rest are copies
+    for (std::size_t i = 1; i < texels_.size(); ++i) {
+      texels_[i] = baseColor_;
+      std::copy_n(pixels_.begin(), 4, pixels_.begin() + static_cast<std::ptrdiff_t>(i * 4));
+    }
+  }
   ++version_;
 }
 

@@ -30,6 +30,12 @@ void PhysicsWorld::onComponentAdded(GameObject& object) {
     slots_[static_cast<std::size_t>(at)].unheardStay = false;
 }
 
+void PhysicsWorld::onObjectDestroyMarked(GameObject& object) {
+  if (objectSlots_.empty()) return;
+  for (int at = objectSlots_.find(&object); at >= 0; at = slots_[static_cast<std::size_t>(at)].nextOnObject)
+    slots_[static_cast<std::size_t>(at)].destroyed = true;
+}
+
 void PhysicsWorld::setLayerSettings(const LayerSettings& settings) {
   layers_ = settings;
   for (std::size_t i = 0; i < slots_.size(); ++i)
@@ -52,6 +58,7 @@ void PhysicsWorld::add(Collider& c) {
   s = Slot{};
   s.collider = &c;
   s.object = &c.gameObject();
+  s.destroyed = s.object->isDestroyed();
   s.serial = nextSerial_++;
   assert(nextSerial_ != 0 && "collider join counter ran out");
   s.nextOnObject = objectSlots_.find(s.object);  // the newest collider heads the object's list
@@ -188,7 +195,7 @@ void PhysicsWorld::computeContacts() {
     const Slot& a = slots_[static_cast<std::size_t>(s)];
     const Slot& b = slots_[static_cast<std::size_t>(t)];
     if (!layers_.collides(a.layer, b.layer) || !shapesOverlap(a.shape, b.shape)) continue;
-    if (a.object->isDestroyed() || b.object->isDestroyed()) continue;
+    if (a.destroyed || b.destroyed) continue;
     fresh_.push_back(makePair(s, t));
   }
   std::sort(fresh_.begin(), fresh_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
@@ -199,7 +206,7 @@ void PhysicsWorld::computeContacts() {
     if (sweep_.isMoving(p.a) || sweep_.isMoving(p.b)) return false;
     const Slot& a = slots_[static_cast<std::size_t>(p.a)];
     const Slot& b = slots_[static_cast<std::size_t>(p.b)];
-    return layers_.collides(a.layer, b.layer) && !a.object->isDestroyed() && !b.object->isDestroyed();
+    return layers_.collides(a.layer, b.layer) && !a.destroyed && !b.destroyed;
   };
   next_.clear();
   auto f = fresh_.begin();

@@ -43,6 +43,7 @@ class PhysicsWorld : public WorldSystem {
 
   void runStage(FrameStage stage, float dt) override;
   void onComponentAdded(GameObject& object) override;
+  void onObjectDestroyMarked(GameObject& object) override;
   // One contact pass with `dt` seconds of game time (the world calls it once a frame).
   void step(float dt);
 
@@ -78,6 +79,7 @@ class PhysicsWorld : public WorldSystem {
     // No component of the object has a stay step (known after its first stay call; cleared when
     // a component is added). Most resting pairs are heard by nobody and then cost no object read.
     bool unheardStay = false;
+    bool destroyed = false;         // the object's isDestroyed(), kept here so resting pairs read no object
   };
   struct Pair {
     std::uint64_t key;              // earlier serial in the high half: sorting gives dispatch order

@@ -14,17 +14,20 @@ namespace engine {
 
 namespace {
 
+// These run for every widget of every canvas in each frame the pointer is down: no lists made.
 template <class T>
 T* liveComponent(const GameObject& o) {
-  for (T* c : o.getComponents<T>())
-    if (c->isActiveAndEnabled()) return c;
+  for (const auto& c : o.components())
+    if (auto* t = dynamic_cast<T*>(c.get()); t && t->isActiveAndEnabled()) return t;
   return nullptr;
 }
 
 bool takesPointer(const GameObject& o) {
-  if (liveComponent<Button>(o) || liveComponent<Slider>(o)) return true;
-  for (Image* i : o.getComponents<Image>())
-    if (i->isActiveAndEnabled() && i->raycastTarget()) return true;
+  for (const auto& c : o.components()) {
+    if (!c->isActiveAndEnabled()) continue;
+    if (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const Slider*>(c.get())) return true;
+    if (const auto* image = dynamic_cast<const Image*>(c.get()); image && image->raycastTarget()) return true;
+  }
   return false;
 }
 
@@ -63,15 +66,14 @@ std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
 }
 
 GameObject* UiSystem::raycast(Vec2 screenPoint) const {
-  std::vector<GameObject*> drawn;
+  GameObject* top = nullptr;  // the last one drawn under the point
   for (Canvas* c : canvasesInDrawOrder())
     c->gameObject().visitDepthFirst(false, [&](GameObject& o) {
-      if (o.getComponent<Widget>() && takesPointer(o)) drawn.push_back(&o);
+      const Widget* widget = o.getComponent<Widget>();
+      if (widget && takesPointer(o) && widget->contains(screenPoint)) top = &o;
       return true;
     });
-  for (auto it = drawn.rbegin(); it != drawn.rend(); ++it)
-    if ((*it)->getComponent<Widget>()->contains(screenPoint)) return *it;
-  return nullptr;
+  return top;
 }
 
 Component* UiSystem::handlerAt(Vec2 screenPoint) const {
