@@ -7,8 +7,11 @@
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
 #include "platform/services/atomic_file.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/widget.h"
 
 namespace app {
 namespace {
@@ -57,6 +60,24 @@ nlohmann::ordered_json WindowStateFile::describe(engine::World& world, const Win
   }
   j["tapPrompt"] = tapPrompt;
   j["texts"] = std::move(texts);
+  // The buttons a click would press now (nothing drawn over their centre): label and centre in
+  // screen pixels, y up as the game counts it.
+  nlohmann::ordered_json buttons = nlohmann::ordered_json::array();
+  const engine::UiSystem* ui = world.findSystem<engine::UiSystem>();
+  for (engine::Canvas* canvas : world.findAll<engine::Canvas>()) {
+    if (!ui || !canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) continue;
+    for (engine::Button* button : canvas->gameObject().getComponentsInChildren<engine::Button>()) {
+      const engine::Widget* widget = button->gameObject().getComponent<engine::Widget>();
+      if (!widget || !button->interactable() || !button->isActiveAndEnabled()) continue;
+      const engine::Vec2 centre = widget->screenRect().centre();
+      if (ui->handlerAt(centre) != button) continue;
+      std::string label;
+      for (const engine::Text* text : button->gameObject().getComponentsInChildren<engine::Text>())
+        if (label.empty() && text->isActiveAndEnabled()) label = text->text();
+      buttons.push_back({{"text", label}, {"x", centre.x}, {"y", centre.y}});
+    }
+  }
+  j["buttons"] = std::move(buttons);
   return j;
 }
 

@@ -3,7 +3,9 @@
 # game with a fresh data folder, taps and drags with real pointer events (xdotool), then closes
 # the window and checks what the game reported and left behind: a tap on a button does not start
 # the run, a tap outside the UI does (play state Run, the tap prompt gone), the player moved
-# sideways with the drag, the screenshot is not blank, the progress file was written.
+# sideways with the drag, the screenshot is not blank, the progress file was written. A second
+# session plays level 1 to its end down the middle and clicks the end screen's CONTINUE: the
+# next level loads and the progress file holds level 2.
 # It waits on the game's state file (--state-file), never on fixed sleeps.
 # Usage: tests/window/run_xvfb_test.sh [BUILD_DIR]   (default build/debug)
 set -euo pipefail
@@ -47,9 +49,9 @@ pass() { passed=$((passed + 1)); echo "ok: $*"; }
 # The state file is one line of JSON; these read a top-level value from it.
 state() { cat "$work/state.json" 2>/dev/null || true; }
 value() { state | grep -o "\"$1\":[^,}]*" | head -1 | cut -d: -f2- | tr -d '"'; }
-# Polls until the shell condition holds, or fails after the timeout.
+# Polls until the shell condition holds, or fails after the timeout (or $3 seconds).
 wait_for() {
-  local what="$1" condition="$2" deadline=$((SECONDS + timeout_s))
+  local what="$1" condition="$2" deadline=$((SECONDS + ${3:-$timeout_s}))
   until eval "$condition"; do
     if [[ -n "$game_pid" ]] && ! kill -0 "$game_pid" 2>/dev/null; then fail "the game ended while waiting for: $what"; fi
     (( SECONDS < deadline )) || fail "timed out waiting for: $what"
@@ -63,6 +65,20 @@ wait_frames() {
   wait_for "frame $target" "(( \$(frames) >= $target ))"
 }
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+# "LABEL X Y" of the end screen's button if a click would press it now, in window pixels (the
+# state file counts screen pixels with y up); nothing otherwise.
+end_button() {
+  python3 - "$work/state.json" "$WIDTH" "$HEIGHT" <<'PY' 2>/dev/null || true
+import json, sys
+state = json.load(open(sys.argv[1]))
+width, height = float(sys.argv[2]), float(sys.argv[3])
+sw, sh = state["screen"]
+for b in state.get("buttons", []):
+    if b["text"] in ("CONTINUE", "RESTART"):
+        print(b["text"], round(b["x"] * width / sw), round((1 - b["y"] / sh) * height))
+        break
+PY
+}
 
 # A display of our own; Xvfb writes its number once it accepts clients.
 Xvfb -displayfd 3 -screen 0 720x1280x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -73,16 +89,34 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 export LIBGL_ALWAYS_SOFTWARE=1
 
 assets="${SD_ASSET_DIR:-$root/assets}"
-SD_ASSET_DIR="$assets" "$game" --data-dir "$work/data" --state-file "$work/state.json" \
-  --screenshot "$work/shot.png" >"$work/game.log" 2>&1 &
-game_pid=$!
+# Starts the game on the data folder and waits for the level with its tap prompt.
+launch() {
+  rm -f "$work/state.json"
+  SD_ASSET_DIR="$assets" "$game" --data-dir "$work/data" --state-file "$work/state.json" \
+    --screenshot "$work/shot.png" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  wait_for "the level to show with the tap prompt" \
+    '[[ "$(value tapPrompt)" == true && "$(value paused)" == false && -n "$(value playerX)" && "$(value playerX)" != null ]] && (( $(frames) >= 10 ))'
+  [[ "$(value playState)" == Idle ]] || fail "the run started before any tap"
+  window="$(timeout 10 xdotool search --sync --name '^Swatch Dash$' | head -1)" || fail "no window named Swatch Dash"
+}
+# Esc, as a player on a desktop would; the quit step saves and the picture is taken.
+close_game() {
+  xdotool key Escape
+  local deadline=$((SECONDS + timeout_s)) status=0
+  while kill -0 "$game_pid" 2>/dev/null; do
+    (( SECONDS < deadline )) || fail "the game did not close on Escape"
+    sleep 0.1
+  done
+  wait "$game_pid" || status=$?
+  game_pid=""
+  (( status == 0 )) || fail "the game exited with status $status"
+  [[ "$(value quit)" == true ]] || fail "the state file does not report the quit step"
+}
 
-wait_for "the level to show with the tap prompt" \
-  '[[ "$(value tapPrompt)" == true && "$(value paused)" == false && -n "$(value playerX)" && "$(value playerX)" != null ]] && (( $(frames) >= 10 ))'
-[[ "$(value playState)" == Idle ]] || fail "the run started before any tap"
+launch
 pass "the level shows, waiting for a tap"
 
-window="$(timeout 10 xdotool search --sync --name '^Swatch Dash$' | head -1)" || fail "no window named Swatch Dash"
 eval "$(xdotool getwindowgeometry --shell "$window")"  # WIDTH, HEIGHT
 cx=$((WIDTH / 2))
 
@@ -122,18 +156,8 @@ x1="$(value playerX)"
 above "$x1" "$x0" || fail "the player did not move right with the drag (x $x0 -> $x1)"
 pass "the drag moved the player right (x $x0 -> $x1)"
 
-# Closing: Esc, as a player on a desktop would; the quit step saves and the picture is taken.
-xdotool key Escape
-deadline=$((SECONDS + timeout_s))
-while kill -0 "$game_pid" 2>/dev/null; do
-  (( SECONDS < deadline )) || fail "the game did not close on Escape"
-  sleep 0.1
-done
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-(( status == 0 )) || fail "the game exited with status $status"
-[[ "$(value quit)" == true ]] || fail "the state file does not report the quit step"
+# Closing.
+close_game
 pass "Escape closed the window (exit 0)"
 
 [[ -s "$work/data/Persist Tolvera" ]] || fail "no progress file in the data folder"
@@ -144,5 +168,30 @@ SD_CHECK_SCREENSHOT="$work/shot.png" "$checker" --gtest_filter='ScreenshotCheck.
   || { cat "$work/check.log"; fail "the screenshot check failed"; }
 grep -q '\[  PASSED  \] 1 test' "$work/check.log" || { cat "$work/check.log"; fail "the screenshot check did not run"; }
 pass "the screenshot is a drawn picture"
+
+# A second session on the same data folder: a whole level with no steering, which level 1 is
+# won by, then the end screen's CONTINUE, as a player would click it.
+launch
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT * 42 / 100))
+wait_frames 2
+xdotool click 1
+wait_for "the run to start" '[[ "$(value playState)" == Run ]]'
+wait_for "the level to end" '[[ "$(value playState)" == Finish || "$(value playState)" == Dead ]]' $((timeout_s * 4))
+wait_for "the end screen's button" '[[ -n "$(end_button)" ]]'
+read -r label bx by <<<"$(end_button)"
+[[ "$label" == CONTINUE ]] || fail "the end screen offers $label after a level played down the middle"
+pass "a whole level played in the window; the end screen offers CONTINUE"
+scene0="$(value scene)"
+xdotool mousemove --window "$window" "$bx" "$by"
+wait_frames 2
+xdotool click 1
+wait_for "the next level to load" '[[ "$(value playState)" == Idle && "$(value tapPrompt)" == true && "$(value scene)" != "$scene0" ]]'
+scene1="$(value scene)"
+pass "CONTINUE loaded the next level (scene $scene0 -> $scene1)"
+close_game
+grep -q "\"CurrentLevel\":2," "$work/data/Persist Tolvera" || fail "the progress file does not hold level 2: $(cat "$work/data/Persist Tolvera")"
+grep -q "\"LastSceneIndex\":$scene1," "$work/data/Persist Tolvera" || fail "the progress file does not name scene $scene1"
+pass "the progress file holds level 2 in scene $scene1"
 
 echo "xvfb window test: $passed passed, 0 failed"

@@ -16,8 +16,10 @@
 #include "app/app_runner.h"
 #include "app/window_state_file.h"
 #include "platform/core/world.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
+#include "platform/ui/widget.h"
 #include "support/temp_data_folder.h"
 #include "window/offscreen_window.h"
 #include "support/png_picture.h"
@@ -137,6 +139,30 @@ TEST(WindowStateFile, TellsWhetherATapPromptShowsAmongTheTextsOnScreen) {
   s = app::WindowStateFile::describe(world, {});
   EXPECT_EQ(s["tapPrompt"], false);
   EXPECT_EQ(s["texts"], nlohmann::ordered_json::array({"LEVEL 1"}));
+}
+
+TEST(WindowStateFile, ListsTheButtonsAClickWouldPressWithTheirLabelAndCentre) {
+  engine::World world;
+  world.input().setScreenSize({1080, 1920});
+  engine::GameObject* screen = world.createObject("EndScreen");
+  screen->addComponent<engine::Canvas>();
+  auto addButton = [&](const std::string& name, engine::Vec2 at, bool interactable) {
+    engine::GameObject* o = world.createObject(name, screen);
+    engine::Widget* widget = o->addComponent<engine::Widget>();
+    widget->setSize({300, 100});
+    widget->setAnchoredPosition(at);
+    o->addComponent<engine::Button>()->setInteractable(interactable);
+    world.createObject("Label", o)->addComponent<engine::Text>()->setText(name);
+    return o;
+  };
+  addButton("CONTINUE", {0, -400}, true);
+  addButton("GREYED", {0, 400}, false);
+  world.step(1.0f / 60.0f);  // the widget system fits the canvas to the screen
+  const nlohmann::ordered_json buttons = app::WindowStateFile::describe(world, {})["buttons"];
+  ASSERT_EQ(buttons.size(), 1u) << buttons.dump();
+  EXPECT_EQ(buttons[0]["text"], "CONTINUE");
+  EXPECT_FLOAT_EQ(buttons[0]["x"].get<float>(), 540);
+  EXPECT_FLOAT_EQ(buttons[0]["y"].get<float>(), 960 - 400);
 }
 
 TEST(WindowStateFile, IsRewrittenWholeAtMostEveryIntervalUnlessForced) {
