@@ -250,7 +250,6 @@ float AutoplayBot::paintTargetX(engine::Vec3 at) const {
   return at.x;
 }
 
-// One walk over the active objects, keeping what the steering looks at.
 AutoplayBot::SeenList AutoplayBot::listFor(const std::type_info& type) {
   if (const auto known = listOfType_.find(&type); known != listOfType_.end()) return known->second;
   SeenList list = nullptr;
@@ -265,6 +264,7 @@ AutoplayBot::SeenList AutoplayBot::listFor(const std::type_info& type) {
   return list;
 }
 
+// One walk over the active objects, keeping what the steering looks at.
 void AutoplayBot::scan() {
   scanCountdown_ = kScanInterval;
   seen_ = Seen{};

@@ -2,8 +2,8 @@
 // A small JSON file the window keeps current while it runs (--state-file FILE), so scripts can
 // wait on what the game is doing instead of on time: frames run, pointer frames seen, pause, the
 // play state, the player's x, whether the tap prompt shows, the texts on screen and the buttons a
-// click would press. Rewritten
-// atomically at most every kInterval seconds of real time, and once more at the end.
+// click would press. Rewritten atomically at most every kInterval seconds of real time, and once
+// more at the end.
 #include <chrono>
 #include <filesystem>
 #include <string>
