@@ -149,32 +149,42 @@ double realtime(std::uint64_t frames, const std::vector<double>& frameNs) {
   return (static_cast<double>(frames) / 60.0) / (simulated / 1e9);
 }
 
-// The bot plays the largest level once; its frames are then replayed, and only those runs are
-// timed (`bot_x` is the bot's own run, its scans included).
-void BM_WholeLevel(benchmark::State& state) {
+// The bot's run of the largest level of the build: its input for the replays, and its frame times.
+struct BotRun {
+  int level = 0;
+  std::uint64_t frames = 0;
+  std::vector<engine::PointerFrame> input;
+  std::vector<double> frameNs;
+};
+
+// Plays it; false after SkipWithError when the build or the run fails.
+bool playByBot(benchmark::State& state, BotRun& run) {
   app::AppRunner::registerTypes();
   std::string error;
   std::shared_ptr<engine::JsonSceneSource> build = engine::JsonSceneSource::create(engine::assetRoot(), error);
-  if (!build) {
-    state.SkipWithError(error.c_str());
-    return;
+  if (build) {
+    run.level = largestLevel(*build);
+    run.frames = playLevel(run.level, Player{&run.input, nullptr}, &run.frameNs, error);
   }
-  const int level = largestLevel(*build);
-  std::vector<engine::PointerFrame> botFrames;
-  std::vector<double> botNs;
-  const std::uint64_t played = playLevel(level, Player{&botFrames, nullptr}, &botNs, error);
-  if (!error.empty()) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (error.empty()) return true;
+  state.SkipWithError(error.c_str());
+  return false;
+}
+
+// The bot plays the largest level once; its frames are then replayed, and only those runs are
+// timed (`bot_x` is the bot's own run, its scans included).
+void BM_WholeLevel(benchmark::State& state) {
+  BotRun bot;
+  if (!playByBot(state, bot)) return;
+  std::string error;
   std::vector<double> frameNs;
   std::uint64_t frames = 0;
   double wall = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    const std::uint64_t replayed = playLevel(level, Player{nullptr, &botFrames}, &frameNs, error);
+    const std::uint64_t replayed = playLevel(bot.level, Player{nullptr, &bot.input}, &frameNs, error);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (error.empty() && replayed != played) error = "the replay ended in another frame than the bot's run";
+    if (error.empty() && replayed != bot.frames) error = "the replay ended in another frame than the bot's run";
     if (!error.empty()) {
       state.SkipWithError(error.c_str());
       return;
@@ -183,11 +193,11 @@ void BM_WholeLevel(benchmark::State& state) {
   }
   std::sort(frameNs.begin(), frameNs.end());
   auto at = [&](double q) { return frameNs.empty() ? 0.0 : frameNs[static_cast<std::size_t>(q * (frameNs.size() - 1))]; };
-  state.counters["scene"] = level;
+  state.counters["scene"] = bot.level;
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   state.counters["realtime_x"] = realtime(frames, frameNs);
   state.counters["with_load_x"] = (static_cast<double>(frames) / 60.0) / wall;
-  state.counters["bot_x"] = realtime(played, botNs);
+  state.counters["bot_x"] = realtime(bot.frames, bot.frameNs);
   state.counters["p50_ms"] = at(0.50) / 1e6;
   state.counters["p99_ms"] = at(0.99) / 1e6;
   state.counters["max_ms"] = at(1.0) / 1e6;
@@ -197,18 +207,11 @@ BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The same replayed level once, for callgrind: only its frame steps are collected (run it with
 // valgrind --tool=callgrind --collect-atstart=no; BENCHMARKS.md has the command).
 void BM_LevelFramesForCallgrind(benchmark::State& state) {
-  app::AppRunner::registerTypes();
+  BotRun bot;
+  if (!playByBot(state, bot)) return;
   std::string error;
-  std::shared_ptr<engine::JsonSceneSource> build = engine::JsonSceneSource::create(engine::assetRoot(), error);
-  if (!build) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  const int level = largestLevel(*build);
-  std::vector<engine::PointerFrame> botFrames;
-  playLevel(level, Player{&botFrames, nullptr}, nullptr, error);
   for (auto _ : state)
-    state.counters["frames"] = static_cast<double>(playLevel(level, Player{nullptr, &botFrames}, nullptr, error, true));
+    state.counters["frames"] = static_cast<double>(playLevel(bot.level, Player{nullptr, &bot.input}, nullptr, error, true));
   if (!error.empty()) state.SkipWithError(error.c_str());
 }
 BENCHMARK(BM_LevelFramesForCallgrind)->Unit(benchmark::kMillisecond)->Iterations(1);
