@@ -26,14 +26,18 @@ void PhysicsWorld::runStage(FrameStage stage, float dt) {
 
 void PhysicsWorld::onComponentAdded(GameObject& object) {
   if (objectSlots_.empty()) return;
-  for (int at = objectSlots_.find(&object); at >= 0; at = slots_[static_cast<std::size_t>(at)].nextOnObject)
+  for (int at = objectSlots_.find(&object); at >= 0; at = slots_[static_cast<std::size_t>(at)].nextOnObject) {
     slots_[static_cast<std::size_t>(at)].unheardStay = false;
+    wake(at);
+  }
 }
 
 void PhysicsWorld::onObjectDestroyMarked(GameObject& object) {
   if (objectSlots_.empty()) return;
-  for (int at = objectSlots_.find(&object); at >= 0; at = slots_[static_cast<std::size_t>(at)].nextOnObject)
+  for (int at = objectSlots_.find(&object); at >= 0; at = slots_[static_cast<std::size_t>(at)].nextOnObject) {
     slots_[static_cast<std::size_t>(at)].destroyed = true;
+    wake(at);
+  }
 }
 
 void PhysicsWorld::setLayerSettings(const LayerSettings& settings) {
@@ -91,6 +95,7 @@ void PhysicsWorld::remove(Collider& c) {
     }
   }
   if (s.joined) sweep_.remove(slot);
+  wake(slot);
   s = Slot{};
   freeSlots_.push_back(slot);
   c.physics_ = nullptr;
@@ -104,6 +109,7 @@ void PhysicsWorld::shapeChanged(Collider& c) {
 
 void PhysicsWorld::markDirty(int slot) {
   Slot& s = slots_[static_cast<std::size_t>(slot)];
+  wake(slot);
   if (s.dirty) return;
   s.dirty = true;
   dirty_.push_back(slot);
@@ -181,9 +187,55 @@ void PhysicsWorld::step(float dt) {
     if (!dropped_[i]) next_[kept++] = next_[i];
   next_.resize(kept);
   contacts_.swap(next_);
+  quieten();
+}
+
+bool PhysicsWorld::canRest(const Pair& p) const {
+  if (!holds(p.a, p.serialA) || !holds(p.b, p.serialB)) return false;
+  const Slot& a = slots_[static_cast<std::size_t>(p.a)];
+  const Slot& b = slots_[static_cast<std::size_t>(p.b)];
+  return a.unheardStay && b.unheardStay && !a.destroyed && !b.destroyed && !a.dirty && !b.dirty &&
+         !sweep_.isMoving(p.a) && !sweep_.isMoving(p.b) && layers_.collides(a.layer, b.layer);
+}
+
+void PhysicsWorld::quieten() {
+  std::size_t kept = 0;
+  for (const Pair& p : contacts_) {
+    if (canRest(p)) {
+      quiet_.push_back(p);
+      ++slots_[static_cast<std::size_t>(p.a)].quietPairs;
+      ++slots_[static_cast<std::size_t>(p.b)].quietPairs;
+    } else {
+      contacts_[kept++] = p;
+    }
+  }
+  contacts_.resize(kept);
+}
+
+void PhysicsWorld::wake(int slot) {
+  if (slots_[static_cast<std::size_t>(slot)].quietPairs == 0) return;
+  std::size_t kept = 0;
+  for (const Pair& p : quiet_) {
+    if (p.a == slot || p.b == slot) {
+      woken_.push_back(p);
+      --slots_[static_cast<std::size_t>(p.a)].quietPairs;
+      --slots_[static_cast<std::size_t>(p.b)].quietPairs;
+    } else {
+      quiet_[kept++] = p;
+    }
+  }
+  quiet_.resize(kept);
 }
 
 void PhysicsWorld::computeContacts() {
+  if (!woken_.empty()) {  // back from quiet_: checked like every pair of the last pass
+    std::sort(woken_.begin(), woken_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    const auto middle = static_cast<std::ptrdiff_t>(contacts_.size());
+    contacts_.insert(contacts_.end(), woken_.begin(), woken_.end());
+    std::inplace_merge(contacts_.begin(), contacts_.begin() + middle, contacts_.end(),
+                       [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    woken_.clear();
+  }
   candidates_.clear();
   sweep_.findPairs(candidates_);
   fresh_.clear();
@@ -334,10 +386,14 @@ void PhysicsWorld::tell(Call call, const Pair& p, bool aSide, float dt) {
 }
 
 std::vector<std::pair<Collider*, Collider*>> PhysicsWorld::contacts() const {
+  std::vector<Pair> all;
+  for (const std::vector<Pair>* list : {&contacts_, &quiet_, &woken_})
+    for (const Pair& p : *list)
+      if (holds(p.a, p.serialA) && holds(p.b, p.serialB)) all.push_back(p);
+  std::sort(all.begin(), all.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
   std::vector<std::pair<Collider*, Collider*>> out;
-  for (const Pair& p : contacts_)
-    if (holds(p.a, p.serialA) && holds(p.b, p.serialB))
-      out.emplace_back(slots_[static_cast<std::size_t>(p.a)].collider, slots_[static_cast<std::size_t>(p.b)].collider);
+  for (const Pair& p : all)
+    out.emplace_back(slots_[static_cast<std::size_t>(p.a)].collider, slots_[static_cast<std::size_t>(p.b)].collider);
   return out;
 }
 

@@ -80,6 +80,7 @@ class PhysicsWorld : public WorldSystem {
     // a component is added). Most resting pairs are heard by nobody and then cost no object read.
     bool unheardStay = false;
     bool destroyed = false;         // the object's isDestroyed(), kept here so resting pairs read no object
+    int quietPairs = 0;             // its pairs in quiet_
   };
   struct Pair {
     std::uint64_t key;              // earlier serial in the high half: sorting gives dispatch order
@@ -114,6 +115,9 @@ class PhysicsWorld : public WorldSystem {
     return !needLayers || layers_.collides(a->layer(), b->layer());
   }
   void tell(Call call, const Pair& p, bool aSide, float dt);
+  bool canRest(const Pair& p) const;
+  void quieten();     // after a pass: resting pairs nobody hears leave contacts_ for quiet_
+  void wake(int slot);  // its quiet pairs go back to be checked by the next pass
   Pair makePair(int s, int t) const;
 
   LayerSettings layers_;
@@ -127,7 +131,12 @@ class PhysicsWorld : public WorldSystem {
   std::vector<GameObject*> changed_;                        // scratch for the world's change list
   ZSweep sweep_;
 
-  std::vector<Pair> contacts_;   // in contact after the last pass, sorted by key
+  std::vector<Pair> contacts_;   // in contact after the last pass, sorted by key (quiet_ apart)
+  // Pairs of two resting volumes that nobody hears: they stay in contact without being looked at
+  // each pass, until one of their volumes changes (moves, changes layer, is destroyed or removed,
+  // or its object gets a component); then they go to woken_ and back into the next pass.
+  std::vector<Pair> quiet_;
+  std::vector<Pair> woken_;
   std::vector<Pair> next_;       // this pass, sorted by key
   std::vector<Pair> fresh_;      // scratch
   std::vector<std::pair<int, int>> candidates_;

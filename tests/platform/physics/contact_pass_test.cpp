@@ -2,6 +2,7 @@
 // handlers may do to the pass they run in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,69 @@ TEST(ContactPass, ARestingPairThatNobodyHearsIsToldAgainOnceAListenerArrives) {
   late->setEnabled(true);
   w.step(kDt);
   EXPECT_EQ(take(log), (Lines{"wall stay player 0.0167", "player stay wall 0.0167"}));
+}
+
+// Enter and exit only: a resting pair of these is left alone between passes until a volume
+// changes; what the handlers see must not differ from a pair that hears every stay.
+struct EnterExitLog : Component {
+  std::vector<std::string>* log = nullptr;
+  void onTriggerEnter(Collider& other) override { log->push_back(gameObject().name() + " enter " + other.gameObject().name()); }
+  void onTriggerExit(Collider& other) override { log->push_back(gameObject().name() + " exit " + other.gameObject().name()); }
+};
+struct EnterStayExitLog : EnterExitLog {
+  void onTriggerStay(Collider&, float) override {}
+};
+
+// One script of rests and changes; returns the enters and exits, each with the frame it came in.
+template <class Log>
+Lines restAndChange() {
+  World w;
+  Lines log;
+  Lines out;
+  auto make = [&](const std::string& name, Vec3 at, int layer) {
+    GameObject* o = makeBox(w, name, at, {1, 1, 1}, layer);
+    o->addComponent<Log>()->log = &log;
+    return o;
+  };
+  GameObject* coin = make("coin", {0, 0, 0}, kTriggerLayer);
+  make("ground", {0, 0, 0.5f}, kPlayerLayer);
+  GameObject* spare = make("spare", {0, 0, 30}, kPlayerLayer);
+  auto rest = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      w.step(kDt);
+      for (const std::string& line : take(log)) out.push_back(std::to_string(w.frameCount()) + " " + line);
+    }
+  };
+  auto inContact = [&] { out.push_back(std::to_string(w.system<PhysicsWorld>().contacts().size()) + " in contact"); };
+  rest(10);
+  inContact();
+  coin->transform().setPosition({0, 0, 0.2f});  // still touching
+  rest(10);
+  coin->transform().setPosition({0, 0, 5});  // away
+  rest(10);
+  coin->transform().setPosition({0, 0, 0});  // back
+  rest(10);
+  coin->setLayer(kDefaultLayer);  // touches nothing
+  rest(10);
+  coin->setLayer(kTriggerLayer);
+  rest(10);
+  spare->transform().setPosition({0, 0, 0.3f});  // a third one joins the rest
+  rest(10);
+  inContact();
+  w.destroy(coin);
+  rest(10);
+  inContact();
+  return out;
+}
+
+TEST(ContactPass, RestingPairsThatNobodyHearsGiveTheSameEntersAndExits) {
+  const Lines quiet = restAndChange<EnterExitLog>();
+  const Lines heard = restAndChange<EnterStayExitLog>();
+  EXPECT_EQ(quiet, heard);
+  // And the script does what it says: enters, an exit when moved away and when on layer 0.
+  EXPECT_EQ(std::count_if(quiet.begin(), quiet.end(), [](const std::string& l) { return l.find("exit") != std::string::npos; }), 4);
+  EXPECT_EQ(quiet.front(), "1 coin enter ground");
+  EXPECT_EQ(quiet.back(), "1 in contact");
 }
 
 }  // namespace
