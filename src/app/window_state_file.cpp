@@ -47,9 +47,13 @@ nlohmann::ordered_json WindowStateFile::describe(engine::World& world, const Win
     j["playerX"] = player->transform().position().x;
   else
     j["playerX"] = nullptr;
-  // The texts a person sees on the overlays; the prompt is the one that asks for a tap.
+  // The texts a person sees on the overlays (the prompt is the one that asks for a tap), and the
+  // buttons a click would press now (nothing drawn over their centre): label and centre in screen
+  // pixels, y up as the game counts it.
   nlohmann::ordered_json texts = nlohmann::ordered_json::array();
+  nlohmann::ordered_json buttons = nlohmann::ordered_json::array();
   bool tapPrompt = false;
+  const engine::UiSystem* ui = world.findSystem<engine::UiSystem>();
   for (engine::Canvas* canvas : world.findAll<engine::Canvas>()) {
     if (!canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) continue;
     for (engine::Text* text : canvas->gameObject().getComponentsInChildren<engine::Text>()) {
@@ -57,18 +61,9 @@ nlohmann::ordered_json WindowStateFile::describe(engine::World& world, const Win
       texts.push_back(text->text());
       tapPrompt = tapPrompt || mentionsTap(text->text());
     }
-  }
-  j["tapPrompt"] = tapPrompt;
-  j["texts"] = std::move(texts);
-  // The buttons a click would press now (nothing drawn over their centre): label and centre in
-  // screen pixels, y up as the game counts it.
-  nlohmann::ordered_json buttons = nlohmann::ordered_json::array();
-  const engine::UiSystem* ui = world.findSystem<engine::UiSystem>();
-  for (engine::Canvas* canvas : world.findAll<engine::Canvas>()) {
-    if (!ui || !canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) continue;
     for (engine::Button* button : canvas->gameObject().getComponentsInChildren<engine::Button>()) {
       const engine::Widget* widget = button->gameObject().getComponent<engine::Widget>();
-      if (!widget || !button->interactable() || !button->isActiveAndEnabled()) continue;
+      if (!ui || !widget || !button->interactable() || !button->isActiveAndEnabled()) continue;
       const engine::Vec2 centre = widget->screenRect().centre();
       if (ui->handlerAt(centre) != button) continue;
       std::string label;
@@ -77,6 +72,8 @@ nlohmann::ordered_json WindowStateFile::describe(engine::World& world, const Win
       buttons.push_back({{"text", label}, {"x", centre.x}, {"y", centre.y}});
     }
   }
+  j["tapPrompt"] = tapPrompt;
+  j["texts"] = std::move(texts);
   j["buttons"] = std::move(buttons);
   return j;
 }

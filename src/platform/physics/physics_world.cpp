@@ -25,19 +25,17 @@ void PhysicsWorld::runStage(FrameStage stage, float dt) {
 }
 
 void PhysicsWorld::onComponentAdded(GameObject& object) {
-  if (objectSlots_.empty()) return;
-  for (int at = objectSlots_.find(&object); at >= 0; at = slots_[static_cast<std::size_t>(at)].nextOnObject) {
+  forEachSlotOf(object, [this](int at) {
     slots_[static_cast<std::size_t>(at)].unheardStay = false;
     wake(at);
-  }
+  });
 }
 
 void PhysicsWorld::onObjectDestroyMarked(GameObject& object) {
-  if (objectSlots_.empty()) return;
-  for (int at = objectSlots_.find(&object); at >= 0; at = slots_[static_cast<std::size_t>(at)].nextOnObject) {
+  forEachSlotOf(object, [this](int at) {
     slots_[static_cast<std::size_t>(at)].destroyed = true;
     wake(at);
-  }
+  });
 }
 
 void PhysicsWorld::setLayerSettings(const LayerSettings& settings) {
@@ -121,8 +119,9 @@ void PhysicsWorld::syncChanges() {
   world().takeChangedObjects(changed_);
   if (!objectSlots_.empty()) {
     auto mark = [this](const GameObject& g) {
-      for (int at = objectSlots_.find(&g); at >= 0; at = slots_[static_cast<std::size_t>(at)].nextOnObject)
+      forEachSlotOf(g, [this](int at) {
         if (slots_[static_cast<std::size_t>(at)].joined) markDirty(at);
+      });
     };
     for (GameObject* o : changed_) {
       if (o->children().empty()) {  // the usual case: a bullet, a pickup
@@ -190,12 +189,19 @@ void PhysicsWorld::step(float dt) {
   quieten();
 }
 
-bool PhysicsWorld::canRest(const Pair& p) const {
+bool PhysicsWorld::stillResting(const Pair& p) const {
   if (!holds(p.a, p.serialA) || !holds(p.b, p.serialB)) return false;
+  if (sweep_.isMoving(p.a) || sweep_.isMoving(p.b)) return false;
   const Slot& a = slots_[static_cast<std::size_t>(p.a)];
   const Slot& b = slots_[static_cast<std::size_t>(p.b)];
-  return a.unheardStay && b.unheardStay && !a.destroyed && !b.destroyed && !a.dirty && !b.dirty &&
-         !sweep_.isMoving(p.a) && !sweep_.isMoving(p.b) && layers_.collides(a.layer, b.layer);
+  return layers_.collides(a.layer, b.layer) && !a.destroyed && !b.destroyed;
+}
+
+bool PhysicsWorld::canRest(const Pair& p) const {
+  if (!stillResting(p)) return false;
+  const Slot& a = slots_[static_cast<std::size_t>(p.a)];
+  const Slot& b = slots_[static_cast<std::size_t>(p.b)];
+  return a.unheardStay && b.unheardStay && !a.dirty && !b.dirty;
 }
 
 void PhysicsWorld::quieten() {
@@ -253,17 +259,10 @@ void PhysicsWorld::computeContacts() {
   std::sort(fresh_.begin(), fresh_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
 
   // Pairs of two resting volumes keep their state: neither moved nor changed layer since.
-  auto retained = [this](const Pair& p) {
-    if (!holds(p.a, p.serialA) || !holds(p.b, p.serialB)) return false;
-    if (sweep_.isMoving(p.a) || sweep_.isMoving(p.b)) return false;
-    const Slot& a = slots_[static_cast<std::size_t>(p.a)];
-    const Slot& b = slots_[static_cast<std::size_t>(p.b)];
-    return layers_.collides(a.layer, b.layer) && !a.destroyed && !b.destroyed;
-  };
   next_.clear();
   auto f = fresh_.begin();
   for (const Pair& p : contacts_) {
-    if (!retained(p)) continue;
+    if (!stillResting(p)) continue;
     while (f != fresh_.end() && f->key < p.key) next_.push_back(*f++);
     next_.push_back(p);
   }

@@ -100,6 +100,12 @@ class PhysicsWorld : public WorldSystem {
   void computeContacts();
   void prefetchReceivers();
   void dispatch(float dt);
+  // Calls fn(slot) for each slot of the object's colliders.
+  template <class Fn>
+  void forEachSlotOf(const GameObject& object, Fn&& fn) {
+    if (objectSlots_.empty()) return;
+    for (int at = objectSlots_.find(&object); at >= 0; at = slots_[static_cast<std::size_t>(at)].nextOnObject) fn(at);
+  }
   // Whether the slot still holds the collider that joined with `serial`.
   bool holds(int slot, std::uint32_t serial) const {
     const Slot& s = slots_[static_cast<std::size_t>(slot)];
@@ -115,7 +121,10 @@ class PhysicsWorld : public WorldSystem {
     return !needLayers || layers_.collides(a->layer(), b->layer());
   }
   void tell(Call call, const Pair& p, bool aSide, float dt);
-  bool canRest(const Pair& p) const;
+  // A pair of the last pass that is still in contact without a test: both colliders there and
+  // resting, neither object destroyed, their layers still touching.
+  bool stillResting(const Pair& p) const;
+  bool canRest(const Pair& p) const;  // and nobody hears it: it may leave the pass for quiet_
   void quieten();     // after a pass: resting pairs nobody hears leave contacts_ for quiet_
   void wake(int slot);  // its quiet pairs go back to be checked by the next pass
   Pair makePair(int s, int t) const;

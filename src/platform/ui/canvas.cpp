@@ -41,16 +41,15 @@ void Canvas::fitToScreen(Vec2 screen) {
   // The widget system fits every canvas each frame: a root that is already in place is left
   // untouched, so nothing downstream sees its tree as moved.
   const Vec3 centre{screen.x * 0.5f, screen.y * 0.5f, 0};
-  if (!t.parent() && t.localPosition() == centre && t.localRotation() == Quat::identity() &&
-      t.localScale() == Vec3{s, s, 1}) {
-    if (Widget* w = gameObject().getComponent<Widget>()) w->setSize(size_);
-    return;
+  const bool inPlace = !t.parent() && t.localPosition() == centre && t.localRotation() == Quat::identity() &&
+                       t.localScale() == Vec3{s, s, 1};
+  if (!inPlace) {
+    t.setPosition(centre);
+    t.setRotation(Quat::identity());
+    Vec3 parentScale = t.parent() ? t.parent()->lossyScale() : Vec3::one();
+    auto divide = [](float a, float b) { return b != 0 ? a / b : a; };
+    t.setLocalScale({divide(s, parentScale.x), divide(s, parentScale.y), divide(1, parentScale.z)});
   }
-  t.setPosition(centre);
-  t.setRotation(Quat::identity());
-  Vec3 parentScale = t.parent() ? t.parent()->lossyScale() : Vec3::one();
-  auto divide = [](float a, float b) { return b != 0 ? a / b : a; };
-  t.setLocalScale({divide(s, parentScale.x), divide(s, parentScale.y), divide(1, parentScale.z)});
   // A widget on the root covers the whole screen.
   if (Widget* w = gameObject().getComponent<Widget>()) w->setSize(size_);
 }
