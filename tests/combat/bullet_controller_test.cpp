@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/bullet_controller.h"
+#include "support/case_name.h"
 #include "support/track_stage.h"
 
 namespace {
@@ -15,6 +16,10 @@ struct FlightCase {
   float range;
   int frames;  // range / 30 units per second, in whole frames
 };
+
+void PrintTo(const FlightCase& c, std::ostream* out) {
+  *out << "x axis " << c.xAxis << ", range " << c.range << ", " << c.frames << " frames";
+}
 
 class BulletFlight : public testing::TestWithParam<FlightCase> {
  protected:
@@ -43,6 +48,9 @@ TEST_P(BulletFlight, ABulletThatHitsNothingEndsAfterItsRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Combat, BulletFlight,
-                         testing::Values(FlightCase{0, 20, 40}, FlightCase{0, 30, 60}, FlightCase{3, 20, 40}));
+                         testing::Values(FlightCase{0, 20, 40}, FlightCase{0, 30, 60}, FlightCase{3, 20, 40}),
+                         [](const testing::TestParamInfo<FlightCase>& p) {
+                           return "x" + sd_test::numberName(p.param.xAxis) + "_range" + sd_test::numberName(p.param.range);
+                         });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/fx/haptics.h"
 #include "platform/fx/mesh_renderer.h"
 #include "platform/ui/text_mesh.h"
+#include "support/case_name.h"
 #include "support/channel_log.h"
 #include "support/player_rig.h"
 #include "support/track_stage.h"
@@ -73,6 +74,10 @@ struct LabelCase {
   bool red;
 };
 
+void PrintTo(const LabelCase& c, std::ostream* out) {
+  *out << c.amount << " shows \"" << c.text << "\"" << (c.red ? " on red" : "");
+}
+
 class GateLabels : public GateTest, public testing::WithParamInterface<LabelCase> {};
 
 TEST_P(GateLabels, TheAmountShowsRoundedWithItsSignAndANegativeOneOnRed) {
@@ -83,7 +88,10 @@ TEST_P(GateLabels, TheAmountShowsRoundedWithItsSignAndANegativeOneOnRed) {
 
 INSTANTIATE_TEST_SUITE_P(Combat, GateLabels,
                          testing::Values(LabelCase{12, "+12", false}, LabelCase{0, "+0", false}, LabelCase{-5, "-5", true},
-                                         LabelCase{12.6f, "+13", false}, LabelCase{2.5f, "+3", false}));
+                                         LabelCase{12.6f, "+13", false}, LabelCase{2.5f, "+3", false}),
+                         [](const testing::TestParamInfo<LabelCase>& p) {
+                           return "amount_" + sd_test::numberName(p.param.amount);
+                         });
 
 TEST_F(GateTest, ShootingANegativeGateUpToZeroTurnsItsFogBack) {
   setAmount(0, -5);

@@ -10,6 +10,7 @@
 #include "paint/player_stack_controller.h"
 #include "player/player_controller.h"
 #include "shot_watch.h"
+#include "support/case_name.h"
 #include "support/track_stage.h"
 
 namespace {
@@ -50,6 +51,17 @@ struct StateCase {
   std::size_t shotsAfterStart;  // volleys in the two seconds after the first
 };
 
+// The state's name as the level files write it.
+std::string stateName(PlayerStates state) {
+  for (const auto& [name, value] : engine::EnumNames<PlayerStates>::names)
+    if (value == state) return name;
+  return "state" + std::to_string(static_cast<int>(state));
+}
+
+void PrintTo(const StateCase& c, std::ostream* out) {
+  *out << stateName(c.state) << ", " << c.shotsAfterStart << " volleys";
+}
+
 class ShootingStates : public ShootingTest, public testing::WithParamInterface<StateCase> {};
 
 TEST_P(ShootingStates, VolleysLeaveOnlyWhileRunningOrOnTheFinishWall) {
@@ -66,7 +78,8 @@ TEST_P(ShootingStates, VolleysLeaveOnlyWhileRunningOrOnTheFinishWall) {
 INSTANTIATE_TEST_SUITE_P(Combat, ShootingStates,
                          testing::Values(StateCase{PlayerStates::Run, 2}, StateCase{PlayerStates::OnFinishWall, 2},
                                          StateCase{PlayerStates::Idle, 0}, StateCase{PlayerStates::Paint, 0},
-                                         StateCase{PlayerStates::Finish, 0}, StateCase{PlayerStates::Dead, 0}));
+                                         StateCase{PlayerStates::Finish, 0}, StateCase{PlayerStates::Dead, 0}),
+                         [](const testing::TestParamInfo<StateCase>& p) { return stateName(p.param.state); });
 
 TEST_F(ShootingTest, ABulletLeavesOneUnitAheadOfTheMuzzlePointingForward) {
   ShotWatch watch(stage_);
@@ -101,6 +114,8 @@ struct SkillCase {
   float range;     // after the skill, from 20
   float fireRate;  // after the skill, from 0.75
 };
+
+void PrintTo(const SkillCase& c, std::ostream* out) { *out << c.name << " by " << c.amount; }
 
 class Skills : public ShootingTest, public testing::WithParamInterface<SkillCase> {};
 

@@ -163,6 +163,10 @@ struct StrengthCase {
   float interval;
 };
 
+void PrintTo(const StrengthCase& c, std::ostream* out) {
+  *out << "stack " << c.stackCount << ": opacity " << c.opacity << ", every " << c.interval << " s";
+}
+
 class StrengthTable : public testing::TestWithParam<StrengthCase> {};
 
 TEST_P(StrengthTable, OpacityAndEarningIntervalFollowTheStrength) {

@@ -114,6 +114,10 @@ struct EvolutionCase {
   int raised;  // -1: nothing
 };
 
+void PrintTo(const EvolutionCase& c, std::ostream* out) {
+  *out << "stack " << c.stackCount << " raises " << c.raised;
+}
+
 class EvolutionTable : public testing::TestWithParam<EvolutionCase> {};
 
 TEST_P(EvolutionTable, RaisesTheIndexTheStrengthCallsFor) {

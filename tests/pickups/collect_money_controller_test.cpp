@@ -7,6 +7,7 @@
 #include "pickups/collect_money_controller.h"
 #include "platform/ui/text_mesh.h"
 #include "player/player_controller.h"
+#include "support/case_name.h"
 #include "support/channel_log.h"
 #include "support/track_stage.h"
 
@@ -34,6 +35,8 @@ struct MoneyCase {
   int incomeChanges;    // OnIncomeChange raises
   float inLevelMoney;   // the player's in-level winnings after it
 };
+
+void PrintTo(const MoneyCase& c, std::ostream* out) { *out << c.prefab; }
 
 class MoneyKinds : public MoneyTest, public testing::WithParamInterface<MoneyCase> {};
 
@@ -63,7 +66,12 @@ TEST_P(MoneyKinds, ThePlayerIsPaidOnceAndABurstShowsTheIncome) {
 // Level 1 pays end-game money with 7 on top of the income of 5.
 INSTANTIATE_TEST_SUITE_P(Pickups, MoneyKinds,
                          testing::Values(MoneyCase{"prefabs/pickups/money.json", 105, 1, 0},
-                                         MoneyCase{"prefabs/pickups/end_game_money.json", 100, 0, 12}));
+                                         MoneyCase{"prefabs/pickups/end_game_money.json", 100, 0, 12}),
+                         [](const testing::TestParamInfo<MoneyCase>& p) {
+                           std::string file = p.param.prefab;
+                           file = file.substr(file.rfind('/') + 1);
+                           return sd_test::caseName(file.substr(0, file.rfind('.')));
+                         });
 
 TEST_F(MoneyTest, TwoContactsInOneFramePayOnce) {
   stage_.spawn("prefabs/pickups/money.json", kMoneyAt);

@@ -143,6 +143,10 @@ struct GunGangCase {
   float left;        // stack count afterwards
   bool dies;
 };
+void PrintTo(const GunGangCase& c, std::ostream* out) {
+  *out << "stack " << c.stackCount << (c.dies ? ": dies" : ": keeps ") ;
+  if (!c.dies) *out << c.left;
+}
 class GunGangTable : public testing::TestWithParam<GunGangCase> {};
 
 // Fewer than 5 stacks: -5 and death; otherwise half, the loss rounded toward zero.
@@ -240,6 +244,7 @@ struct MoneyCase {
   int level;
   float added;
 };
+void PrintTo(const MoneyCase& c, std::ostream* out) { *out << "level " << c.level << " adds " << c.added; }
 class CollectMoneyTable : public testing::TestWithParam<MoneyCase> {};
 
 TEST_P(CollectMoneyTable, AddsIncomeAndAStartersBonus) {

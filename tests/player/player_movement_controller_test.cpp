@@ -68,6 +68,7 @@ struct ClampCase {
   float pixels;
   float bound;
 };
+void PrintTo(const ClampCase& c, std::ostream* out) { *out << c.pixels << " px stops at " << c.bound; }
 class ClampTable : public testing::TestWithParam<ClampCase> {};
 
 TEST_P(ClampTable, AHardDragStopsExactlyAtTheBound) {

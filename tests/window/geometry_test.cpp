@@ -59,6 +59,14 @@ struct ShapeCase {
   Vec3 min, max;  // the bounds the shape fills
 };
 
+std::string kindName(MeshKind kind) {
+  for (const auto& [name, value] : EnumNames<MeshKind>::names)
+    if (value == kind) return name;
+  return "Kind" + std::to_string(static_cast<int>(kind));
+}
+
+void PrintTo(const ShapeCase& c, std::ostream* out) { *out << kindName(c.kind); }
+
 class PrimitiveShapes : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(PrimitiveShapes, FillTheirUnitBoundsWithOutwardUnitNormals) {
@@ -87,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PrimitiveShapes,
                          ::testing::Values(ShapeCase{MeshKind::Box, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
                                            ShapeCase{MeshKind::Sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
                                            ShapeCase{MeshKind::Cylinder, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
-                                           ShapeCase{MeshKind::Plane, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}}));
+                                           ShapeCase{MeshKind::Plane, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}}),
+                         [](const ::testing::TestParamInfo<ShapeCase>& p) { return kindName(p.param.kind); });
 
 TEST(PrimitiveMesh, NoneHasNothingToDraw) { EXPECT_TRUE(PrimitiveMesh::build(MeshKind::None).empty()); }
 

@@ -36,6 +36,8 @@ struct PressCase {
   std::vector<std::array<bool, 3>> expected;
 };
 
+void PrintTo(const PressCase& c, std::ostream* out) { *out << c.name; }
+
 class PointerTrackerPresses : public ::testing::TestWithParam<PressCase> {};
 
 TEST_P(PointerTrackerPresses, ShowOnePressChangePerFrame) {
