@@ -77,4 +77,20 @@ TEST(MonoSingleton, InactiveComponentsAreNotFound) {
   EXPECT_EQ(Solo::Instance(), hidden);
 }
 
+// Each world keeps its own: with two alive, the current one answers, and the first world's
+// component comes back (without a new search) once the second has gone.
+TEST(MonoSingleton, TwoWorldsAliveEachAnswersWithItsOwn) {
+  auto first = std::make_unique<World>();
+  Solo* a = addSolo(*first, 1);
+  EXPECT_EQ(Solo::Instance(), a);
+  auto second = std::make_unique<World>();
+  EXPECT_EQ(Solo::Instance(), nullptr);  // the second world holds none yet
+  Solo* b = addSolo(*second, 2);
+  EXPECT_EQ(Solo::Instance(), b);
+  // Switched off but alive: the first world's cache still names it after the second has gone.
+  a->gameObject().setActive(false);
+  second.reset();
+  EXPECT_EQ(Solo::Instance(), a);
+}
+
 }  // namespace

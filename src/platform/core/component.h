@@ -2,6 +2,8 @@
 // Base of every behaviour attached to a scene object. The world drives its lifecycle:
 // creation (awake) and enable at once when its object is created active, start before its first
 // per-frame step, disable when it or its object is switched off, destroy when its object goes.
+// Every hook is called from world.cpp (the contact hooks from platform/physics/physics_world.cpp).
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -14,6 +16,19 @@ class Collider;
 class GameObject;
 class Transform;
 class World;
+
+// Where a component is in its life. Awake runs once (Created -> Awake); enabling and disabling
+// move between Awake and Enabled before the start step and between Started and Disabled after it;
+// the start step moves Enabled to Started (Awake to Disabled for one switched on while a template
+// was being built, which is enabled later); Removed is final, no hook runs after it.
+enum class Lifecycle : std::uint8_t {
+  Created,   // attached; its object has not been active since, so awake has not run
+  Awake,     // awake has run; not enabled, not started
+  Enabled,   // onEnable has run (and onDisable not since); start is still to come
+  Started,   // enabled and started: it takes per-frame steps
+  Disabled,  // started once, now disabled
+  Removed,   // its object has been swept out of the world
+};
 
 class Component : public std::enable_shared_from_this<Component> {
  public:
@@ -30,7 +45,8 @@ class Component : public std::enable_shared_from_this<Component> {
   bool enabled() const { return enabled_; }
   void setEnabled(bool on);
   bool isActiveAndEnabled() const;
-  bool hasStarted() const { return started_; }
+  bool hasStarted() const { return state_ == Lifecycle::Started || state_ == Lifecycle::Disabled; }
+  Lifecycle lifecycle() const { return state_; }
   // The registered type name, or "" for a type that is not registered.
   std::string_view typeName() const;
 
@@ -45,7 +61,8 @@ class Component : public std::enable_shared_from_this<Component> {
     return Handle<T>(std::static_pointer_cast<T>(shared_from_this()));
   }
 
-  // Lifecycle steps, called by the world only.
+ protected:
+  // Lifecycle steps, called by the world only (world.cpp; contacts from the physics world).
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}
@@ -72,12 +89,18 @@ class Component : public std::enable_shared_from_this<Component> {
   friend class GameObject;
   friend class World;
   friend class PhysicsWorld;
+  friend class Routines;
+  bool awoken() const { return state_ != Lifecycle::Created; }
+  // onEnable has run and onDisable has not since.
+  bool live() const { return state_ == Lifecycle::Enabled || state_ == Lifecycle::Started; }
+  bool removed() const { return state_ == Lifecycle::Removed; }
+  void setLive(bool on);
+  void markStarted() { state_ = state_ == Lifecycle::Awake ? Lifecycle::Disabled : Lifecycle::Started; }
+
   GameObject* owner_ = nullptr;
-  bool enabled_ = true;   // the component's own switch
-  bool live_ = false;     // onEnable has run and onDisable has not since
-  bool awoken_ = false;
-  bool started_ = false;
-  bool removed_ = false;  // its object has been swept out of the world
+  Lifecycle state_ = Lifecycle::Created;
+  bool enabled_ = true;    // the component's own switch, kept across every state
+  // Not states but the empty base steps noticed: the frame loop and the contact pass skip them.
   bool hasUpdate_ = true;  // until the base update step has run once
   bool hearsStay_ = true;  // until the base trigger-stay step has run once
 };

@@ -3,26 +3,34 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/core/routines.h"
+
 namespace engine {
 
 namespace {
-World* g_current = nullptr;
-// Tolerance on game-time comparisons so that waits of whole frames at 1/60 s land on the frame
-// they name despite float rounding of the frame time.
-constexpr double kTimeEpsilon = 1e-5;
+// The live worlds in creation order: the current one is the last. A world leaves the list when it
+// is destroyed, in whatever order that happens, so current() never names a freed world.
+std::vector<World*>& liveWorlds() {
+  static std::vector<World*> worlds;
+  return worlds;
+}
+
+// Destroy steps may destroy more objects, whose destroy steps may destroy more: the sweep repeats
+// until none is pending. 64 rounds is far beyond any chain a level builds (the deepest is a
+// handful); a chain longer than that is a loop, and what it still marks waits for the next frame's
+// sweep instead of hanging this one.
+constexpr int kMaxSweepRounds = 64;
 }  // namespace
 
-World::World() : previous_(g_current) { g_current = this; }
+World::World() : routines_(&system<Routines>()) { liveWorlds().push_back(this); }
 
 World::~World() {
   unloadAllScenes();
-  for (auto& r : routines_)
-    if (r.coro) r.coro.destroy();
-  routines_.clear();
-  if (g_current == this) g_current = previous_;
+  routines_->stopAll();  // before any system goes: a routine's locals may reach one
+  std::erase(liveWorlds(), this);
 }
 
-World* World::current() { return g_current; }
+World* World::current() { return liveWorlds().empty() ? nullptr : liveWorlds().back(); }
 
 // ---------------------------------------------------------------- frame
 
@@ -36,7 +44,7 @@ void World::step(float dt) {
   runStage(FrameStage::AfterInput, dt);
   runStage(FrameStage::Contacts, dt);
   runUpdates(dt);
-  runRoutines();
+  runStage(FrameStage::Routines, dt);
   runStage(FrameStage::Tweens, dt);
   sweepDestroyed();
   runStage(FrameStage::EndOfFrame, dt);
@@ -50,12 +58,12 @@ void World::runStarts() {
   std::vector<Component*> pending;
   pending.swap(pendingStart_);
   for (Component* c : pending) {
-    if (c->removed_ || c->started_) continue;
-    if (!c->awoken_ || !c->isActiveAndEnabled()) {
+    if (c->removed() || c->hasStarted()) continue;
+    if (!c->awoken() || !c->isActiveAndEnabled()) {
       pendingStart_.push_back(c);
       continue;
     }
-    c->started_ = true;
+    c->markStarted();
     c->start();
   }
 }
@@ -65,7 +73,7 @@ void World::runUpdates(float dt) {
   bool emptyFound = false;
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = updaters_[i];
-    if (c->started_ && c->live_ && c->isActiveAndEnabled()) {
+    if (c->state_ == Lifecycle::Started && c->isActiveAndEnabled()) {
       c->update(dt);
       emptyFound = emptyFound || !c->hasUpdate_;
     }
@@ -163,11 +171,18 @@ void World::registerComponent(Component& c) {
   pendingStart_.push_back(&c);
   if (building()) return;
   for (WorldSystem* s : systemOrder_) s->onComponentAdded(*c.owner_);
-  if (!c.owner_->activeInHierarchy()) return;
-  c.awoken_ = true;
-  c.awake();
-  if (c.enabled_ && !c.live_ && c.owner_->activeInHierarchy()) {
-    c.live_ = true;
+  if (c.owner_->activeInHierarchy()) bringUp(c);
+}
+
+void World::bringUp(Component& c) {
+  if (c.removed()) return;
+  if (!c.awoken()) {
+    c.state_ = Lifecycle::Awake;
+    c.awake();
+  }
+  // Awake may have switched the component or its object off.
+  if (c.enabled_ && !c.live() && c.owner_->activeInHierarchy()) {
+    c.setLive(true);
     c.onEnable();
   }
 }
@@ -183,33 +198,15 @@ void World::activateTree(GameObject& root) {
     GameObject* o = h.get();
     if (!o || o->removed_) continue;
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
-      Component* c = o->components_[i].get();
       if (!o->activeInHierarchy()) break;
-      if (!c->awoken_) {
-        c->awoken_ = true;
-        c->awake();
-      }
-      if (c->enabled_ && !c->live_ && o->activeInHierarchy()) {
-        c->live_ = true;
-        c->onEnable();
-      }
+      bringUp(*o->components_[i]);
     }
   }
 }
 
-void World::enableComponent(Component& c) {
-  if (!c.awoken_) {
-    c.awoken_ = true;
-    c.awake();
-  }
-  if (c.live_ || !c.isActiveAndEnabled()) return;
-  c.live_ = true;
-  c.onEnable();
-}
-
 void World::disableComponent(Component& c) {
-  if (!c.live_) return;
-  c.live_ = false;
+  if (!c.live()) return;
+  c.setLive(false);
   c.onDisable();
 }
 
@@ -233,77 +230,10 @@ void World::onObjectDeactivated(GameObject& o) {
 
 // ---------------------------------------------------------------- routines
 
-RoutineHandle World::startRoutine(Component& owner, Routine routine) {
-  Routine::Handle coro = routine.release();
-  if (!coro) return 0;
-  if (!owner.isActiveAndEnabled() && !(owner.owner_ && owner.owner_->activeInHierarchy())) {
-    coro.destroy();  // routines run only on active objects
-    return 0;
-  }
-  coro.promise().clock = &time_;
-  coro.promise().frame = &frame_;
-  RoutineHandle id = nextRoutineId_++;
-  routines_.push_back({id, &owner, owner.weak_from_this(), coro});
-  std::size_t index = routines_.size() - 1;
-  if (!resumeRoutine(routines_[index])) return 0;
-  return id;
-}
-
-// Resumes one routine; returns false when it has finished (or was stopped while running).
-bool World::resumeRoutine(RunningRoutine& r) {
-  RoutineHandle id = r.id;
-  Routine::Handle coro = r.coro;
-  coro.resume();
-  // The vector may have grown while the body ran: find the entry again.
-  auto it = std::find_if(routines_.begin(), routines_.end(), [&](const RunningRoutine& x) { return x.id == id; });
-  if (it == routines_.end()) {  // stopped and dropped while it ran
-    coro.destroy();
-    return false;
-  }
-  if (coro.done() || !it->coro) {
-    coro.destroy();
-    it->coro = nullptr;
-    return false;
-  }
-  return true;
-}
-
-void World::stopRoutine(RoutineHandle handle) {
-  for (auto& r : routines_)
-    if (r.id == handle && r.coro) {
-      if (!r.coro.done() && r.coro.promise().wait == Routine::promise_type::Wait::None) {
-        r.coro = nullptr;  // running right now: destroyed when it suspends
-      } else {
-        r.coro.destroy();
-        r.coro = nullptr;
-      }
-    }
-}
-
-void World::stopRoutinesOf(const Component& owner) {
-  for (auto& r : routines_)
-    if (r.owner == &owner && r.coro) stopRoutine(r.id);
-}
-
-void World::runRoutines() {
-  const std::size_t n = routines_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    RunningRoutine& r = routines_[i];
-    if (!r.coro) continue;
-    if (r.ownerAlive.expired() || r.owner->removed_ || !r.owner->owner_->activeInHierarchy()) {
-      r.coro.destroy();
-      r.coro = nullptr;
-      continue;
-    }
-    auto& p = r.coro.promise();
-    bool ready = frame_ > p.waitFrame &&
-                 (p.wait != Routine::promise_type::Wait::Seconds || time_ + kTimeEpsilon >= p.wakeTime);
-    if (!ready) continue;
-    p.wait = Routine::promise_type::Wait::None;
-    resumeRoutine(r);
-  }
-  std::erase_if(routines_, [](const RunningRoutine& r) { return !r.coro; });
-}
+RoutineHandle World::startRoutine(Component& owner, Routine routine) { return routines_->start(owner, std::move(routine)); }
+void World::stopRoutine(RoutineHandle handle) { routines_->stop(handle); }
+void World::stopRoutinesOf(const Component& owner) { routines_->stopAllOf(owner); }
+std::size_t World::runningRoutineCount() const { return routines_->count(); }
 
 // ---------------------------------------------------------------- destruction
 
@@ -319,8 +249,7 @@ void World::sweepDestroyed() {
     }
     delayedDestroys_.swap(keep);
   }
-  // Destroy steps may destroy more objects; repeat until none is pending.
-  for (int guard = 0; destroyQueued_ && guard < 64; ++guard) {
+  for (int round = 0; destroyQueued_ && round < kMaxSweepRounds; ++round) {
     destroyQueued_ = false;
     std::vector<GameObject*> roots;
     for (auto& o : objects_)
@@ -349,7 +278,7 @@ void World::removeObjects(std::vector<GameObject*> roots) {
       for (std::size_t i = 0; i < o->components_.size(); ++i) {
         Component* c = o->components_[i].get();
         stopRoutinesOf(*c);
-        if (c->awoken_) c->onDestroy();
+        if (c->awoken()) c->onDestroy();
       }
   for (auto& h : handles)
     if (GameObject* o = h.get())
@@ -366,16 +295,14 @@ void World::removeObjects(std::vector<GameObject*> roots) {
   }
   for (GameObject* o : all) {
     o->removed_ = true;
-    for (auto& c : o->components_) c->removed_ = true;
+    for (auto& c : o->components_) c->state_ = Lifecycle::Removed;
   }
   // One pass per scene: removing roots one by one would be quadratic on a scene unload.
   for (Scene* s : touchedScenes) std::erase_if(s->roots_, [](GameObject* o) { return o->removed_; });
-  std::erase_if(components_, [](Component* c) { return c->removed_; });
-  std::erase_if(updaters_, [](Component* c) { return c->removed_; });
-  std::erase_if(pendingStart_, [](Component* c) { return c->removed_; });
-  for (auto& r : routines_)
-    if (r.coro && r.owner->removed_) stopRoutine(r.id);
-  std::erase_if(routines_, [](const RunningRoutine& r) { return !r.coro; });
+  std::erase_if(components_, [](Component* c) { return c->removed(); });
+  std::erase_if(updaters_, [](Component* c) { return c->removed(); });
+  std::erase_if(pendingStart_, [](Component* c) { return c->removed(); });
+  routines_->dropRemovedOwners();
   std::erase_if(changedObjects_, [](GameObject* o) { return o->removed_; });
   std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->removed_; });
 }
@@ -386,84 +313,18 @@ void World::takeChangedObjects(std::vector<GameObject*>& out) {
   for (GameObject* o : out) o->changeNoted_ = false;
 }
 
-// ---------------------------------------------------------------- scenes
-
-void World::loadScene(int buildIndex) {
-  pendingSingle_ = buildIndex;
-  pendingAdditive_.clear();
-}
-
-void World::loadSceneAdditive(const std::string& name) { pendingAdditive_.push_back(name); }
-
-void World::unloadAllScenes() {
-  std::vector<GameObject*> roots;
-  for (auto& s : scenes_)
-    for (GameObject* r : s->roots()) roots.push_back(r);
-  if (!roots.empty()) removeObjects(roots);
-  // Objects created by destroy steps of the old scene go too.
-  for (int guard = 0; guard < 8; ++guard) {
-    std::vector<GameObject*> rest;
-    for (auto& s : scenes_)
-      for (GameObject* r : s->roots()) rest.push_back(r);
-    if (rest.empty()) break;
-    removeObjects(rest);
-  }
-  scenes_.clear();
-  delayedDestroys_.clear();
-}
-
-bool World::applyPendingLoad() {
-  bool ok = true;
-  if (pendingSingle_ >= 0) {
-    int index = pendingSingle_;
-    pendingSingle_ = -1;
-    loadError_.clear();
-    TemplateRef contents = source_ ? source_->prepare(index, loadError_) : nullptr;
-    if (!contents) {
-      if (loadError_.empty()) loadError_ = "no scene with build index " + std::to_string(index);
-      ok = false;
-    } else {
-      openScene(*contents, source_->sceneName(index), index, false);
-    }
-  }
-  std::vector<std::string> additive;
-  additive.swap(pendingAdditive_);
-  for (const std::string& name : additive) {
-    std::optional<int> index = source_ ? source_->findScene(name) : std::nullopt;
-    TemplateRef contents = index ? source_->prepare(*index, loadError_) : nullptr;
-    if (!contents) {
-      if (!index) loadError_ = "no scene named \"" + name + "\" in the build";
-      ok = false;
-      continue;
-    }
-    openScene(*contents, name, *index, true);
-  }
-  return ok;
-}
-
-Scene& World::openScene(const Template& contents, std::string name, int buildIndex, bool additive) {
-  if (!additive) unloadAllScenes();
-  scenes_.push_back(std::make_unique<Scene>(std::move(name), buildIndex));
-  Scene& scene = *scenes_.back();
-  std::vector<GameObject*> roots = buildTemplate(contents, scene, nullptr);
-  for (GameObject* r : roots)
-    if (r->activeInHierarchy()) activateTree(*r);
-  if (onSceneLoaded) onSceneLoaded(buildIndex, additive);
-  return scene;
-}
-
 // ---------------------------------------------------------------- app lifecycle
 
 void World::sendApplicationPause(bool paused) {
   const std::size_t n = components_.size();
   for (std::size_t i = 0; i < n; ++i)
-    if (components_[i]->live_) components_[i]->onApplicationPause(paused);
+    if (components_[i]->live()) components_[i]->onApplicationPause(paused);
 }
 
 void World::sendApplicationQuit() {
   const std::size_t n = components_.size();
   for (std::size_t i = 0; i < n; ++i)
-    if (components_[i]->live_) components_[i]->onApplicationQuit();
+    if (components_[i]->live()) components_[i]->onApplicationQuit();
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // The engine instance: the loaded scenes and their objects, the frame loop, game time, input,
 // the random generator and the systems. One frame runs, in order: pending scene load, start,
-// input, contacts, per-frame steps, routines, tweens, destruction.
+// input, contacts, per-frame steps, routines, tweens, destruction. world.cpp holds the frame, the
+// lifecycle and the destroy sweep; world_scenes.cpp scene loading; routines.cpp the routines.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,8 @@
 
 namespace engine {
 
+class Routines;
+
 class World {
  public:
   World();
@@ -29,8 +32,9 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The process's running world: the last one constructed that is still alive. Scene singletons
-  // and the game's static access points search it.
+  // The process's running world: the last one constructed that is still alive (also when worlds
+  // are destroyed out of creation order). Scene singletons and the game's static access points
+  // search it.
   static World* current();
 
   // ---- frame ----
@@ -135,30 +139,30 @@ class World {
   // it without being listed themselves. Removed objects leave the list.
   void takeChangedObjects(std::vector<GameObject*>& out);
 
-  // ---- routines (used by Component) ----
+  // ---- routines (used by Component; kept by the Routines system, platform/core/routines.h) ----
   RoutineHandle startRoutine(Component& owner, Routine routine);
   void stopRoutine(RoutineHandle handle);
   void stopRoutinesOf(const Component& owner);
-  std::size_t runningRoutineCount() const { return routines_.size(); }
+  std::size_t runningRoutineCount() const;
 
  private:
   friend class GameObject;
   friend class Component;
-  struct RunningRoutine {
-    RoutineHandle id;
-    Component* owner;
-    std::weak_ptr<Component> ownerAlive;
-    Routine::Handle coro;
-  };
+  friend class Routines;
   struct DelayedDestroy {
     Handle<GameObject> target;
     double dueTime;
   };
+  // Tolerance on game-time comparisons so that waits of whole frames at 1/60 s land on the frame
+  // they name despite float rounding of the frame time.
+  static constexpr double kTimeEpsilon = 1e-5;
 
-  // Lifecycle plumbing.
+  // Lifecycle plumbing (world.cpp): the one place a component's hooks are called from, apart
+  // from the contact hooks (platform/physics).
   void registerComponent(Component& c);
-  void activateTree(GameObject& root);            // awake + enable over an active subtree
-  void enableComponent(Component& c);
+  // Brings a component up: awake once, then enable when it and its object are on.
+  void bringUp(Component& c);
+  void activateTree(GameObject& root);            // bringUp over an active subtree
   void disableComponent(Component& c);
   void onObjectActivated(GameObject& o);
   void onObjectDeactivated(GameObject& o);
@@ -168,12 +172,10 @@ class World {
 
   void runStarts();
   void runUpdates(float dt);
-  void runRoutines();
   void sweepDestroyed();
   void removeObjects(std::vector<GameObject*> roots);
-  void unloadAllScenes();
+  void unloadAllScenes();  // world_scenes.cpp, with the rest of scene loading
   void runStage(FrameStage stage, float dt);
-  bool resumeRoutine(RunningRoutine& r);
 
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::vector<std::shared_ptr<GameObject>> objects_;
@@ -182,13 +184,11 @@ class World {
   // the first time the empty base step runs, so the frame loop touches only those with work.
   std::vector<Component*> updaters_;
   std::vector<Component*> pendingStart_;
-  std::vector<RunningRoutine> routines_;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<GameObject*> changedObjects_;  // see takeChangedObjects
   bool destroyQueued_ = false;
   int buildDepth_ = 0;
   Scene* buildScene_ = nullptr;  // where parentless objects go while a template builds
-  RoutineHandle nextRoutineId_ = 1;
 
   std::shared_ptr<SceneSource> source_;
   int pendingSingle_ = -1;
@@ -206,7 +206,7 @@ class World {
   Random random_;
   ResourceStore resources_;
   RuntimePlatform platform_ = RuntimePlatform::Desktop;
-  World* previous_ = nullptr;
+  Routines* routines_ = nullptr;  // the first system, made by the constructor
 };
 
 }  // namespace engine

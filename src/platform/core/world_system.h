@@ -11,6 +11,7 @@ class World;
 enum class FrameStage {
   AfterInput,     // after the input poll: widget hover / press / click
   Contacts,       // the trigger pass
+  Routines,       // after the per-frame steps: routines whose wait is over resume
   Tweens,         // tweens advance
   EndOfFrame,     // after destruction
 };
