@@ -1,6 +1,6 @@
 #pragma once
-// The global play state: what the player is doing, read every frame by movement, shooting, the
-// brush and the high-score marker. Written only by the player controller.
+// What the player can be doing, by the names level files use. The current one is PlayState
+// (core/play_state.h).
 #include <array>
 #include <utility>
 

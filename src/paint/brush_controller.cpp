@@ -5,6 +5,7 @@
 
 #include "core/event_manager.h"
 #include "core/persist_data.h"
+#include "core/play_state.h"
 #include "paint/player_stack_controller.h"
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
@@ -12,7 +13,6 @@
 #include "platform/fx/haptics.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
-#include "player/player_controller.h"
 #include "ui/particle_manager.h"
 
 void BrushController::reflect(engine::Fields<BrushController>& f) {
@@ -20,7 +20,6 @@ void BrushController::reflect(engine::Fields<BrushController>& f) {
 }
 
 void BrushController::awake() {
-  _playerController = engine::handleOf(gameObject().getComponentInParent<PlayerController>());
   _playerStackController = engine::handleOf(gameObject().getComponentInParent<PlayerStackController>());
   _brushPieces.clear();
   for (engine::BoneSpring* spring : gameObject().getComponentsInChildren<engine::BoneSpring>(false)) {
@@ -82,7 +81,7 @@ void BrushController::ExitSequence() {
 
 void BrushController::update(float dt) {
   (void)dt;
-  if (PlayerController::PlayerState != PlayerStates::Paint) return;
+  if (PlayState::Current != PlayerStates::Paint) return;
   PaintFrame();
 }
 
@@ -114,8 +113,7 @@ void BrushController::PaintFrame() {
   sphere->setColor(_currentColor);
   for (const auto& held : _brushPieces)
     if (engine::SkinnedMeshRenderer* piece = held.get()) piece->material()->setColor(_currentColor);
-  PlayerController* player = _playerController.get();
-  if (engine::ParticleSystem* splash = player ? player->SplashParticle() : nullptr)
+  if (engine::ParticleSystem* splash = _splash.get())
     splash->setStartColor({_currentColor.r, _currentColor.g, _currentColor.b, _opacity + kSplashAlphaBoost});
 }
 

@@ -10,10 +10,10 @@
 #include "platform/core/handle.h"
 #include "platform/core/type_registry.h"
 #include "platform/fx/paint_sphere.h"
+#include "platform/fx/particle_system.h"
 #include "platform/fx/skinned_mesh_renderer.h"
 #include "platform/math/color.h"
 
-class PlayerController;
 class PlayerStackController;
 
 class BrushController : public engine::Component {
@@ -26,6 +26,8 @@ class BrushController : public engine::Component {
   static constexpr float kFastestEarn = 0.15f;  // seconds per payment at full strength
   static constexpr float kSplashAlphaBoost = 0.25f;
 
+  // The player's paint splash, handed over when painting starts: it takes the paint colour.
+  void SetSplash(engine::ParticleSystem* splash) { _splash = engine::handleOf(splash); }
   void GetExitPoint(float exitPointZ);
   void ExitSequence();
   void SetOpacityNRadius(float fillAmount);
@@ -71,6 +73,6 @@ class BrushController : public engine::Component {
   float _defaultScale = 0.2f;   // paint sphere radius of a level-1 brush, world units
   float _moneyEarnFrequence = 1;  // seconds of contact per payment
   engine::Handle<PlayerStackController> _playerStackController;
-  engine::Handle<PlayerController> _playerController;
+  engine::Handle<engine::ParticleSystem> _splash;
   float _opacity = 0;           // paint opacity, 0.02..1, fixed for an area at its entry
 };

@@ -1,13 +1,13 @@
 #include "paint/brush_group_controller.h"
 
 #include "core/event_manager.h"
+#include "core/player_anchor.h"
 #include "core/tolvera.h"
 #include "paint/brush_controller.h"
-#include "player/player_controller.h"
 #include "ui/particle_manager.h"
 
 void BrushGroupController::awake() {
-  _playerController = engine::handleOf(gameObject().getComponentInParent<PlayerController>());
+  _player = engine::handleOf(gameObject().getComponentInParent<PlayerAnchor>());
   _brushes.clear();
   for (engine::GameObject* child : gameObject().children()) _brushes.push_back(child->handle());
 }
@@ -29,7 +29,7 @@ void BrushGroupController::BrushEvolation(int index) {
   if (!wanted || wanted->activeSelf()) return;
   startRoutine(TolveraStudio::Tolvera::WaitAndAction(kEffectDelay, [this] {
     ParticleManager* effects = ParticleManager::Instance();
-    PlayerController* player = _playerController.get();
+    PlayerAnchor* player = _player.get();
     if (effects) effects->SpawnEvolveParticle(transform().position(), player ? &player->gameObject() : nullptr);
   }));
   startRoutine(TolveraStudio::Tolvera::WaitAndAction(kSwapDelay, [this, index] { ShowOnly(index); }));

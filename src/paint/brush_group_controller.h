@@ -9,7 +9,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/type_registry.h"
 
-class PlayerController;
+class PlayerAnchor;
 
 class BrushGroupController : public engine::Component {
  public:
@@ -30,5 +30,5 @@ class BrushGroupController : public engine::Component {
   void ShowOnly(int index);
 
   std::vector<engine::Handle<engine::GameObject>> _brushes;
-  engine::Handle<PlayerController> _playerController;
+  engine::Handle<PlayerAnchor> _player;
 };

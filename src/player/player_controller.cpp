@@ -114,6 +114,9 @@ void PlayerController::MoveToPaintPosition() {
   tweens.localMoveX(*hand, 0.0f, kRightHandMoveDuration).onComplete([self] {
     PlayerController* player = self.get();
     if (!player) return;
+    // Every brush model gets the splash, the one shown now and any the stack swaps in meanwhile.
+    for (BrushController* model : player->gameObject().getComponentsInChildren<BrushController>(true))
+      model->SetSplash(player->SplashParticle());
     if (BrushController* brush = player->ActiveBrush()) brush->GetExitPoint(player->_exitPointZ);
     if (engine::ParticleSystem* splash = player->SplashParticle()) splash->play();
     PlayerState = PlayerStates::Paint;

@@ -5,6 +5,8 @@
 // runs out), collects finish money and colours the finish ground until the level is won.
 #include <vector>
 
+#include "core/play_state.h"
+#include "core/player_anchor.h"
 #include "core/player_states.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -21,7 +23,7 @@ class PlayerStackController;
 class PlayerAnimationController;
 class BrushController;
 
-class PlayerController : public engine::Component {
+class PlayerController : public PlayerAnchor {
  public:
   static void reflect(engine::Fields<PlayerController>& f);
 
@@ -39,8 +41,8 @@ class PlayerController : public engine::Component {
   static constexpr float kTileColorDuration = 0.2f;      // a finish tile takes its colour
   static constexpr int kWinningTileIndex = 38;  // the 39th finish-ground contact wins
 
-  // The one play state of the process. Survives scene loads; only this class writes it.
-  inline static PlayerStates PlayerState = PlayerStates::Idle;
+  // The one play state of the process (core/play_state.h), under the name the game reads it by.
+  inline static PlayerStates& PlayerState = PlayState::Current;
 
   // Finish multiplier: +0.1 per finish-ground tile.
   float finishMultiplier = 0.9f;

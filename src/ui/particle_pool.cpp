@@ -2,19 +2,19 @@
 
 #include "core/event_manager.h"
 #include "core/persist_data.h"
+#include "core/player_anchor.h"
 #include "core/tolvera.h"
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
 #include "platform/text/number_format.h"
 #include "platform/ui/text_mesh.h"
-#include "player/player_controller.h"
 
 void ParticlePool::reflect(engine::Fields<ParticlePool>& f) {
   f.field("_incomeParticles", &ParticlePool::_incomeParticles);
 }
 
 void ParticlePool::start() {
-  if (PlayerController* player = world().findFirstActive<PlayerController>()) _incomePos = player->gameObject().handle();
+  if (PlayerAnchor* player = world().findFirstActive<PlayerAnchor>()) _incomePos = player->gameObject().handle();
 }
 
 void ParticlePool::onEnable() {

@@ -56,6 +56,7 @@ class PaintingTest : public testing::Test {
   void beginPainting(float length) {
     rig.stack().StackCount = 100;  // full opacity, so the canvas shows the colours themselves
     rig.brushGroup().CalculateOpacity(0);
+    brush().SetSplash(rig.controller().SplashParticle());  // as the player does when painting starts
     brush().GetExitPoint(brushZ() + length);
     PlayerController::PlayerState = PlayerStates::Paint;
   }
