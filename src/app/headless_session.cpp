@@ -12,6 +12,7 @@
 #include "app/level_watcher.h"
 #include "app/state_hash.h"
 #include "app/trace_recorder.h"
+#include "core/game_fresh_start.h"
 #include "core/persist_data.h"
 #include "core/player_states.h"
 #include "platform/data/asset_root.h"
@@ -75,11 +76,7 @@ int HeadlessSession::run(std::ostream& err) {
   // record, no services and no play state from an earlier run in this process.
   const std::filesystem::path folder = options_.dataDir ? std::filesystem::path(*options_.dataDir)
                                                         : engine::DataFolder::defaultPath();
-  if (!engine::DataFolder::set(folder)) return fail("cannot use the data folder \"" + folder.string() + "\"");
-  engine::Services::reset();
-  PersistManager<PersistData>::DropInstance();
-  PlayerController::PlayerState = PlayerStates::Idle;
-  AppRunner::registerTypes();
+  if (!engine::startFresh(gameFreshStart(folder))) return fail("cannot use the data folder \"" + folder.string() + "\"");
 
   const std::string assets = engine::assetRoot();
   if (std::string problem = AppRunner::loadLayers(assets); !problem.empty()) return fail(problem);

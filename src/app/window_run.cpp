@@ -8,6 +8,7 @@
 
 #if SD_HAVE_SDL
 #include "app/window_state_file.h"
+#include "core/game_fresh_start.h"
 #include "core/persist_data.h"
 #include "platform/core/world.h"
 #include "platform/data/asset_root.h"
@@ -63,10 +64,7 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
   std::filesystem::path folder = options.dataDir ? std::filesystem::path(*options.dataDir)
                                                  : std::filesystem::path(engine::SdlWindow::prefPath());
   if (folder.empty()) folder = engine::DataFolder::defaultPath();
-  if (!engine::DataFolder::set(folder)) return fail("cannot use the data folder \"" + folder.string() + "\"", err);
-  engine::Services::reset();
-  PersistManager<PersistData>::DropInstance();
-  AppRunner::registerTypes();
+  if (!engine::startFresh(gameFreshStart(folder))) return fail("cannot use the data folder \"" + folder.string() + "\"", err);
 
   const std::string assets = engine::assetRoot();
   if (std::string problem = loadLayers(assets); !problem.empty()) return fail(problem, err);

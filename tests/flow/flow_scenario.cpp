@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/event_manager.h"
+#include "core/game_fresh_start.h"
 #include "core/persist_data.h"
 #include "flow/additive_manager.h"
 #include "flow/game_manager.h"
@@ -40,8 +41,7 @@ FlowScenario::FlowScenario(int levels, engine::RuntimePlatform platform)
 
 engine::HeadlessRunner& FlowScenario::restartProcess() {
   runner_.reset();
-  engine::Services::reset();
-  PersistManager<PersistData>::DropInstance();
+  engine::startFresh(gameFreshStart());
   runner_ = std::make_unique<engine::HeadlessRunner>(source_, engine::HeadlessRunner::Options{1, platform_});
   input_ = std::make_unique<engine::ScriptedInput>();
   runner_->world().input().setSource(input_.get());
