@@ -146,30 +146,44 @@ void ObjectCompiler::readComponent(const Json& value, int object) {
   pending_.push_back({object, components.size() - 1, ctx_.path(), &value, true});
 }
 
+// An instance: its prefab's objects copied in under `parent`, then the instance's own keys on the
+// copy's root, then its additions and overrides (additions first, so overrides may reach them).
 int ObjectCompiler::addInstance(const Json& value, int parent) {
-  const Json& source = *member(value, "instance");
-  std::shared_ptr<const PreparedTemplate> prefab;
-  {
-    ChildScope at(ctx_, "instance", source);
-    if (source.is_string())
-      prefab = assets_.prefabInstance(source.get<std::string>(), ctx_);
-    else
-      ctx_.error("expected the path of a prefab file");
+  std::shared_ptr<const PreparedTemplate> prefab = readInstancePrefab(*member(value, "instance"));
+  const int base = prefab ? copyPrefab(*prefab, parent) : -1;
+  const InstanceLists lists = readInstanceKeys(value, prefab.get(), base);
+  if (base < 0) return -1;
+  readInstanceList(lists.additions, "add", "expected a list of {\"path\": ..., \"object\": {...}}",
+                   &ObjectCompiler::readAddition, base);
+  readInstanceList(lists.overrides, "overrides",
+                   "expected a list of {\"path\": ..., \"component\": ..., \"fields\": {...}}",
+                   &ObjectCompiler::readOverride, base);
+  return base;
+}
+
+std::shared_ptr<const PreparedTemplate> ObjectCompiler::readInstancePrefab(const Json& source) {
+  ChildScope at(ctx_, "instance", source);
+  if (source.is_string()) return assets_.prefabInstance(source.get<std::string>(), ctx_);
+  ctx_.error("expected the path of a prefab file");
+  return nullptr;
+}
+
+int ObjectCompiler::copyPrefab(const PreparedTemplate& prefab, int parent) {
+  const int base = static_cast<int>(objects_.size());
+  for (const PreparedObject& p : prefab.objects()) {
+    objects_.push_back(p);
+    PreparedObject& copy = objects_.back();
+    copy.parent = p.parent < 0 ? parent : p.parent + base;
+    for (PreparedComponent& pc : copy.components)
+      for (PreparedFieldUse& use : pc.fields) use.base += base;
   }
-  int base = -1;
-  if (prefab) {
-    base = static_cast<int>(objects_.size());
-    for (const PreparedObject& p : prefab->objects()) {
-      objects_.push_back(p);
-      PreparedObject& copy = objects_.back();
-      copy.parent = p.parent < 0 ? parent : p.parent + base;
-      for (PreparedComponent& pc : copy.components)
-        for (PreparedFieldUse& use : pc.fields) use.base += base;
-    }
-  }
+  return base;
+}
+
+ObjectCompiler::InstanceLists ObjectCompiler::readInstanceKeys(const Json& value, const PreparedTemplate* prefab,
+                                                               int base) {
+  InstanceLists lists;
   PreparedObject ignored;  // takes the root's keys when the prefab could not be read
-  const Json* overrides = nullptr;
-  const Json* additions = nullptr;
   for (const auto& [key, v] : value.get_ref<const Json::object_t&>()) {
     if (key == "instance") continue;
     ChildScope at(ctx_, key, v);
@@ -184,38 +198,29 @@ int ObjectCompiler::addInstance(const Json& value, int parent) {
         ctx_.error("expected the object's name as a string");
     } else if (readTransformKey(key, v, root)) {
     } else if (key == "overrides") {
-      overrides = &v;
+      lists.overrides = &v;
     } else if (key == "add") {
-      additions = &v;
+      lists.additions = &v;
     } else {
       ctx_.errorAtKey("unknown key \"" + key + "\" (a prefab instance takes " + kInstanceKeys +
                       "; its objects change through \"overrides\" and \"add\")");
     }
   }
-  if (base < 0) return -1;
-  if (additions) {
-    ChildScope at(ctx_, "add", *additions);
-    if (!additions->is_array()) {
-      ctx_.error("expected a list of {\"path\": ..., \"object\": {...}}");
-    } else {
-      for (std::size_t i = 0; i < additions->size(); ++i) {
-        ChildScope item(ctx_, i, (*additions)[i]);
-        readAddition((*additions)[i], base);
-      }
-    }
+  return lists;
+}
+
+void ObjectCompiler::readInstanceList(const Json* list, const char* key, const char* expected,
+                                      void (ObjectCompiler::*readItem)(const Json&, int), int base) {
+  if (!list) return;
+  ChildScope at(ctx_, key, *list);
+  if (!list->is_array()) {
+    ctx_.error(expected);
+    return;
   }
-  if (overrides) {
-    ChildScope at(ctx_, "overrides", *overrides);
-    if (!overrides->is_array()) {
-      ctx_.error("expected a list of {\"path\": ..., \"component\": ..., \"fields\": {...}}");
-    } else {
-      for (std::size_t i = 0; i < overrides->size(); ++i) {
-        ChildScope item(ctx_, i, (*overrides)[i]);
-        readOverride((*overrides)[i], base);
-      }
-    }
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    ChildScope item(ctx_, i, (*list)[i]);
+    (this->*readItem)((*list)[i], base);
   }
-  return base;
 }
 
 void ObjectCompiler::readOverride(const Json& value, int root) {

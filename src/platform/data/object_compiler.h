@@ -14,6 +14,7 @@
 namespace engine {
 
 class AssetDatabase;
+class PreparedTemplate;
 
 class ObjectCompiler {
  public:
@@ -42,8 +43,23 @@ class ObjectCompiler {
     bool componentEntry;  // a component's own entry (skip "type" and "enabled") or an override's "fields"
   };
 
+  // Where an instance's "overrides" and "add" lists are, once its keys are read.
+  struct InstanceLists {
+    const Json* overrides = nullptr;
+    const Json* additions = nullptr;
+  };
+
   int addPlainObject(const Json& value, int parent);
   int addInstance(const Json& value, int parent);
+  // The prefab an instance names, or null (reported) when it cannot be read.
+  std::shared_ptr<const PreparedTemplate> readInstancePrefab(const Json& source);
+  // Copies the prefab's objects in, its roots under `parent`; returns the first copy's index.
+  int copyPrefab(const PreparedTemplate& prefab, int parent);
+  // The instance's id, name and placement onto the copied root (`base`, -1 when none).
+  InstanceLists readInstanceKeys(const Json& value, const PreparedTemplate* prefab, int base);
+  // One of the instance's lists, each item read by `readItem` against the root.
+  void readInstanceList(const Json* list, const char* key, const char* expected,
+                        void (ObjectCompiler::*readItem)(const Json&, int), int base);
   void readComponent(const Json& value, int object);
   void readOverride(const Json& value, int root);
   void readAddition(const Json& value, int root);
