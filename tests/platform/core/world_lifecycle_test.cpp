@@ -1,6 +1,7 @@
 // Scenario tests of the frame loop: lifecycle order, deferred destruction, handles, routines.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,40 @@ TEST(WorldLifecycle, CreationEnableStartUpdateInOrder) {
   w.step(kDt);
   w.step(kDt);
   EXPECT_EQ(log, (std::vector<std::string>{"a:awake", "a:enable", "a:start", "a:update", "a:update"}));
+}
+
+// The lifecycle state after each step, with the hooks each step ran.
+TEST(WorldLifecycle, TheStateNamesWhereAComponentIsInItsLife) {
+  std::vector<std::string> log;
+  World w;
+  GameObject* o = w.createObject("p");
+  o->setActive(false);
+  auto* p = o->addComponent<Probe>();
+  p->log = &log;
+  p->tag = "p";
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    Lifecycle state;
+    std::vector<std::string> hooks;
+  };
+  const std::vector<Step> steps = {
+      {"attached to an inactive object", [] {}, Lifecycle::Created, {}},
+      {"switched off, then its object on", [&] { p->setEnabled(false); o->setActive(true); }, Lifecycle::Awake, {"p:awake"}},
+      {"switched on", [&] { p->setEnabled(true); }, Lifecycle::Enabled, {"p:enable"}},
+      {"off again before its start", [&] { p->setEnabled(false); }, Lifecycle::Awake, {"p:disable"}},
+      {"on, and a frame", [&] { p->setEnabled(true); w.step(kDt); }, Lifecycle::Started, {"p:enable", "p:start", "p:update"}},
+      {"its object off", [&] { o->setActive(false); }, Lifecycle::Disabled, {"p:disable"}},
+      {"switched off and on while its object is off", [&] { p->setEnabled(false); p->setEnabled(true); },
+       Lifecycle::Disabled, {}},
+      {"its object on", [&] { o->setActive(true); }, Lifecycle::Started, {"p:enable"}},
+  };
+  for (const Step& step : steps) {
+    log.clear();
+    step.run();
+    EXPECT_EQ(p->lifecycle(), step.state) << step.what;
+    EXPECT_EQ(log, step.hooks) << step.what;
+  }
 }
 
 TEST(WorldLifecycle, DeactivationDisablesDescendantsAndReactivationEnablesOnce) {
