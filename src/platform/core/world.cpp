@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/core/routines.h"
+#include "platform/core/singleton_cache.h"
 
 namespace engine {
 
@@ -22,7 +23,12 @@ std::vector<World*>& liveWorlds() {
 constexpr int kMaxSweepRounds = 64;
 }  // namespace
 
-World::World() : routines_(&system<Routines>()) { liveWorlds().push_back(this); }
+// The world's own systems come first, made here rather than on first use: a singleton look-up
+// from inside a system's notification must not grow the system list being walked.
+World::World() : routines_(&system<Routines>()) {
+  system<SingletonCache>();
+  liveWorlds().push_back(this);
+}
 
 World::~World() {
   unloadAllScenes();
