@@ -18,6 +18,7 @@ namespace engine {
 class GameObject;
 class World;
 }  // namespace engine
+class PlayerController;
 class PlayerStackController;
 
 namespace app {
@@ -57,6 +58,10 @@ class LevelWatcher {
   std::uint64_t startFrame_ = 0;
   LevelRecord current_;
   engine::Handle<PlayerStackController> stack_;
+  engine::Handle<PlayerController> player_;
+  bool painting_ = false;       // the last frame was in a paint area
+  bool reachedFinish_ = false;  // the finish wall was reached
+  int upgradesAtOpen_ = 0;
   std::vector<LevelRecord> closed_;
 };
 
