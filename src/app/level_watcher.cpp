@@ -1,5 +1,7 @@
 #include "app/level_watcher.h"
 
+#include <algorithm>
+
 #include "core/event_manager.h"
 #include "core/persist_data.h"
 #include "core/player_states.h"
@@ -15,10 +17,12 @@ namespace app {
 LevelWatcher::LevelWatcher(engine::World& world, std::uint64_t frameBound) : world_(world), frameBound_(frameBound) {
   world_.onSceneLoaded = [this](int buildIndex, bool additive) { sceneLoaded(buildIndex, additive); };
   EventManager::OnCollectable.subscribe(this, &LevelWatcher::OnCollectable);
+  EventManager::CheckBrushEvolution.subscribe(this, &LevelWatcher::CheckBrushEvolution);
 }
 
 LevelWatcher::~LevelWatcher() {
   EventManager::OnCollectable.unsubscribe(this, &LevelWatcher::OnCollectable);
+  EventManager::CheckBrushEvolution.unsubscribe(this, &LevelWatcher::CheckBrushEvolution);
   world_.onSceneLoaded = nullptr;
 }
 
@@ -26,6 +30,10 @@ void LevelWatcher::OnCollectable(engine::GameObject* collectable, engine::Color 
   (void)collectable;
   (void)color;
   if (open_ && !ended_) ++current_.pickups;
+}
+
+void LevelWatcher::CheckBrushEvolution(int model) {
+  if (open_ && !ended_) current_.model = std::max(current_.model, model);
 }
 
 void LevelWatcher::sceneLoaded(int buildIndex, bool additive) {

@@ -53,6 +53,7 @@ nlohmann::ordered_json RunReport::toJson() const {
     entry["multiplier"] = shortest(r.multiplier);
     entry["upgrades"] = {{"power", r.powerLevel}, {"speed", r.speedLevel}, {"income", r.incomeLevel}};
     entry["bought"] = r.bought;
+    entry["model"] = r.model;
     levels.push_back(std::move(entry));
   }
   nlohmann::ordered_json out;

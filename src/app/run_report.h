@@ -4,7 +4,8 @@
 // "pickups", ...}, ...], "hash": "..."} (the command line's --report contract). The keys after
 // "pickups" are for the balance report: "moneyBefore", "paintStacks" (the stack at each paint area
 // entry), "multiplier" (finish multiplier reached, 0 when the finish was not reached), "upgrades"
-// ({"power", "speed", "income"} levels at the end) and "bought" (upgrades bought in the level).
+// ({"power", "speed", "income"} levels at the end), "bought" (upgrades bought in the level) and
+// "model" (the largest brush model reached, 0 the first).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -31,6 +32,7 @@ struct LevelRecord {
   float multiplier = 0;      // the finish multiplier reached (x1.0 on the first tile); 0: no finish
   int powerLevel = 0, speedLevel = 0, incomeLevel = 0;  // upgrade levels when it closed
   int bought = 0;            // upgrades bought while it was open
+  int model = 0;             // the largest brush model asked for (0: the first; CheckBrushEvolution)
   // What was alive in the first frame of the level, for soak runs: the same scene must start with
   // the same figures on every visit, and the heap must not creep. Not part of the report file.
   std::size_t startObjects = 0;
