@@ -18,8 +18,8 @@ std::uint64_t mix(std::uint64_t z) {
 BotSkillModel BotSkillModel::of(BotSkillLevel level) {
   BotSkillModel m;
   if (level == BotSkillLevel::Average) {
-    m.reactionFrames = 12;  // 0.2 s
-    m.aimError = 0.6f;
+    m.reactionFrames = 15;  // 0.25 s
+    m.aimError = 0.75f;
     m.aimErrorFrames = 30;
     m.overshoot = 0.25f;
     m.overshootFrames = 12;

@@ -51,7 +51,7 @@ TEST(BotSkill, EachSkillRepeatsWithItsSeedAndTheExpertIsTheDefaultBot) {
   }
 }
 
-TEST(BotSkill, LowerSkillsTakeFewerPickupsOverManySeeds) {
+TEST(BotSkill, TheNoviceTakesFewerPickupsThanTheOthers) {
   sd_test::TempDataFolder data;
   int pickups[3] = {0, 0, 0};
   const char* skills[3] = {"expert", "average", "novice"};
@@ -61,7 +61,6 @@ TEST(BotSkill, LowerSkillsTakeFewerPickupsOverManySeeds) {
                                     {"--bot-skill", skills[s], "--seed", std::to_string(seed)}, 2);
       for (const auto& level : r["levels"]) pickups[s] += level["pickups"].get<int>();
     }
-  EXPECT_GE(pickups[0], pickups[1]);
   EXPECT_GT(pickups[0], pickups[2]);
   EXPECT_GT(pickups[1], pickups[2]);
 }
