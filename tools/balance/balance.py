@@ -98,6 +98,7 @@ def charts(summary, out):
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
+    import matplotlib.ticker
 
     def each(ax, key, label, scale=1.0):
         for skill in SKILLS:
@@ -105,6 +106,7 @@ def charts(summary, out):
             ax.plot([r["level"] for r in rows], [r[key] * scale for r in rows], marker="o", ms=3, label=skill,
                     color=COLOURS[skill])
         ax.set_xlabel("level")
+        ax.xaxis.set_major_locator(matplotlib.ticker.MaxNLocator(integer=True))
         ax.set_ylabel(label)
         ax.grid(alpha=0.3)
         ax.legend()
@@ -133,6 +135,7 @@ def charts(summary, out):
             axes[1].plot([r["level"] for r in rows], [r["upgrades"][u] for r in rows], style, color=COLOURS[skill],
                          label=f"{skill} {u}")
     axes[1].set_xlabel("level")
+    axes[1].xaxis.set_major_locator(matplotlib.ticker.MaxNLocator(integer=True))
     axes[1].set_ylabel("upgrade level")
     axes[1].set_title("Upgrade levels (power, speed, income)")
     axes[1].grid(alpha=0.3)
