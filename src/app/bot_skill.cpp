@@ -27,8 +27,8 @@ BotSkillModel BotSkillModel::of(BotSkillLevel level) {
     m.edgeX = 2.5f;
     m.edgeMissChance = 0.35f;
     m.lastMomentDodge = true;
-    m.maxPurchases = 2;
-    m.skipPurchaseChance = 0.25f;
+    m.maxPurchases = 3;
+    m.skipPurchaseChance = 0.2f;
     m.cheapestFirst = false;
   } else if (level == BotSkillLevel::Novice) {
     m.reactionFrames = 24;  // 0.4 s

@@ -250,7 +250,9 @@ def main():
     if not args.no_charts:
         files = charts(summary, args.out)
         html(summary, files, meta, args.out)
-    print(f"balance: {len(runs)} level runs in {seconds:.1f} s; {os.path.relpath(args.out)}/balance.json"
+    shown = os.path.relpath(args.out)
+    shown = args.out if shown.startswith("..") else shown
+    print(f"balance: {len(runs)} level runs in {seconds:.1f} s; {shown}/balance.json"
           + ("" if args.no_charts else ", index.html and the charts"), file=sys.stderr)
     return 0
 
