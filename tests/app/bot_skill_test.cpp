@@ -119,6 +119,19 @@ TEST(LevelStart, AnAutoplayRunFromLevelNReportsLevelNFirstAndKeepsTheMoneyOfTheG
   EXPECT_EQ(fresh["levels"][0]["moneyBefore"].get<double>(), 0.0) << "a fresh save";
 }
 
+TEST(LevelStart, ATraceRecordedFromLevelNReplaysFromLevelN) {
+  sd_test::TempDataFolder data;
+  const fs::path trace = data.path() / "run.trace";
+  const nlohmann::json recorded =
+      play(data, "recorded", {"--level", "4", "--bot-skill", "average", "--record", trace.string()}, 1);
+  const fs::path again = data.path() / "again.json";
+  const sd_test::AppOutcome o = sd_test::runApp({"--headless", "--replay", trace.string(), "--data-dir",
+                                                 (data.path() / "replayed").string(), "--report", again.string()});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(readJson(again), recorded);
+  EXPECT_EQ(recorded["levels"][0]["level"], 4);
+}
+
 TEST(RunReport, LevelEntriesCarryTheBalanceFields) {
   sd_test::TempDataFolder data;
   const nlohmann::json r = play(data, "fields", {}, 3);
