@@ -185,7 +185,8 @@ float AutoplayBot::targetX(PlayerController& player, engine::Vec3 at, float boun
   };
   auto attract = [&](const engine::GameObject& o, float weight, float reach) {
     const engine::Vec3 p = o.transform().position();
-    if (ahead(p.z) && skill_.notices(&o, p.x)) terms.push_back({Term::Attract, p.x, reach, weight * urgency(p.z - at.z), sideways(p.z - at.z)});
+    if (ahead(p.z) && skill_.notices(&o, p.x))
+      terms.push_back({Term::Attract, p.x, reach, weight * urgency(p.z - at.z), sideways(p.z - at.z)});
   };
   auto avoid = [&](const engine::GameObject& o, float weight) {
     const engine::Bounds b = boundsOf(o);
@@ -284,7 +285,7 @@ void AutoplayBot::scan() {
 }
 
 // The upgrade buttons of the HUD that the money covers (the HUD makes only those clickable), in
-// the HUD's order: the one of the lowest level first.
+// the HUD's order.
 std::vector<engine::Button*> AutoplayBot::affordableUpgrades() const {
   std::vector<engine::Button*> found;
   const InGameUIManager* hud = world_.findFirstActive<InGameUIManager>();

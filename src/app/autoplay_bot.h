@@ -67,7 +67,7 @@ class AutoplayBot : public engine::InputSource {
   float targetX(PlayerController& player, engine::Vec3 at, float bound);
   float paintTargetX(engine::Vec3 at) const;
   void scan();
-  // The upgrade buttons the money covers, the one of the lowest level first.
+  // The upgrade buttons the money covers, in the HUD's order (the expert buys the first).
   std::vector<engine::Button*> affordableUpgrades() const;
   engine::Button* endScreenButton() const;
   bool hits(engine::Button& button, engine::Vec2 point) const;
