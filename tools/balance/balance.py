@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The balance report of Swatch Dash: the autoplay bot of each skill plays the first N levels
-with K seeds, and the results come out as balance.json, PNG charts and an HTML page.
+with K seeds, and the results come out as balance.json, PNG charts, an HTML page and
+levels_table.md (the table of docs/LEVELS.md).
 
     tools/balance/balance [--seeds K] [--levels N] [--out DIR] [--game PATH] [--jobs J]
 
@@ -187,6 +188,20 @@ Upgrades: power/speed/income levels after the level (mean). Brush: mean model re
         f.write(page)
 
 
+def markdown(summary, out):
+    """The per-level table of docs/LEVELS.md, to paste there after a new run."""
+    lines = ["| level | expert win | average win | novice win | expert model | average model (best) | novice model (best) "
+             "| average money after | average power / speed / income | expert seconds |",
+             "|---|---|---|---|---|---|---|---|---|---|"]
+    for e, a, n in zip(summary["expert"], summary["average"], summary["novice"]):
+        u = a["upgrades"]
+        lines.append(f"| {e['level']} | {e['winRate'] * 100:.0f}% | {a['winRate'] * 100:.0f}% | {n['winRate'] * 100:.0f}% "
+                     f"| {e['model']:.0f} | {a['model']:.1f} ({a['modelMax']}) | {n['model']:.1f} ({n['modelMax']}) "
+                     f"| {a['money']:.0f} | {u['power']:.1f} / {u['speed']:.1f} / {u['income']:.1f} | {e['seconds']:.0f} |")
+    with open(os.path.join(out, "levels_table.md"), "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 def write_json(path, data):
     temp = path + ".tmp"
     with open(temp, "w", encoding="utf-8") as f:
@@ -247,6 +262,7 @@ def main():
     summary = summarise(runs, args.levels)
     write_json(os.path.join(args.out, "balance.json"),
                dict(meta, runs=[{k: r[k] for k in keep} for r in runs], summary=summary))
+    markdown(summary, args.out)
     if not args.no_charts:
         files = charts(summary, args.out)
         html(summary, files, meta, args.out)
