@@ -94,14 +94,20 @@ void AutoplayBot::beginLevel(GameManager& manager) {
   endTapWait_ = 0;
   scanCountdown_ = 0;
   seen_ = Seen{};
+  skill_.beginLevel();
 }
 
 engine::PointerFrame AutoplayBot::beforeStart(GameManager& manager) {
   (void)manager;
   if (fingerDown_) return release();
   restPoint_ = freePoint();
-  if (purchases_ < kMaxPurchasesPerLevel) {
-    if (engine::Button* button = affordableUpgrade()) {
+  if (purchases_ < std::min(kMaxPurchasesPerLevel, skill_.model().maxPurchases)) {
+    const std::vector<engine::Button*> buttons = affordableUpgrades();
+    const int pick = skill_.pickUpgrade(static_cast<int>(buttons.size()));
+    // A skipped purchase is not offered again before this start.
+    if (pick < 0 && !buttons.empty()) purchases_ = kMaxPurchasesPerLevel;
+    if (pick >= 0) {
+      engine::Button* button = buttons[static_cast<std::size_t>(pick)];
       ++purchases_;
       ++upgradeTaps_;
       return tap(button->gameObject().getComponent<engine::Widget>()->screenRect().centre());
@@ -137,10 +143,10 @@ engine::PointerFrame AutoplayBot::steer(PlayerController& player) {
   engine::Vec3 at = player.transform().position();
   at.x += lastStep_;
   const float bound = settings->MaxSwerveAmount();
-  const float goal = state == PlayerStates::Paint ? paintTargetX(at) : targetX(player, at, bound);
+  const float goal = state == PlayerStates::Paint ? paintTargetX(at) : skill_.aim(targetX(player, at, bound), bound);
   float step = std::clamp((goal - at.x) * kSteerGain, -kMaxStepPerFrame, kMaxStepPerFrame);
   // Never step into an obstacle that is about to be reached from a lane that misses it.
-  if (state != PlayerStates::Paint)
+  if (state != PlayerStates::Paint && skill_.model().lastMomentDodge)
     for (const auto& [low, high] : imminent_) {
       const float next = at.x + step;
       if (at.x >= low && at.x <= high) continue;
@@ -179,7 +185,8 @@ float AutoplayBot::targetX(PlayerController& player, engine::Vec3 at, float boun
   };
   auto attract = [&](const engine::GameObject& o, float weight, float reach) {
     const engine::Vec3 p = o.transform().position();
-    if (ahead(p.z)) terms.push_back({Term::Attract, p.x, reach, weight * urgency(p.z - at.z), sideways(p.z - at.z)});
+    if (ahead(p.z) && skill_.notices(&o, p.x))
+      terms.push_back({Term::Attract, p.x, reach, weight * urgency(p.z - at.z), sideways(p.z - at.z)});
   };
   auto avoid = [&](const engine::GameObject& o, float weight) {
     const engine::Bounds b = boundsOf(o);
@@ -212,7 +219,7 @@ float AutoplayBot::targetX(PlayerController& player, engine::Vec3 at, float boun
     const GateController* left = group->GateAt(-1.0f);
     const GateController* right = group->GateAt(1.0f);
     if (!ahead(z) || !left || !right || left->SkillAmount() == right->SkillAmount()) continue;
-    const float side = left->SkillAmount() > right->SkillAmount() ? 0.0f : 1.0f;
+    const float side = skill_.gateSide(group, left->SkillAmount() > right->SkillAmount() ? 0.0f : 1.0f);
     terms.push_back({Term::Side, side, 0, kGateWeight * urgency(z - at.z), sideways(z - at.z)});
   }
 
@@ -277,12 +284,12 @@ void AutoplayBot::scan() {
       });
 }
 
-// An upgrade button of the HUD that the money covers (the HUD makes only those clickable), the
-// one of the lowest level first.
-engine::Button* AutoplayBot::affordableUpgrade() const {
+// The upgrade buttons of the HUD that the money covers (the HUD makes only those clickable), in
+// the HUD's order.
+std::vector<engine::Button*> AutoplayBot::affordableUpgrades() const {
+  std::vector<engine::Button*> found;
   const InGameUIManager* hud = world_.findFirstActive<InGameUIManager>();
-  if (!hud) return nullptr;
-  engine::Button* best = nullptr;
+  if (!hud) return found;
   for (engine::Button* button : hud->gameObject().getComponentsInChildren<engine::Button>(false)) {
     if (!button->interactable() || !button->isActiveAndEnabled()) continue;
     bool upgrade = false;
@@ -290,9 +297,9 @@ engine::Button* AutoplayBot::affordableUpgrade() const {
       upgrade = upgrade || call.method == "IncreaseStamina" || call.method == "IncreaseSpeed" || call.method == "IncreaseIncome";
     const engine::Widget* widget = button->gameObject().getComponent<engine::Widget>();
     if (!upgrade || !widget || !hits(*button, widget->screenRect().centre())) continue;
-    if (!best) best = button;
+    found.push_back(button);
   }
-  return best;
+  return found;
 }
 
 // The end screen's button once it is shown and can be clicked: continue after a win, restart

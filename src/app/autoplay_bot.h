@@ -5,14 +5,15 @@
 // per frame. Before a run it buys the upgrades it can afford on the HUD, then taps outside the UI
 // to start; during the run it drags sideways toward pickups, bottles, money and the better gate
 // and away from obstacles (hard away from a numbered one the stack cannot pay for); on the end
-// screen it taps the button shown (continue or restart). It uses no clock and no randomness, so
-// the same world gives the same frames.
+// screen it taps the button shown (continue or restart). It uses no clock; its skill (BotSkill)
+// is the only source of chance and is seeded, so the same world and seed give the same frames.
 #include <cstdint>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "app/bot_skill.h"
 #include "platform/core/handle.h"
 #include "platform/core/input.h"
 #include "platform/math/vec3.h"
@@ -41,7 +42,7 @@ class AutoplayBot : public engine::InputSource {
   static constexpr float kEdgeMargin = 0.08f;      // share of the screen width kept clear at each edge
   static constexpr int kUnaffordableStack = 5;     // a numbered obstacle takes 5 from a smaller stack
 
-  explicit AutoplayBot(engine::World& world) : world_(world) {}
+  explicit AutoplayBot(engine::World& world, BotSkill skill = BotSkill()) : world_(world), skill_(std::move(skill)) {}
 
   engine::PointerFrame poll() override;
 
@@ -66,7 +67,8 @@ class AutoplayBot : public engine::InputSource {
   float targetX(PlayerController& player, engine::Vec3 at, float bound);
   float paintTargetX(engine::Vec3 at) const;
   void scan();
-  engine::Button* affordableUpgrade() const;
+  // The upgrade buttons the money covers, in the HUD's order (the expert buys the first).
+  std::vector<engine::Button*> affordableUpgrades() const;
   engine::Button* endScreenButton() const;
   bool hits(engine::Button& button, engine::Vec2 point) const;
   engine::Vec2 freePoint() const;
@@ -78,6 +80,7 @@ class AutoplayBot : public engine::InputSource {
   engine::PointerFrame idle() const;
 
   engine::World& world_;
+  BotSkill skill_;
   engine::Handle<GameManager> level_;  // the level being played; a new one resets the rest
   std::uint64_t levelFrames_ = 0;
   int purchases_ = 0;

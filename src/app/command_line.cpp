@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/app_version.h"
+#include "app/bot_skill.h"
 
 namespace app {
 namespace {
@@ -75,6 +76,20 @@ const std::vector<Flag>& flags() {
       {"--screenshot", "FILE", [](Options& o, const std::string& v) { o.screenshot = v; return std::string(); }},
       {"--canvas-dir", "DIR", [](Options& o, const std::string& v) { o.canvasDir = v; return std::string(); }},
       {"--state-file", "FILE", [](Options& o, const std::string& v) { o.stateFile = v; return std::string(); }},
+      // Level design: start at a level, and the bot's skill.
+      {"--level", "N",
+       [](Options& o, const std::string& v) {
+         auto n = parseUnsigned(v, false);
+         if (!n || *n < 1 || *n > 1000000) return bad("--level", v, "a level number (a whole number, 1 to 1000000)");
+         o.level = static_cast<int>(*n);
+         return std::string();
+       }},
+      {"--bot-skill", "NAME",
+       [](Options& o, const std::string& v) {
+         if (!BotSkill::parse(v)) return bad("--bot-skill", v, "a bot skill (expert, average or novice)");
+         o.botSkill = v;
+         return std::string();
+       }},
   };
   return table;
 }
@@ -102,6 +117,8 @@ std::string checkCombination(const Options& o, const std::set<std::string>& give
   if (o.canvasDir && !o.headless) return "--canvas-dir goes with --headless";
   if (o.headless && !o.frames && !o.autoplay && !o.replay) return "--headless needs --frames N, --autoplay or --replay FILE";
   if (o.stateFile && o.headless) return "--state-file goes with the window run, not --headless";
+  if (given.count("--bot-skill") && !o.autoplay) return "--bot-skill goes with --autoplay";
+  if (o.level && o.replay) return "--level and --replay cannot be combined (the trace says where it starts)";
   return "";
 }
 
@@ -172,7 +189,8 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args) {
 std::string CommandLine::usageLine() {
   const std::string n = AppVersion::name();
   return "usage: " + n + " [--headless --frames N | --headless --autoplay --levels N | --headless --replay FILE] " +
-         "[--report FILE] [--data-dir DIR] [--seed S] [--record FILE] [--screenshot FILE] [--canvas-dir DIR] [--state-file FILE]\n" +
+         "[--report FILE] [--data-dir DIR] [--seed S] [--record FILE] [--screenshot FILE] [--canvas-dir DIR] [--state-file FILE] " +
+         "[--level N] [--bot-skill expert|average|novice]\n" +
          "       " + n + " --validate [FILE...]\n";
 }
 
@@ -192,6 +210,9 @@ std::string CommandLine::helpText() {
          "  --screenshot FILE    save the last frame (frame N with --frames N) as PNG\n"
          "  --canvas-dir DIR     headless: save each level's painted walls there (level01_<object>_1.png)\n"
          "  --state-file FILE    window: rewrite a JSON snapshot of the game there while it runs\n"
+         "  --level N            start at level N: a fresh save at that level, or the --data-dir save\n"
+         "                       moved to it (money and upgrades kept)\n"
+         "  --bot-skill NAME     with --autoplay: expert (default), average or novice (docs/LEVELS.md)\n"
          "  --validate [FILE...] check the level data (all of it without files) and print every problem\n"
          "  --help               this text\n"
          "\n"

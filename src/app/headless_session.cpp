@@ -8,7 +8,9 @@
 #include "app/app_runner.h"
 #include "app/app_version.h"
 #include "app/autoplay_bot.h"
+#include "app/bot_skill.h"
 #include "app/canvas_export.h"
+#include "app/level_start.h"
 #include "app/level_watcher.h"
 #include "app/state_hash.h"
 #include "app/trace_recorder.h"
@@ -35,11 +37,17 @@ std::vector<std::string> words(const std::string& text) {
 
 // The flags a trace keeps as its command: what decides how long the run goes.
 std::string modeCommand(const CommandLineOptions& o) {
-  if (o.levels) return "--headless --autoplay --levels " + std::to_string(*o.levels);
-  return "--headless --frames " + std::to_string(o.frames.value_or(0));
+  const std::string start = o.level ? " --level " + std::to_string(*o.level) : "";
+  if (o.levels) return "--headless --autoplay --levels " + std::to_string(*o.levels) + start;
+  return "--headless --frames " + std::to_string(o.frames.value_or(0)) + start;
 }
 
 }  // namespace
+
+HeadlessSession::~HeadlessSession() {
+  std::error_code ec;
+  if (!freshFolder_.empty()) std::filesystem::remove_all(freshFolder_, ec);
+}
 
 std::string HeadlessSession::takeReplay(std::ostream& err) {
   std::string error;
@@ -54,6 +62,7 @@ std::string HeadlessSession::takeReplay(std::ostream& err) {
     options_.frames = recorded.options.frames;
     options_.levels = recorded.options.levels;
   }
+  options_.level = recorded.options.level;
   if (!options_.seedGiven) {
     options_.seed = replay_->seed;
   } else if (options_.seed != replay_->seed) {
@@ -74,15 +83,23 @@ int HeadlessSession::run(std::ostream& err) {
 
   // A fresh start: the data folder first (it sweeps temporaries a killed run left), then no
   // record, no services and no play state from an earlier run in this process.
-  const std::filesystem::path folder = options_.dataDir ? std::filesystem::path(*options_.dataDir)
-                                                        : engine::DataFolder::defaultPath();
+  std::filesystem::path folder = options_.dataDir ? std::filesystem::path(*options_.dataDir)
+                                                  : engine::DataFolder::defaultPath();
+  std::string error;
+  if (options_.level && !options_.dataDir) {
+    const std::optional<std::filesystem::path> fresh = LevelStart::freshFolder(error);
+    if (!fresh) return fail(error);
+    folder = *fresh;
+    freshFolder_ = *fresh;
+  }
   if (!engine::startFresh(gameFreshStart(folder))) return fail("cannot use the data folder \"" + folder.string() + "\"");
 
   const std::string assets = engine::assetRoot();
   if (std::string problem = AppRunner::loadLayers(assets); !problem.empty()) return fail(problem);
-  std::string error;
   std::shared_ptr<engine::JsonSceneSource> build = engine::JsonSceneSource::create(assets, error);
   if (!build) return fail("cannot read the level data:\n" + error);
+  if (options_.level)
+    if (std::string problem = LevelStart::apply(*options_.level, build->sceneCount()); !problem.empty()) return fail(problem);
   engine::HeadlessRunner runner(build, engine::HeadlessRunner::Options{options_.seed, engine::RuntimePlatform::Desktop});
   if (!build->loadResources(runner.world().resources(), error)) return fail("cannot read the resources:\n" + error);
   engine::World& world = runner.world();
@@ -95,7 +112,7 @@ int HeadlessSession::run(std::ostream& err) {
     script.emplace(replay_->frames);
     source = &*script;
   } else if (options_.autoplay) {
-    bot.emplace(world);
+    bot.emplace(world, BotSkill(BotSkill::parse(options_.botSkill).value_or(BotSkillLevel::Expert), options_.seed));
     source = &*bot;
   }
   InputTrace recorded;

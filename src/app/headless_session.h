@@ -6,6 +6,7 @@
 // its result is on screen and its end-screen button has been pressed; one that is still going
 // after kLevelFrameBound frames is reported as "timeout" and the run fails.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -22,6 +23,9 @@ class HeadlessSession {
   static constexpr std::uint64_t kLevelFrameBound = 7200;  // 120 s of game time per level
 
   explicit HeadlessSession(CommandLineOptions options) : options_(std::move(options)) {}
+  ~HeadlessSession();
+  HeadlessSession(const HeadlessSession&) = delete;
+  HeadlessSession& operator=(const HeadlessSession&) = delete;
 
   // Runs it; returns the exit status (0, or 1 after a message on `err`).
   int run(std::ostream& err);
@@ -40,6 +44,7 @@ class HeadlessSession {
   std::optional<InputTrace> replay_;
   RunReport report_;
   std::uint64_t framesRun_ = 0;
+  std::filesystem::path freshFolder_;  // the fresh save of --level without --data-dir, removed at the end
 };
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/level_watcher.h"
 
+#include <algorithm>
+
 #include "core/event_manager.h"
 #include "core/persist_data.h"
 #include "core/player_states.h"
@@ -15,10 +17,12 @@ namespace app {
 LevelWatcher::LevelWatcher(engine::World& world, std::uint64_t frameBound) : world_(world), frameBound_(frameBound) {
   world_.onSceneLoaded = [this](int buildIndex, bool additive) { sceneLoaded(buildIndex, additive); };
   EventManager::OnCollectable.subscribe(this, &LevelWatcher::OnCollectable);
+  EventManager::CheckBrushEvolution.subscribe(this, &LevelWatcher::CheckBrushEvolution);
 }
 
 LevelWatcher::~LevelWatcher() {
   EventManager::OnCollectable.unsubscribe(this, &LevelWatcher::OnCollectable);
+  EventManager::CheckBrushEvolution.unsubscribe(this, &LevelWatcher::CheckBrushEvolution);
   world_.onSceneLoaded = nullptr;
 }
 
@@ -26,6 +30,10 @@ void LevelWatcher::OnCollectable(engine::GameObject* collectable, engine::Color 
   (void)collectable;
   (void)color;
   if (open_ && !ended_) ++current_.pickups;
+}
+
+void LevelWatcher::CheckBrushEvolution(int model) {
+  if (open_ && !ended_) current_.model = std::max(current_.model, model);
 }
 
 void LevelWatcher::sceneLoaded(int buildIndex, bool additive) {
@@ -38,7 +46,12 @@ void LevelWatcher::sceneLoaded(int buildIndex, bool additive) {
   current_ = LevelRecord{};
   current_.level = record.CurrentLevel;
   current_.scene = buildIndex;
+  current_.moneyBefore = record.Money;
+  upgradesAtOpen_ = record.BulletPowerLevel + record.SpeedLevel + record.IncomeLevel;
   stack_ = engine::Handle<PlayerStackController>();
+  player_ = engine::Handle<PlayerController>();
+  painting_ = false;
+  reachedFinish_ = false;
 }
 
 void LevelWatcher::afterFrame() {
@@ -52,10 +65,16 @@ void LevelWatcher::afterFrame() {
   if (!ended_) {
     current_.frames = elapsed;
     if (!stack_) stack_ = engine::handleOf(world_.findFirstActive<PlayerStackController>());
+    if (!player_) player_ = engine::handleOf(world_.findFirstActive<PlayerController>());
     const PlayerStates state = PlayerController::PlayerState;
+    // The stack of the last frame before a paint area: what it met the area with.
+    if (state == PlayerStates::Paint && !painting_) current_.paintStacks.push_back(current_.stack);
+    painting_ = state == PlayerStates::Paint;
+    reachedFinish_ = reachedFinish_ || state == PlayerStates::OnFinishWall;
     if (state == PlayerStates::Dead || state == PlayerStates::Finish) {
       ended_ = true;
       if (const PlayerStackController* stack = stack_.get()) current_.brush = stack->TargetIndex;
+      if (const PlayerController* player = player_.get(); player && reachedFinish_) current_.multiplier = player->finishMultiplier;
       if (onLevelEnded) onLevelEnded(current_);
       return;
     }
@@ -74,7 +93,12 @@ void LevelWatcher::afterFrame() {
 void LevelWatcher::close(const char* result) {
   if (!ended_) current_.frames = world_.frameCount() - startFrame_ + 1;
   current_.result = result;
-  current_.money = PersistData::Instance().Money;
+  const PersistData& record = PersistData::Instance();
+  current_.money = record.Money;
+  current_.powerLevel = record.BulletPowerLevel;
+  current_.speedLevel = record.SpeedLevel;
+  current_.incomeLevel = record.IncomeLevel;
+  current_.bought = record.BulletPowerLevel + record.SpeedLevel + record.IncomeLevel - upgradesAtOpen_;
   open_ = false;
   closed_.push_back(current_);
   if (onLevelClosed) onLevelClosed(current_);

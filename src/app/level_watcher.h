@@ -4,7 +4,8 @@
 // is closed when the next level scene loads (its end-screen button was pressed): "win" when
 // CurrentLevel has grown since, "lose" when the same level number is played again. Counts the
 // colour pickups taken through OnCollectable (the player always listens there too, so listening
-// changes nothing the game does). A level still open after `frameBound` frames is a timeout.
+// changes nothing the game does), and the brush models asked for through CheckBrushEvolution
+// (the same). A level still open after `frameBound` frames is a timeout.
 // In the first frame of a level it notes the live objects, running tweens and heap in use.
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,7 @@ namespace engine {
 class GameObject;
 class World;
 }  // namespace engine
+class PlayerController;
 class PlayerStackController;
 
 namespace app {
@@ -44,6 +46,7 @@ class LevelWatcher {
   std::function<void(const LevelRecord&)> onLevelClosed;
 
   void OnCollectable(engine::GameObject* collectable, engine::Color color);
+  void CheckBrushEvolution(int model);
 
  private:
   void sceneLoaded(int buildIndex, bool additive);
@@ -57,6 +60,10 @@ class LevelWatcher {
   std::uint64_t startFrame_ = 0;
   LevelRecord current_;
   engine::Handle<PlayerStackController> stack_;
+  engine::Handle<PlayerController> player_;
+  bool painting_ = false;       // the last frame was in a paint area
+  bool reachedFinish_ = false;  // the finish wall was reached
+  int upgradesAtOpen_ = 0;
   std::vector<LevelRecord> closed_;
 };
 

@@ -46,6 +46,14 @@ nlohmann::ordered_json RunReport::toJson() const {
     entry["stack"] = shortest(r.stack);
     entry["brush"] = r.brush;
     entry["pickups"] = r.pickups;
+    entry["moneyBefore"] = shortest(r.moneyBefore);
+    nlohmann::ordered_json stacks = nlohmann::ordered_json::array();
+    for (float s : r.paintStacks) stacks.push_back(shortest(s));
+    entry["paintStacks"] = std::move(stacks);
+    entry["multiplier"] = shortest(r.multiplier);
+    entry["upgrades"] = {{"power", r.powerLevel}, {"speed", r.speedLevel}, {"income", r.incomeLevel}};
+    entry["bought"] = r.bought;
+    entry["model"] = r.model;
     levels.push_back(std::move(entry));
   }
   nlohmann::ordered_json out;

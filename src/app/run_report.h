@@ -1,7 +1,11 @@
 #pragma once
 // The results of an autoplay or replay run, one entry per level played, and the state hash at the
 // end: written as {"levels": [{"level", "scene", "result", "frames", "money", "stack", "brush",
-// "pickups"}, ...], "hash": "..."} (the command line's --report contract).
+// "pickups", ...}, ...], "hash": "..."} (the command line's --report contract). The keys after
+// "pickups" are for the balance report: "moneyBefore", "paintStacks" (the stack at each paint area
+// entry), "multiplier" (finish multiplier reached, 0 when the finish was not reached), "upgrades"
+// ({"power", "speed", "income"} levels at the end), "bought" (upgrades bought in the level) and
+// "model" (the largest brush model reached, 0 the first).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +27,12 @@ struct LevelRecord {
   float stack = 0;           // StackCount in the last frame of play (before Die() zeroes it)
   int brush = 0;             // TargetIndex at the end
   int pickups = 0;           // colour pickups taken (OnCollectable)
+  float moneyBefore = 0;     // PersistData.Money when the scene loaded, before the shop
+  std::vector<float> paintStacks;  // StackCount as each paint area was entered
+  float multiplier = 0;      // the finish multiplier reached (x1.0 on the first tile); 0: no finish
+  int powerLevel = 0, speedLevel = 0, incomeLevel = 0;  // upgrade levels when it closed
+  int bought = 0;            // upgrades bought while it was open
+  int model = 0;             // the largest brush model asked for (0: the first; CheckBrushEvolution)
   // What was alive in the first frame of the level, for soak runs: the same scene must start with
   // the same figures on every visit, and the heap must not creep. Not part of the report file.
   std::size_t startObjects = 0;

@@ -7,6 +7,8 @@
 #include "app/app_version.h"
 
 #if SD_HAVE_SDL
+#include "app/level_reload.h"
+#include "app/level_start.h"
 #include "app/window_state_file.h"
 #include "core/game_fresh_start.h"
 #include "core/persist_data.h"
@@ -64,13 +66,21 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
   std::filesystem::path folder = options.dataDir ? std::filesystem::path(*options.dataDir)
                                                  : std::filesystem::path(engine::SdlWindow::prefPath());
   if (folder.empty()) folder = engine::DataFolder::defaultPath();
+  std::string error;
+  if (options.level && !options.dataDir) {
+    const std::optional<std::filesystem::path> fresh = LevelStart::freshFolder(error);
+    if (!fresh) return fail(error, err);
+    folder = *fresh;
+    err << AppVersion::name() << ": level " << *options.level << " on a fresh save in " << folder.string() << "\n";
+  }
   if (!engine::startFresh(gameFreshStart(folder))) return fail("cannot use the data folder \"" + folder.string() + "\"", err);
 
   const std::string assets = engine::assetRoot();
   if (std::string problem = loadLayers(assets); !problem.empty()) return fail(problem, err);
-  std::string error;
   std::shared_ptr<engine::JsonSceneSource> build = engine::JsonSceneSource::create(assets, error);
   if (!build) return fail("cannot read the level data:\n" + error, err);
+  if (options.level)
+    if (std::string problem = LevelStart::apply(*options.level, build->sceneCount()); !problem.empty()) return fail(problem, err);
 
   engine::World world;
   world.setSceneSource(build);
@@ -95,6 +105,10 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
       stateFailed = true;
       err << AppVersion::name() << ": " << state->error() << "\n";
     }
+  };
+  LevelReload reload(world, build, assets);  // F5: the level again, from disk
+  runner.onKeyDown = [&](engine::WindowRunner&, const std::string& key) {
+    if (key == "F5") reload.reload(err);
   };
   engine::WindowRunner::Options run;
   run.frames = options.frames;

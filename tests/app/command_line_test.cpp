@@ -79,6 +79,16 @@ TEST(CommandLine, GoodArguments) {
        }},
       {"help wins over anything", {"--frames", "x", "--help"}, [](const CommandLineOptions& o) { EXPECT_TRUE(o.help); }},
       {"short help", {"-h"}, [](const CommandLineOptions& o) { EXPECT_TRUE(o.help); }},
+      {"a level and a bot skill", {"--headless", "--autoplay", "--levels", "2", "--level", "7", "--bot-skill", "novice"},
+       [](const CommandLineOptions& o) {
+         EXPECT_EQ(o.level, 7);
+         EXPECT_EQ(o.botSkill, "novice");
+       }},
+      {"the expert by default, a level in the window", {"--level", "3"}, [](const CommandLineOptions& o) {
+         EXPECT_EQ(o.botSkill, "expert");
+         EXPECT_EQ(o.level, 3);
+         EXPECT_FALSE(o.headless);
+       }},
   };
   for (const GoodCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,6 +138,12 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
       {{"--headless", "--frames", "5", "--record", "a", "--replay", "b"}, "--record and --replay cannot be combined"},
       {{"--validate", "--headless"}, "--validate takes only level files, not --headless"},
       {{"--seed", "3", "--validate", "a.json"}, "--validate takes only level files, not --seed"},
+      {{"--headless", "--autoplay", "--levels", "1", "--bot-skill", "pro"},
+       "--bot-skill: \"pro\" is not a bot skill (expert, average or novice)"},
+      {{"--headless", "--frames", "5", "--bot-skill", "novice"}, "--bot-skill goes with --autoplay"},
+      {{"--level", "0"}, "--level: \"0\" is not a level number (a whole number, 1 to 1000000)"},
+      {{"--headless", "--replay", "t.txt", "--level", "2"},
+       "--level and --replay cannot be combined (the trace says where it starts)"},
   };
   for (const BadCase& c : cases) {
     std::string joined;

@@ -1,6 +1,8 @@
 // Each shipped level, loaded as the game loads it (boot scene, stored level index, additive
 // scene), counted by component type: the scene singletons the game needs, the player, the track
-// pieces, the paint areas with their exits, the finish, and the ground under the whole track.
+// pieces, the paint areas with their exits, the finish, and the ground under the whole track. The
+// first levels teach one piece at a time: a piece is absent before its first level and present
+// in every level from then on.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,7 +56,13 @@ constexpr int kAreaEntryLayer = 18;
 constexpr int kAreaExitLayer = 20;
 constexpr float kMinTrack = 250;  // world units from the start to the finish wall
 constexpr float kMaxTrack = 450;
-constexpr int kFirstLevelWithTwoPaintAreas = 4;
+// The first level of each piece (pickups and money are in every level).
+constexpr int kFirstLevelWithBottles = 2;
+constexpr int kFirstLevelWithGates = 3;
+constexpr int kFirstLevelWithObstacles = 4;  // plain and numbered
+constexpr int kFirstLevelWithPaintAreas = 5;
+constexpr int kFirstLevelWithNegativeGates = 6;
+constexpr int kFirstLevelWithTwoPaintAreas = 7;
 
 class ShippedLevel : public testing::TestWithParam<int> {
  protected:
@@ -172,8 +180,12 @@ TEST_P(ShippedLevel, HasBottlesOfSeveralColoursAndLoosePickupsAndMoney) {
     const engine::Color c = level->getComponent<engine::MeshRenderer>()->material()->color();
     colours.insert({c.r, c.g, c.b});
   }
-  EXPECT_GE(count<CollectableBottleController>(), 4);
-  EXPECT_GE(colours.size(), 2u) << "bottles of several colours";
+  if (levelNumber() < kFirstLevelWithBottles) {
+    EXPECT_EQ(count<CollectableBottleController>(), 0) << "bottles come later";
+  } else {
+    EXPECT_GE(count<CollectableBottleController>(), 4);
+    EXPECT_GE(colours.size(), 2u) << "bottles of several colours";
+  }
 
   EXPECT_GE(count<Collectable>(), 1) << "loose colour pickups";
   for (Collectable* pickup : all<Collectable>()) expectOnTheTrack(pickup->gameObject(), "pickup");
@@ -189,6 +201,10 @@ TEST_P(ShippedLevel, HasBottlesOfSeveralColoursAndLoosePickupsAndMoney) {
 
 TEST_P(ShippedLevel, HasGatePairsOfBothSkillsSomeStartingNegative) {
   std::vector<GateGroupController*> pairs = all<GateGroupController>();
+  if (levelNumber() < kFirstLevelWithGates) {
+    EXPECT_EQ(pairs.size(), 0u) << "gates come later";
+    return;
+  }
   EXPECT_GE(pairs.size(), 2u);
   std::set<SkillTypes> skills;
   int negative = 0;
@@ -206,10 +222,19 @@ TEST_P(ShippedLevel, HasGatePairsOfBothSkillsSomeStartingNegative) {
     }
   }
   EXPECT_EQ(skills.size(), 2u) << "range and fire-rate gates";
-  EXPECT_GE(negative, 1);
+  if (levelNumber() >= kFirstLevelWithNegativeGates) {
+    EXPECT_GE(negative, 1);
+  } else {
+    EXPECT_EQ(negative, 0) << "the gates that teach have no cost yet";
+  }
 }
 
 TEST_P(ShippedLevel, HasPlainAndNumberedObstaclesInTheTrack) {
+  if (levelNumber() < kFirstLevelWithObstacles) {
+    EXPECT_EQ(count<Obstacles>(), 0) << "obstacles come later";
+    EXPECT_EQ(trackObstacles().size(), 0u);
+    return;
+  }
   EXPECT_GE(count<Obstacles>(), 1);
   for (Obstacles* block : all<Obstacles>()) expectOnTheTrack(block->gameObject(), "obstacle");
 
@@ -239,7 +264,11 @@ TEST_P(ShippedLevel, EachPaintAreaHasItsSurfaceItsEndAndAnExitBehind) {
     if (area->gameObject().layer() == kAreaEntryLayer) entries.push_back(&area->gameObject());
     if (area->gameObject().layer() == kAreaExitLayer) exits.push_back(&area->gameObject());
   }
-  EXPECT_GE(entries.size(), levelNumber() >= kFirstLevelWithTwoPaintAreas ? 2u : 1u);
+  if (levelNumber() < kFirstLevelWithPaintAreas) {
+    EXPECT_EQ(entries.size(), 0u) << "paint areas come later";
+  } else {
+    EXPECT_GE(entries.size(), levelNumber() >= kFirstLevelWithTwoPaintAreas ? 2u : 1u);
+  }
   for (GameObject* entry : entries) {
     SCOPED_TRACE("the paint area at z " + std::to_string(entry->transform().position().z));
     expectOnTheTrack(*entry, "paint area");

@@ -2,7 +2,7 @@
 // start, a few drags that end where they began, then no input. The run must start, move on, and
 // end (won at the finish or lost at a numbered obstacle) with the end screen offering its button:
 // no crash, no load fault and no endless bouncing. Such a run never steers, so it also shows the
-// difficulty: the first level forgives it, the later ones do not.
+// difficulty: the first levels forgive it, none does from the one that brings obstacles on.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,7 +21,7 @@ using engine::Vec2;
 constexpr int kTapFrame = 2;
 constexpr int kMaxRunFrames = 60 * 150;     // 150 s of game time, far more than any level needs
 constexpr int kEndScreenFrames = 60 * 5;    // the end screen offers its button within 5 s
-constexpr int kFirstLevelLostWithoutSteering = 7;
+constexpr int kFirstLevelLostWithoutSteering = 4;
 
 // A press at `from`, `frames` held frames moving `step` pixels each along x, then the release.
 void drag(std::vector<PointerFrame>& out, Vec2 from, int frames, float step) {

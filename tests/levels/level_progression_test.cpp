@@ -1,5 +1,7 @@
-// The shipped levels side by side: each later level is longer, has more and tougher numbered
-// obstacles and more negative gate amounts, and fewer loose colour pickups.
+// The shipped levels side by side: once every piece has been taught, each later level is longer,
+// has tougher numbered obstacles (their numbers add up to more) and more negative gate amounts;
+// over the sequence the numbered obstacles and the loose colour pickups grow too, so the later
+// brush models can be reached.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,24 +47,26 @@ LevelFigures figuresOf(int buildIndex) {
   return f;
 }
 
+constexpr int kFirstLevelWithEverything = 5;  // the first levels teach one piece at a time
+
 TEST(LevelProgression, DifficultyGrowsFromLevelToLevel) {
   std::vector<LevelFigures> levels;
-  for (int index : sd_test::shippedLevelIndices()) levels.push_back(figuresOf(index));
-  ASSERT_GE(levels.size(), 8u);
+  for (int index : sd_test::shippedLevelIndices())
+    if (index - 1 >= kFirstLevelWithEverything) levels.push_back(figuresOf(index));
+  ASSERT_GE(levels.size(), 12u);
 
   for (std::size_t i = 1; i < levels.size(); ++i) {
     const LevelFigures& a = levels[i - 1];
     const LevelFigures& b = levels[i];
     SCOPED_TRACE("Level " + std::to_string(a.level) + " to Level " + std::to_string(b.level));
     EXPECT_GT(b.track, a.track) << "longer tracks";
-    EXPECT_GE(b.numbered, a.numbered) << "more numbered obstacles";
     EXPECT_GT(b.numberSum, a.numberSum) << "tougher numbered obstacles";
     EXPECT_GE(b.toughestNumber, a.toughestNumber);
     EXPECT_GE(b.negativeAmounts, a.negativeAmounts) << "more negative gates";
-    EXPECT_LE(b.loosePickups, a.loosePickups) << "fewer easy pickups";
   }
   EXPECT_GT(levels.back().negativeAmounts, levels.front().negativeAmounts);
-  EXPECT_LT(levels.back().loosePickups, levels.front().loosePickups);
+  EXPECT_GT(levels.back().numbered, 2 * levels.front().numbered) << "more numbered obstacles";
+  EXPECT_GT(levels.back().loosePickups, levels.front().loosePickups) << "more pickups for the bigger brushes";
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ class ShippedBuild : public testing::Test {
   std::shared_ptr<engine::JsonSceneSource> source_;
 };
 
-TEST_F(ShippedBuild, ListsTheBootSceneTheAdditiveSceneAndAtLeastEightLevels) {
-  ASSERT_GE(source_->sceneCount(), LevelBuild::FirstLevelIndex + 8);
+TEST_F(ShippedBuild, ListsTheBootSceneTheAdditiveSceneAndTwentyLevels) {
+  ASSERT_EQ(source_->sceneCount(), LevelBuild::FirstLevelIndex + 20);
   EXPECT_EQ(source_->findScene(std::string(LevelBuild::AdditiveSceneName)), 1);
   // The loop after the last level goes back to the stored loop start, which must be a level.
   EXPECT_GE(PersistData{}.LevelLoopStartIndex, LevelBuild::FirstLevelIndex);

@@ -175,8 +175,9 @@ def overlap(a, b):
     return abs(a.x - b.x) < half_width(a) + half_width(b) and abs(a.z - b.z) < 1.2
 
 
-# Pieces every level needs, at least this many of each.
-REQUIRED = {"gates": 2, "paint": 1, "number": 1, "block": 1, "bottle": 2, "pickup": 1, "money": 1}
+# Pieces every level needs, at least this many of each: something to collect. The first levels
+# teach one piece at a time, so the rest is up to the plan (the level tests check the order).
+REQUIRED = {"pickup": 1}
 
 
 def check_level(level):
@@ -187,8 +188,6 @@ def check_level(level):
         have = sum(1 for i in level.items if i.kind == kind)
         if have < least:
             raise PlanError(f"{where}: needs at least {least} {kind} piece(s), has {have}")
-    if len({i.args["colour"] for i in level.items if i.kind == "bottle"}) < 2:
-        raise PlanError(f"{where}: needs bottles of at least two colours")
     areas = [i for i in level.items if i.kind == "paint"]
     gates = [i for i in level.items if i.kind == "gates"]
     for index, item in enumerate(level.items):

@@ -46,6 +46,7 @@ void WindowRunner::handleEvent(const SDL_Event& event) {
       if (event.key.repeat) return;
       if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) requestQuit();
       if (event.key.keysym.sym == SDLK_F3) drawer_.overlay().toggle();
+      if (onKeyDown) onKeyDown(*this, SDL_GetKeyName(event.key.keysym.sym));
       return;
     case SDL_APP_WILLENTERBACKGROUND: setPaused(true); return;
     case SDL_APP_DIDENTERFOREGROUND: setPaused(false); return;

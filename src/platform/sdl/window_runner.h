@@ -4,7 +4,7 @@
 //   Esc, the Android back key or closing the window: the application's quit step, then the end.
 //   Focus lost / app sent to the background: the pause step (true); the world stands still (no
 //   steps, no drawing) until focus or the foreground comes back, which sends the pause step (false).
-//   F3: the frame-rate overlay on / off.
+//   F3: the frame-rate overlay on / off. Every key pressed is also told to onKeyDown.
 // Haptic taps go to the device's rumble where it has one.
 #include <cstdint>
 #include <functional>
@@ -67,6 +67,8 @@ class WindowRunner {
 
   // Called after every frame run and once more after the quit step (state files, tests).
   std::function<void(WindowRunner&)> onFrame;
+  // A key went down (SDL's key name: "F5", "Escape", ...); the application's own keys.
+  std::function<void(WindowRunner&, const std::string& key)> onKeyDown;
 
   static constexpr int kPausedWaitMs = 100;  // longest wait for an event while paused
 
