@@ -75,6 +75,7 @@ const std::vector<Flag>& flags() {
       {"--screenshot", "FILE", [](Options& o, const std::string& v) { o.screenshot = v; return std::string(); }},
       {"--canvas-dir", "DIR", [](Options& o, const std::string& v) { o.canvasDir = v; return std::string(); }},
       {"--state-file", "FILE", [](Options& o, const std::string& v) { o.stateFile = v; return std::string(); }},
+      {"--shots", "DIR", [](Options& o, const std::string& v) { o.shotsDir = v; return std::string(); }},
   };
   return table;
 }
@@ -94,7 +95,7 @@ std::string checkCombination(const Options& o, const std::set<std::string>& give
   }
   if (o.frames && o.autoplay) return "--frames and --autoplay cannot be combined";
   if (o.levels && !o.autoplay) return "--levels goes with --autoplay";
-  if (o.autoplay && !o.levels) return "--autoplay needs --levels N";
+  if (o.autoplay && !o.levels && o.headless) return "--autoplay needs --levels N";
   if (o.report && !o.autoplay && !o.replay) return "--report goes with --autoplay or --replay";
   if (o.record && o.replay) return "--record and --replay cannot be combined";
   if (o.record && !o.headless) return "--record goes with --headless";
@@ -102,6 +103,7 @@ std::string checkCombination(const Options& o, const std::set<std::string>& give
   if (o.canvasDir && !o.headless) return "--canvas-dir goes with --headless";
   if (o.headless && !o.frames && !o.autoplay && !o.replay) return "--headless needs --frames N, --autoplay or --replay FILE";
   if (o.stateFile && o.headless) return "--state-file goes with the window run, not --headless";
+  if (o.shotsDir && o.headless) return "--shots goes with the window run, not --headless";
   return "";
 }
 
@@ -173,6 +175,7 @@ std::string CommandLine::usageLine() {
   const std::string n = AppVersion::name();
   return "usage: " + n + " [--headless --frames N | --headless --autoplay --levels N | --headless --replay FILE] " +
          "[--report FILE] [--data-dir DIR] [--seed S] [--record FILE] [--screenshot FILE] [--canvas-dir DIR] [--state-file FILE]\n" +
+         "       " + n + " --autoplay [--levels N] [--shots DIR]   (the bot plays in the window)\n" +
          "       " + n + " --validate [FILE...]\n";
 }
 
@@ -184,6 +187,8 @@ std::string CommandLine::helpText() {
          "  --frames N           run N frames with no input, then quit as a player would (saves)\n"
          "  --autoplay           a bot plays (with --levels N); a level that has not ended after 7200\n"
          "                       frames is a timeout (exit 1); --report FILE writes the results as JSON\n"
+         "                       in the window: on screen at real speed until the player touches it,\n"
+         "                       quitting after N levels with --levels N\n"
          "  --data-dir DIR       the folder of the progress, settings and event files\n"
          "                       (default: $XDG_DATA_HOME/TolveraStudio/SwatchDash)\n"
          "  --seed S             the random seed (default 1): same seed and input, same run\n"
@@ -192,6 +197,8 @@ std::string CommandLine::helpText() {
          "  --screenshot FILE    save the last frame (frame N with --frames N) as PNG\n"
          "  --canvas-dir DIR     headless: save each level's painted walls there (level01_<object>_1.png)\n"
          "  --state-file FILE    window: rewrite a JSON snapshot of the game there while it runs\n"
+         "  --shots DIR          window: PNGs of each level's start, first gate, paint area, finish\n"
+         "                       run and end screen there (L1_start.png, ...)\n"
          "  --validate [FILE...] check the level data (all of it without files) and print every problem\n"
          "  --help               this text\n"
          "\n"

@@ -7,6 +7,9 @@
 #include "app/app_version.h"
 
 #if SD_HAVE_SDL
+#include "app/autoplay_bot.h"
+#include "app/level_watcher.h"
+#include "app/window_moments.h"
 #include "app/window_state_file.h"
 #include "core/persist_data.h"
 #include "platform/core/world.h"
@@ -25,8 +28,8 @@ namespace {
 // A window-only output was asked for: going headless would quietly not produce it.
 std::optional<int> noWindow(const CommandLineOptions& options, const std::string& why, std::ostream& err) {
   const char* name = AppVersion::name();
-  if (options.screenshot || options.stateFile) {
-    err << name << ": " << why << "; " << (options.screenshot ? "--screenshot" : "--state-file")
+  if (options.screenshot || options.stateFile || options.shotsDir) {
+    err << name << ": " << why << "; " << (options.screenshot ? "--screenshot" : options.stateFile ? "--state-file" : "--shots")
         << " needs a window\n";
     return AppRunner::ExitRuntimeError;
   }
@@ -54,8 +57,14 @@ std::string loadLayers(const std::string& assets) {
 
 WindowFacts factsOf(engine::WindowRunner& runner) {
   const engine::SdlPointerInput::Counts& c = runner.pointer().counts();
-  return {runner.framesRun(), c.frames, c.downs, c.ups, c.heldFrames, runner.paused(), runner.quitSent(),
-          runner.drawer().overlay().counter().framesPerSecond()};
+  WindowFacts facts{runner.framesRun(), c.frames, c.downs, c.ups, c.heldFrames, runner.paused(), runner.quitSent(),
+                    runner.drawer().overlay().counter().framesPerSecond()};
+  facts.autoplay = runner.autopilotActive();
+  const engine::PauseScreen& pause = runner.pauseScreen();
+  facts.overlayTexts = pause.texts();
+  for (const engine::PauseScreen::Label& b : pause.buttons(runner.world().input().screenSize()))
+    facts.overlayButtons.push_back({b.text, b.centre.x, b.centre.y});
+  return facts;
 }
 
 int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostream& err) {
@@ -86,12 +95,47 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
   world.loadScene(0);
   if (!world.applyPendingLoad()) return fail(world.lastLoadError(), err);
 
+  // --autoplay: the bot plays on screen at real speed until the player touches the screen; with
+  // --levels N the run quits (and saves) once N levels are over, as a player closing the game.
+  std::optional<AutoplayBot> bot;
+  if (options.autoplay) {
+    bot.emplace(world);
+    runner.setAutopilot(&*bot);
+  }
+  LevelWatcher watcher(world, UINT64_MAX);
+  std::uint64_t watched = 0;
+  WindowMoments moments;
+  std::vector<std::string> shots;
+  bool shotFailed = false;
+
+  if (options.shotsDir) {
+    std::error_code ec;
+    std::filesystem::create_directories(*options.shotsDir, ec);
+    if (ec) return fail("cannot make the folder \"" + *options.shotsDir + "\" for --shots: " + ec.message(), err);
+  }
   std::optional<WindowStateFile> state;
   if (options.stateFile) state.emplace(*options.stateFile);
   bool stateFailed = false;
   runner.onFrame = [&](engine::WindowRunner& r) {
+    if (r.framesRun() != watched) {
+      watched = r.framesRun();
+      watcher.afterFrame();
+      if (options.levels && watcher.closed().size() >= static_cast<std::size_t>(*options.levels)) r.requestQuit();
+      const std::optional<std::string> moment = moments.afterFrame(world);
+      if (moment && options.shotsDir && !shotFailed) {
+        const std::string name = "L" + std::to_string(moments.level()) + "_" + *moment + ".png";
+        r.redraw();  // the frame just shown, drawn again into the back buffer to be read
+        if (r.saveScreenshot((std::filesystem::path(*options.shotsDir) / name).string())) {
+          shots.push_back(name);
+        } else {
+          shotFailed = true;
+          err << AppVersion::name() << ": " << r.error() << "\n";
+        }
+      }
+    }
     if (!state) return;
     WindowFacts facts = factsOf(r);
+    facts.shots = shots;
     facts.quit = r.quitSent();
     if (!state->update(world, facts, facts.quit) && !stateFailed) {
       stateFailed = true;
@@ -102,7 +146,7 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
   run.frames = options.frames;
   run.screenshot = options.screenshot.value_or("");
   if (!runner.run(run)) return fail(runner.error(), err);
-  return stateFailed ? AppRunner::ExitRuntimeError : AppRunner::ExitOk;
+  return stateFailed || shotFailed ? AppRunner::ExitRuntimeError : AppRunner::ExitOk;
 }
 
 #endif

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "player/player_controller.h"
 #include "player/player_settingsa.h"
 #include "player/swerve_input_system.h"
@@ -63,6 +66,40 @@ TEST(PlayerMovementController, RunsForwardAndSwerves) {
   EXPECT_NEAR(now.x - start.x, 10 * (1.0f / 60) * swerve * 30, 1e-4f);
   EXPECT_FLOAT_EQ(now.y, start.y);
 }
+
+// A swipe across the same share of the screen moves the player the same distance on any window
+// width and at any frame rate: the 1080-wide canvas at 60 fps is the reference.
+struct SteerCase {
+  const char* name;
+  float screenWidth;
+  float frameTime;
+};
+
+class SteeringOnAnyScreen : public ::testing::TestWithParam<SteerCase> {};
+
+TEST_P(SteeringOnAnyScreen, AQuarterOfTheScreenMovesTheSameDistance) {
+  const SteerCase c = GetParam();
+  PlayerRig rig;
+  rig.world().input().setScreenSize({c.screenWidth, c.screenWidth * 16 / 9});
+  rig.step();
+  rig.startRun();
+  const float startX = position(rig).x;
+  const int frames = static_cast<int>(std::lround(0.2f / c.frameTime));  // the swipe lasts 0.2 s
+  const float from = c.screenWidth * 0.4f, across = c.screenWidth * 0.25f;
+  std::vector<engine::PointerFrame> swipe{press(from)};
+  for (int i = 1; i <= frames; ++i) swipe.push_back(hold(from + across * static_cast<float>(i) / static_cast<float>(frames)));
+  rig.script(swipe);
+  for (int i = 0; i <= frames; ++i) rig.world().step(c.frameTime);  // the press, then the drag
+  const float swerve = rig.movement().Settings()->SwerveSpeed();
+  EXPECT_NEAR(position(rig).x - startX, (1.0f / 60) * swerve * 1080 * 0.25f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SteeringOnAnyScreen,
+                         ::testing::Values(SteerCase{"Reference1080At60", 1080, 1.0f / 60},
+                                           SteerCase{"Window540At60", 540, 1.0f / 60},
+                                           SteerCase{"Phone1440At120", 1440, 1.0f / 120},
+                                           SteerCase{"Landscape1920At30", 1920, 1.0f / 30}),
+                         [](const ::testing::TestParamInfo<SteerCase>& info) { return std::string(info.param.name); });
 
 struct ClampCase {
   float pixels;

@@ -107,7 +107,7 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
     glDepthMask(GL_FALSE);
     meshes_.draw(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit);
   }
-  drawLabels(world, viewProjection, rotation);
+  drawLabels(world, viewProjection, eye, rotation);
   const float pixelsPerUnit = viewport.y / (2 * std::tan(camera->fieldOfView() * 0.5f * kDegToRad));
   drawParticles(world, view, projection, pixelsPerUnit);
 
@@ -178,7 +178,7 @@ void SceneDrawer::drawCanvases(World& world, const Mat4& viewProjection) {
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void SceneDrawer::drawLabels(World& world, const Mat4& viewProjection, Quat cameraRotation) {
+void SceneDrawer::drawLabels(World& world, const Mat4& viewProjection, Vec3 eye, Quat cameraRotation) {
   const Vec3 right = cameraRotation * Vec3::right();
   const Vec3 up = cameraRotation * Vec3::up();
   quads_.begin(viewProjection);
@@ -188,9 +188,21 @@ void SceneDrawer::drawLabels(World& world, const Mat4& viewProjection, Quat came
     if (!texture) continue;
     const Transform& t = label->transform();
     const float unitsPerPixel = label->fontSize() * std::fabs(t.lossyScale().y) / kLabelLineHeight;
-    const float halfW = texture->width() * unitsPerPixel * 0.5f;
-    const float halfH = texture->height() * unitsPerPixel * 0.5f;
-    const Vec3 c = t.position();
+    float halfW = texture->width() * unitsPerPixel * 0.5f;
+    float halfH = texture->height() * unitsPerPixel * 0.5f;
+    // A label faces the camera, so it leans into the shape it is written on (a gate's face, the
+    // floor under a multiplier): drawn nearer the eye by a few of its own heights and shrunk to
+    // the same size on screen, it stays whole in front of its own geometry.
+    Vec3 c = t.position();
+    const Vec3 toEye = eye - c;
+    const float away = toEye.length();
+    if (away > 1e-4f) {
+      const float pull = std::min(kLabelPullHeights * 2 * halfH, away * kLabelMaxPullShare);
+      const float shrink = (away - pull) / away;
+      c += toEye * (pull / away);
+      halfW *= shrink;
+      halfH *= shrink;
+    }
     QuadPainter::Quad q;
     q.corners = {c - right * halfW - up * halfH, c + right * halfW - up * halfH, c + right * halfW + up * halfH,
                  c - right * halfW + up * halfH};

@@ -26,6 +26,8 @@ class SceneDrawer {
  public:
   static constexpr Color kSky{0.55f, 0.75f, 0.93f, 1};  // the clear colour behind the world
   static constexpr int kLabelLineHeight = 64;            // pixels a 3D label's texture is made at
+  static constexpr float kLabelPullHeights = 1.5f;       // label heights a label is drawn nearer the eye
+  static constexpr float kLabelMaxPullShare = 0.5f;      // but never more than this share of its distance
 
   struct Stats {
     bool camera = false;  // a main camera was found
@@ -64,7 +66,7 @@ class SceneDrawer {
   };
   void collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& blended);
   void drawCanvases(World& world, const Mat4& viewProjection);
-  void drawLabels(World& world, const Mat4& viewProjection, Quat cameraRotation);
+  void drawLabels(World& world, const Mat4& viewProjection, Vec3 eye, Quat cameraRotation);
   void drawParticles(World& world, const Mat4& view, const Mat4& projection, float pixelsPerUnit);
 
   TextCache& text_;

@@ -65,6 +65,10 @@ void UiDrawer::draw(World& world, Vec2 viewport) {
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
 
+  viewport_ = viewport;
+  const float scale = Canvas::scaleFor(viewport);
+  const Vec2 half{Canvas::kReferenceWidth * scale * 0.5f, Canvas::kReferenceHeight * scale * 0.5f};
+  canvasRect_ = {{viewport.x * 0.5f - half.x, viewport.y * 0.5f - half.y}, {viewport.x * 0.5f + half.x, viewport.y * 0.5f + half.y}};
   tints_.clear();
   for (Button* b : world.findAll<Button>()) {
     Image* target = b->targetImage();
@@ -106,7 +110,11 @@ void UiDrawer::drawImage(const Image& image) {
   if (const std::shared_ptr<Material>& m = image.material()) color = multiply(color, m->color());
   if (auto it = tints_.find(&image); it != tints_.end()) color = multiply(color, it->second);
   color = clamped(color);
-  const ScreenRect r = widget->screenRect();
+  ScreenRect r = widget->screenRect();
+  constexpr float kSlack = 1;  // pixels of rounding
+  const bool backdrop = r.min.x <= canvasRect_.min.x + kSlack && r.min.y <= canvasRect_.min.y + kSlack &&
+                        r.max.x >= canvasRect_.max.x - kSlack && r.max.y >= canvasRect_.max.y - kSlack;
+  if (backdrop && image.fillAmount() >= 1) r = {{0, 0}, viewport_};
   const float width = r.size().x * image.fillAmount();
   if (color.a <= 0 || width <= 0 || r.size().y <= 0) return;
   quads_.drawRect(r.min.x, r.min.y, width, r.size().y, color);
