@@ -8,6 +8,7 @@
 
 #if SD_HAVE_SDL
 #include "app/autoplay_bot.h"
+#include "app/game_sounds.h"
 #include "app/level_watcher.h"
 #include "app/window_moments.h"
 #include "app/window_state_file.h"
@@ -95,6 +96,7 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
   world.loadScene(0);
   if (!world.applyPendingLoad()) return fail(world.lastLoadError(), err);
 
+  GameSounds sounds(world);
   // --autoplay: the bot plays on screen at real speed until the player touches the screen; with
   // --levels N the run quits (and saves) once N levels are over, as a player closing the game.
   std::optional<AutoplayBot> bot;

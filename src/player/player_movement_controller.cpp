@@ -7,6 +7,8 @@
 #include "core/player_states.h"
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
+#include "platform/fx/screen_feedback.h"
+#include "platform/fx/sounds.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/physics_world.h"
 #include "platform/services/services.h"
@@ -87,6 +89,8 @@ float PlayerMovementController::RunSpeed() const {
 
 void PlayerMovementController::BounceBackGate() {
   const float recovery = RunSpeed();
+  world().system<engine::Sounds>().play(engine::SoundCue::Bounce);
+  world().system<engine::ScreenFeedback>().knock(1.0f, {1, 1, 1, 0.35f});
   _speed *= kBounceFactor;
   _speedTween.kill();
   engine::Handle<PlayerMovementController> self = handle<PlayerMovementController>();

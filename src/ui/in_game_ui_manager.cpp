@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
 #include "platform/fx/haptics.h"
+#include "platform/fx/sounds.h"
 #include "platform/services/services.h"
 #include "platform/text/number_format.h"
 #include "platform/tween/tweens.h"
@@ -29,6 +30,7 @@ void InGameUIManager::reflect(engine::Fields<InGameUIManager>& f) {
       .field("_collectableTargetTransform", &InGameUIManager::_collectableTargetTransform)
       .field("_greyMat", &InGameUIManager::_greyMat)
       .field("_vibrationSlider", &InGameUIManager::_vibrationSlider)
+      .field("_soundSlider", &InGameUIManager::_soundSlider)
       .field("_incrementalsObj", &InGameUIManager::_incrementalsObj)
       .field("_ageButton", &InGameUIManager::_ageButton)
       .field("_incomeButton", &InGameUIManager::_incomeButton)
@@ -65,6 +67,9 @@ void InGameUIManager::start() {
   const bool vibration = engine::Services::settings().getBool(kHapticModeKey, true);
   if (engine::Slider* slider = _vibrationSlider.get()) slider->setValue(vibration ? 1.0f : 0.0f);
   world().system<engine::Haptics>().setEnabled(vibration);
+  const bool sound = engine::Services::settings().getBool(kSoundModeKey, true);
+  if (engine::Slider* slider = _soundSlider.get()) slider->setValue(sound ? 1.0f : 0.0f);
+  world().system<engine::Sounds>().setEnabled(sound);
   SetIncrementalUI();
 }
 
@@ -128,6 +133,14 @@ void InGameUIManager::SetVibration() {
   const bool on = slider->value() == 1.0f;
   world().system<engine::Haptics>().setEnabled(on);
   engine::Services::settings().setBool(kHapticModeKey, on);
+}
+
+void InGameUIManager::SetSound() {
+  const bool on = !world().system<engine::Sounds>().enabled();
+  if (engine::Slider* slider = _soundSlider.get()) slider->setValue(on ? 1.0f : 0.0f);
+  world().system<engine::Sounds>().setEnabled(on);
+  engine::Services::settings().setBool(kSoundModeKey, on);
+  if (on) world().system<engine::Sounds>().play(engine::SoundCue::Click);
 }
 
 void InGameUIManager::DirectPrivacy() { engine::Services::publisher().showSettingsView(); }

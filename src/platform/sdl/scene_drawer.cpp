@@ -12,6 +12,7 @@
 #include "platform/fx/paint_canvas.h"
 #include "platform/fx/particle_system.h"
 #include "platform/fx/renderer.h"
+#include "platform/fx/screen_feedback.h"
 #include "platform/fx/sine_deformer.h"
 #include "platform/fx/skinned_mesh_renderer.h"
 #include "platform/math/mathf.h"
@@ -46,6 +47,41 @@ int canvasNormalAxis(const PaintCanvas& canvas) {
 
 }  // namespace
 
+Color SceneDrawer::skyAt(int row, float height) {
+  const int band = std::clamp(static_cast<int>(static_cast<float>(row) * kSkyBands / std::max(height, 1.0f)), 0, kSkyBands - 1);
+  const float t = (static_cast<float>(band) + 0.5f) / kSkyBands;
+  const Color h = LitMeshPainter::Light{}.fog;
+  return {h.r + (kZenith.r - h.r) * t, h.g + (kZenith.g - h.g) * t, h.b + (kZenith.b - h.b) * t, 1};
+}
+
+// Behind everything: bands from the horizon's haze up to the zenith's blue.
+void SceneDrawer::drawSky(Vec2 viewport) {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  quads_.begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
+  for (int band = 0; band < kSkyBands; ++band) {
+    const float y0 = std::floor(viewport.y * static_cast<float>(band) / kSkyBands);
+    const float y1 = std::floor(viewport.y * static_cast<float>(band + 1) / kSkyBands);
+    quads_.drawRect(0, y0, viewport.x, y1 - y0, skyAt(static_cast<int>(y0), viewport.y));
+  }
+  glDepthMask(GL_TRUE);
+}
+
+// Soft round shadows on the ground under the round and small shapes (the player, pickups,
+// bottles, obstacles): two dark, see-through discs just above the shape's lowest point.
+void SceneDrawer::drawShadows(const std::vector<MeshDraw>& opaque) {
+  for (const MeshDraw& d : opaque) {
+    if (d.unlit || d.kind == MeshKind::Plane) continue;
+    const float across = std::max(std::fabs(d.scale.x), std::fabs(d.scale.z));
+    const float tall = std::fabs(d.scale.y);
+    if (across > kShadowMaxSize || across < 0.05f || tall > kShadowMaxSize * 2 || d.distance > kShadowDistance) continue;
+    if (d.kind == MeshKind::Box && across < kShadowMinBox) continue;  // tiles and coins: too many, too flat
+    const Vec3 at{d.position.x + 0.12f * tall, d.position.y - tall * 0.5f + 0.02f, d.position.z + 0.08f * tall};
+    meshes_.draw(MeshKind::Cylinder, at, Quat::identity(), {across * 1.35f, 0.01f, across * 1.35f}, {0, 0, 0, 0.12f}, true);
+    meshes_.draw(MeshKind::Cylinder, at, Quat::identity(), {across * 0.95f, 0.012f, across * 0.95f}, {0, 0, 0, 0.16f}, true);
+  }
+}
+
 bool SceneDrawer::init(std::string& error) {
   return meshes_.init(error) && quads_.init(error) && points_.init(error);
 }
@@ -71,12 +107,15 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   if (!camera || viewport.x <= 0 || viewport.y <= 0) return;
   stats_.camera = true;
 
-  const Vec3 eye = camera->transform().position();
+  // A knock shakes the drawn camera only; the game's camera stays where it is.
+  const ScreenFeedback* feedback = world.findSystem<ScreenFeedback>();
+  const Vec3 eye = camera->transform().position() + (feedback ? feedback->shakeAt(world.time()) : Vec3{});
   const Quat rotation = camera->transform().rotation();
   const Mat4 view = Mat4::view(eye, rotation);
   const Mat4 projection =
       Mat4::perspective(camera->fieldOfView(), viewport.x / viewport.y, camera->nearPlane(), camera->farPlane());
   const Mat4 viewProjection = projection * view;
+  drawSky(viewport);
 
   std::vector<MeshDraw> opaque, blended;
   collectMeshes(world, eye, opaque, blended);
@@ -95,6 +134,8 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   glDepthMask(GL_FALSE);
   drawCanvases(world, viewProjection);
   stats_.triangles = meshes_.trianglesDrawn();
+  meshes_.begin(viewProjection, eye, light_);
+  drawShadows(opaque);
   std::sort(blended.begin(), blended.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
   meshes_.begin(viewProjection, eye, light_);
   for (const MeshDraw& d : blended) {

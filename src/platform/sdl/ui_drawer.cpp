@@ -7,6 +7,7 @@
 #include <GLES3/gl3.h>
 
 #include "platform/core/world.h"
+#include "platform/fx/screen_feedback.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -58,6 +59,7 @@ bool UiDrawer::init(std::string& error) { return quads_.init(error); }
 void UiDrawer::draw(World& world, Vec2 viewport) {
   stats_ = {};
   if (viewport.x <= 0 || viewport.y <= 0) return;
+  drawFlash(world, viewport);
   std::vector<Canvas*> roots;
   for (Canvas* c : world.findAll<Canvas>())
     if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
@@ -91,6 +93,20 @@ void UiDrawer::draw(World& world, Vec2 viewport) {
     });
     ++stats_.canvases;
   }
+  glDisable(GL_BLEND);
+}
+
+// A knock's flash over the world, under the overlays.
+void UiDrawer::drawFlash(World& world, Vec2 viewport) {
+  const ScreenFeedback* feedback = world.findSystem<ScreenFeedback>();
+  const Color flash = feedback ? feedback->flashAt(world.time()) : Color{0, 0, 0, 0};
+  if (flash.a <= 0) return;
+  glViewport(0, 0, static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(viewport.y));
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  quads_.begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
+  quads_.drawRect(0, 0, viewport.x, viewport.y, clamped(flash));
   glDisable(GL_BLEND);
 }
 

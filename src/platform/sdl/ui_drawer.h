@@ -44,6 +44,7 @@ class UiDrawer {
   const Stats& stats() const { return stats_; }
 
  private:
+  void drawFlash(World& world, Vec2 viewport);
   void drawObject(GameObject& object);
   void drawImage(const Image& image);
   void drawSlider(const Slider& slider);

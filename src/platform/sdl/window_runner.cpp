@@ -6,6 +6,7 @@
 
 #include "platform/core/world.h"
 #include "platform/fx/haptics.h"
+#include "platform/fx/sounds.h"
 #include "platform/fx/png_file.h"
 #include "platform/sdl/frame_time.h"
 
@@ -26,6 +27,7 @@ WindowRunner::WindowRunner(World& world, SdlWindow& window) : world_(world), win
 WindowRunner::~WindowRunner() {
   if (world_.input().source() == &pointer_) world_.input().setSource(nullptr);
   if (Haptics* h = world_.findSystem<Haptics>()) h->setBackend({});
+  if (Sounds* s = world_.findSystem<Sounds>()) s->setBackend({});
 }
 
 bool WindowRunner::init() {
@@ -34,6 +36,8 @@ bool WindowRunner::init() {
   world_.input().setScreenSize(window_.drawableSize());
   world_.setPlatform(platformOfThisDevice());
   if (haptics_.open()) world_.system<Haptics>().setBackend([this](HapticImpact kind) { haptics_.play(kind); });
+  world_.system<Sounds>().setBackend({[this](SoundCue cue) { audio_.play(cue); },
+                                      [this](std::optional<SoundCue> cue) { audio_.loop(cue); }});
   return true;
 }
 
@@ -104,6 +108,7 @@ void WindowRunner::background(bool away) {
 void WindowRunner::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
+  audio_.setPaused(paused);
   if (paused) pointer_.cancel();
   world_.sendApplicationPause(paused);
 }

@@ -8,13 +8,15 @@
 //   false), so the run never goes on under a thumb that was not ready.
 //   F3: the frame-rate overlay on / off.
 // With an autopilot input source (the bot) the world reads it until the player's first touch,
-// which hands control back for good. Haptic taps go to the device's rumble where it has one.
+// which hands control back for good. Haptic taps go to the device's rumble where it has one;
+// sounds go to the audio device, silent while the world stands still.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/sdl/frame_drawer.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_haptics.h"
 #include "platform/sdl/sdl_pointer_input.h"
 #include "platform/sdl/sdl_window.h"
@@ -71,6 +73,7 @@ class WindowRunner {
   bool quitSent() const { return quitSent_; }
   std::uint64_t framesRun() const { return frames_; }
   const SdlPointerInput& pointer() const { return pointer_; }
+  SdlAudio& audio() { return audio_; }
   FrameDrawer& drawer() { return drawer_; }
   World& world() { return world_; }
   const std::string& error() const { return error_; }
@@ -94,6 +97,7 @@ class WindowRunner {
   FrameDrawer drawer_;
   SdlPointerInput pointer_;
   SdlHaptics haptics_;
+  SdlAudio audio_;
   bool quitRequested_ = false;
   bool paused_ = false;
   bool background_ = false;
