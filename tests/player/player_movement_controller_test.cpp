@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/persist_data.h"
 #include "player/player_controller.h"
 #include "player/player_settingsa.h"
 #include "player/swerve_input_system.h"
@@ -100,6 +101,41 @@ INSTANTIATE_TEST_SUITE_P(Screens, SteeringOnAnyScreen,
                                            SteerCase{"Phone1440At120", 1440, 1.0f / 120},
                                            SteerCase{"Landscape1920At30", 1920, 1.0f / 30}),
                          [](const ::testing::TestParamInfo<SteerCase>& info) { return std::string(info.param.name); });
+
+// Each SPEED level above 1 adds a share of the base run speed, up to the cap (the tuning asset).
+TEST(PlayerMovementController, TheSpeedUpgradeLevelRaisesTheRunSpeedUpToTheCap) {
+  PlayerSettingsa settings;
+  settings.Set(10, 0.45f, 4);
+  EXPECT_FLOAT_EQ(settings.RunSpeedAtLevel(1), 10) << "no step in code: the data gives it";
+  PlayerRig rig;
+  const PlayerSettingsa& tuned = *rig.movement().Settings();
+  EXPECT_FLOAT_EQ(tuned.RunSpeedAtLevel(1), 10);
+  float last = tuned.RunSpeedAtLevel(1);
+  for (int level = 2; level <= 20; ++level) {
+    const float speed = tuned.RunSpeedAtLevel(level);
+    EXPECT_GE(speed, last) << level;
+    EXPECT_LE(speed, 10 * 1.15f + 1e-4f) << level;
+    last = speed;
+  }
+  EXPECT_GT(tuned.RunSpeedAtLevel(20), tuned.RunSpeedAtLevel(1) * 1.1f) << "the last level is clearly faster";
+  EXPECT_FLOAT_EQ(tuned.RunSpeedAtLevel(0), 10) << "a level below 1 counts as 1";
+  EXPECT_FLOAT_EQ(tuned.RunSpeedAtLevel(1000), 10 * 1.15f);
+}
+
+TEST(PlayerMovementController, RunsAtTheSpeedOfTheStoredUpgradeLevel) {
+  for (int level : {1, 10}) {
+    PlayerRig rig;  // a fresh data folder: level 1
+    PersistData::Instance().SpeedLevel = level;
+    rig.movement().awake();  // the level is read when the player is made, as at a level's start
+    rig.step();
+    rig.startRun();
+    const float z0 = position(rig).z;
+    rig.step(60);
+    const float expected = rig.movement().Settings()->RunSpeedAtLevel(level);
+    EXPECT_FLOAT_EQ(rig.movement().RunSpeed(), expected) << level;
+    EXPECT_NEAR(position(rig).z - z0, expected, 1e-2f) << level;
+  }
+}
 
 struct ClampCase {
   float pixels;
