@@ -13,6 +13,9 @@
 #include "app/window_moments.h"
 #include "app/window_state_file.h"
 #include "core/persist_data.h"
+#include "core/player_states.h"
+#include "player/player_controller.h"
+#include "platform/services/settings_store.h"
 #include "platform/core/world.h"
 #include "platform/data/asset_root.h"
 #include "platform/data/json_scene_source.h"
@@ -40,6 +43,8 @@ std::optional<int> noWindow(const CommandLineOptions& options, const std::string
 
 #if SD_HAVE_SDL
 
+constexpr const char* kSteerHintDoneKey = "SteerHintDone";  // settings: the player has steered once
+
 int fail(const std::string& message, std::ostream& err) {
   err << AppVersion::name() << ": " << message << "\n";
   return AppRunner::ExitRuntimeError;
@@ -66,6 +71,20 @@ WindowFacts factsOf(engine::WindowRunner& runner) {
   for (const engine::PauseScreen::Label& b : pause.buttons(runner.world().input().screenSize()))
     facts.overlayButtons.push_back({b.text, b.centre.x, b.centre.y});
   return facts;
+}
+
+// The first-run hint shows on level 1 until the run starts, and never again once the player has
+// steered in a run (remembered in the settings).
+void showSteerHint(engine::World& world, engine::SteerHint& hint) {
+  engine::SettingsStore& settings = engine::Services::settings();
+  if (settings.getBool(kSteerHintDoneKey, false)) return hint.setVisible(false);
+  const PlayerController* player = world.findFirstActive<PlayerController>();
+  const PlayerStates state = PlayerController::PlayerState;
+  if (player && state == PlayerStates::Run && player->transform().position().x != 0.0f) {
+    settings.setBool(kSteerHintDoneKey, true);
+    return hint.setVisible(false);
+  }
+  hint.setVisible(player && state == PlayerStates::Idle && PersistData::Instance().CurrentLevel == 1);
 }
 
 int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostream& err) {
@@ -123,6 +142,7 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
       watched = r.framesRun();
       watcher.afterFrame();
       if (options.levels && watcher.closed().size() >= static_cast<std::size_t>(*options.levels)) r.requestQuit();
+      showSteerHint(world, r.drawer().hint());
       const std::optional<std::string> moment = moments.afterFrame(world);
       if (moment && options.shotsDir && !shotFailed) {
         const std::string name = "L" + std::to_string(moments.level()) + "_" + *moment + ".png";
