@@ -46,7 +46,7 @@ void InGameUIManager::reflect(engine::Fields<InGameUIManager>& f) {
 
 void InGameUIManager::onEnable() {
   EventManager::OnGameStart.subscribe(this, &InGameUIManager::GameStarted);
-  EventManager::OnIncrementalUpgrade.subscribe(this, &InGameUIManager::SetIncrementalUI);
+  EventManager::OnIncrementalUpgrade.subscribe(this, &InGameUIManager::Purchased);
   EventManager::OnIncomeChange.subscribe(this, &InGameUIManager::UpdateMoneyText);
   EventManager::OnGameWin.subscribe(this, &InGameUIManager::DisableInGameUI);
   EventManager::OnGameLose.subscribe(this, &InGameUIManager::DisableInGameUI);
@@ -54,7 +54,7 @@ void InGameUIManager::onEnable() {
 
 void InGameUIManager::onDisable() {
   EventManager::OnGameStart.unsubscribe(this, &InGameUIManager::GameStarted);
-  EventManager::OnIncrementalUpgrade.unsubscribe(this, &InGameUIManager::SetIncrementalUI);
+  EventManager::OnIncrementalUpgrade.unsubscribe(this, &InGameUIManager::Purchased);
   EventManager::OnIncomeChange.unsubscribe(this, &InGameUIManager::UpdateMoneyText);
   EventManager::OnGameWin.unsubscribe(this, &InGameUIManager::DisableInGameUI);
   EventManager::OnGameLose.unsubscribe(this, &InGameUIManager::DisableInGameUI);
@@ -105,6 +105,12 @@ void InGameUIManager::CheckUpgradeButton(engine::Button* button, engine::Text* p
   const bool clickable = !atLimit && money >= price;
   button->setInteractable(clickable);
   if (engine::Image* image = button->targetImage()) image->setMaterial(clickable ? nullptr : _greyMat);
+}
+
+// A purchase redraws the shop and pulses the money it was paid with.
+void InGameUIManager::Purchased() {
+  SetIncrementalUI();
+  FadeMoney();
 }
 
 void InGameUIManager::UpdateMoneyText() {

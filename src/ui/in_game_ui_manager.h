@@ -40,6 +40,7 @@ class InGameUIManager : public engine::Component {
   void DisableInGameUI();
   // Click of the vibration switch: flips it and stores the choice as "HapticMode".
   void SetVibration();
+  void Purchased();
   // Flips the sound switch: the game's sounds on or off, remembered like the vibration switch.
   void SetSound();
   // Click of the privacy button: the publisher SDK's settings view.
