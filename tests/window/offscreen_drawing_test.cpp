@@ -316,11 +316,13 @@ TEST_F(OffscreenDrawing, ALabelOnItsOwnShapeIsDrawnWhole) {
   if (!drawer.text().ready()) GTEST_SKIP() << "no font on this machine";
   const Vec3 c = world.system<CameraSystem>().worldToScreenPoint(o->transform().position());
   const int centreRow = kH - static_cast<int>(c.y);
+  int w = 0, h = 0;
+  const std::vector<std::uint8_t> pixels = window.window().readPixels(w, h);  // top row first
   int above = 0, below = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const auto p = at(x, y);
-      if (p.r > 200 && p.g > 200 && p.b > 200) ++(y < centreRow ? above : below);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+      if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++(y < centreRow ? above : below);
     }
   ASSERT_GT(below, 20) << "the label is drawn";
   EXPECT_GT(above, below / 2) << "the label's upper half is not hidden by the gate it is written on";
