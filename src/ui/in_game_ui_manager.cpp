@@ -31,6 +31,7 @@ void InGameUIManager::reflect(engine::Fields<InGameUIManager>& f) {
       .field("_greyMat", &InGameUIManager::_greyMat)
       .field("_vibrationSlider", &InGameUIManager::_vibrationSlider)
       .field("_soundSlider", &InGameUIManager::_soundSlider)
+      .field("_panelVibrationSlider", &InGameUIManager::_panelVibrationSlider)
       .field("_incrementalsObj", &InGameUIManager::_incrementalsObj)
       .field("_ageButton", &InGameUIManager::_ageButton)
       .field("_incomeButton", &InGameUIManager::_incomeButton)
@@ -66,6 +67,7 @@ void InGameUIManager::start() {
   // Vibration is on until the player has switched it off once.
   const bool vibration = engine::Services::settings().getBool(kHapticModeKey, true);
   if (engine::Slider* slider = _vibrationSlider.get()) slider->setValue(vibration ? 1.0f : 0.0f);
+  if (engine::Slider* slider = _panelVibrationSlider.get()) slider->setValue(vibration ? 1.0f : 0.0f);
   world().system<engine::Haptics>().setEnabled(vibration);
   const bool sound = engine::Services::settings().getBool(kSoundModeKey, true);
   if (engine::Slider* slider = _soundSlider.get()) slider->setValue(sound ? 1.0f : 0.0f);
@@ -139,6 +141,7 @@ void InGameUIManager::SetVibration() {
   const bool on = slider->value() == 1.0f;
   world().system<engine::Haptics>().setEnabled(on);
   engine::Services::settings().setBool(kHapticModeKey, on);
+  if (engine::Slider* mirror = _panelVibrationSlider.get()) mirror->setValue(slider->value());
 }
 
 void InGameUIManager::SetSound() {

@@ -63,6 +63,7 @@ class InGameUIManager : public engine::Component {
   std::shared_ptr<engine::Material> _greyMat;                  // a button that cannot be clicked
   engine::Handle<engine::Slider> _vibrationSlider;             // 1 on, 0 off
   engine::Handle<engine::Slider> _soundSlider;                 // 1 on, 0 off (in the settings panel)
+  engine::Handle<engine::Slider> _panelVibrationSlider;        // the settings panel's copy of the switch
   engine::Handle<engine::Animator> _animator;                  // own object's, taken at start
   engine::Handle<engine::GameObject> _incrementalsObj;         // the upgrade panel
   engine::Handle<engine::Button> _ageButton;                   // bullet power (stamina)
