@@ -183,6 +183,7 @@ void SceneDrawer::collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& o
 
 void SceneDrawer::drawCanvases(World& world, const Mat4& viewProjection) {
   quads_.begin(viewProjection);
+  quads_.setCrisp(true);  // painted bands keep sharp edges however far the layer is magnified
   // Drawn onto the face of the wall below them without fighting it for depth.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1, -4);
