@@ -328,6 +328,32 @@ TEST_F(OffscreenDrawing, ALabelOnItsOwnShapeIsDrawnWhole) {
   EXPECT_GT(above, below / 2) << "the label's upper half is not hidden by the gate it is written on";
 }
 
+// A label that yields (the high-score marker's) is left out while it overlaps another label, and
+// drawn again once it is clear.
+TEST_F(OffscreenDrawing, AYieldingLabelIsNotDrawnOverAnotherLabel) {
+  camera();
+  auto label = [&](Vec3 at, bool yields) {
+    GameObject* o = world.createObject("Label");
+    o->transform().setPosition(at);
+    auto* t = o->addComponent<TextMesh>();
+    t->setText("13");
+    t->setFontSize(1);
+    t->setYields(yields);
+    return o;
+  };
+  label({0, 0, 0}, false);
+  GameObject* marker = label({0.3f, 0.2f, -2}, true);
+  frame();
+  if (!drawer.text().ready()) GTEST_SKIP() << "no font on this machine";
+  EXPECT_EQ(drawer.scene().stats().labels, 1) << "nearer and over the number: left out";
+  marker->transform().setPosition({0.3f, 0.2f, 2});
+  frame();
+  EXPECT_EQ(drawer.scene().stats().labels, 1) << "farther and under it: left out too";
+  marker->transform().setPosition({0, 3, 0});
+  frame();
+  EXPECT_EQ(drawer.scene().stats().labels, 2) << "clear of it: drawn";
+}
+
 // A dialog's backdrop (the whole canvas) covers a landscape window to its corners, not only the
 // canvas column in the middle.
 TEST(OffscreenLandscape, ABackdropCoversEveryCornerOfAWideWindow) {

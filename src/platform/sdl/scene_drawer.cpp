@@ -223,7 +223,15 @@ void SceneDrawer::drawCanvases(World& world, const Mat4& viewProjection) {
 void SceneDrawer::drawLabels(World& world, const Mat4& viewProjection, Vec3 eye, Quat cameraRotation) {
   const Vec3 right = cameraRotation * Vec3::right();
   const Vec3 up = cameraRotation * Vec3::up();
-  quads_.begin(viewProjection);
+  struct Placed {
+    QuadPainter::Quad quad;
+    const GlTexture* texture;
+    Color color;
+    bool yields;
+    float distance;
+    float minX, minY, maxX, maxY;  // on screen, in clip units
+  };
+  std::vector<Placed> placed;
   for (TextMesh* label : world.findAll<TextMesh>()) {
     if (!label->isActiveAndEnabled() || label->text().empty()) continue;
     const GlTexture* texture = text_.get(label->text(), kLabelLineHeight, 0, TextCache::Align::Center);
@@ -245,11 +253,32 @@ void SceneDrawer::drawLabels(World& world, const Mat4& viewProjection, Vec3 eye,
       halfW *= shrink;
       halfH *= shrink;
     }
-    QuadPainter::Quad q;
-    q.corners = {c - right * halfW - up * halfH, c + right * halfW - up * halfH, c + right * halfW + up * halfH,
-                 c - right * halfW + up * halfH};
-    q.uv = {Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}};
-    quads_.draw(q, clamped(label->color()), texture);
+    Placed p{{}, texture, clamped(label->color()), label->yields(), away, 1e9f, 1e9f, -1e9f, -1e9f};
+    p.quad.corners = {c - right * halfW - up * halfH, c + right * halfW - up * halfH, c + right * halfW + up * halfH,
+                      c - right * halfW + up * halfH};
+    p.quad.uv = {Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}};
+    for (const Vec3& corner : p.quad.corners) {
+      const std::array<float, 4> clip = viewProjection.transform(corner);
+      if (clip[3] <= 1e-4f) continue;
+      p.minX = std::min(p.minX, clip[0] / clip[3]);
+      p.maxX = std::max(p.maxX, clip[0] / clip[3]);
+      p.minY = std::min(p.minY, clip[1] / clip[3]);
+      p.maxY = std::max(p.maxY, clip[1] / clip[3]);
+    }
+    placed.push_back(p);
+  }
+  // A label that yields is left out wherever it would cover another label or be covered by it.
+  auto covered = [&placed](const Placed& p) {
+    for (const Placed& o : placed)
+      if (&o != &p && !o.yields && p.minX < o.maxX && o.minX < p.maxX && p.minY < o.maxY &&
+          o.minY < p.maxY)
+        return true;
+    return false;
+  };
+  quads_.begin(viewProjection);
+  for (const Placed& p : placed) {
+    if (p.yields && covered(p)) continue;
+    quads_.draw(p.quad, p.color, p.texture);
     ++stats_.labels;
   }
 }
