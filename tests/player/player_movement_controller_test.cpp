@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/persist_data.h"
+#include "platform/fx/screen_feedback.h"
+#include "platform/fx/sounds.h"
 #include "player/player_controller.h"
 #include "player/player_settingsa.h"
 #include "player/swerve_input_system.h"
@@ -228,6 +230,23 @@ TEST(PlayerMovementController, BounceBackCourse) {
   EXPECT_FLOAT_EQ(rig.movement().Speed(), 10);
   rig.step(30);
   EXPECT_FLOAT_EQ(rig.movement().Speed(), 10);
+}
+
+// A bounce is felt: its sound, and a short shake and flash of the drawn camera that fade out
+// (the game's own state is not touched by them).
+TEST(PlayerMovementController, ABounceSoundsShakesAndFlashes) {
+  PlayerRig rig;
+  rig.step();
+  rig.startRun();
+  rig.movement().BounceBackGate();
+  EXPECT_EQ(rig.world().system<engine::Sounds>().count(engine::SoundCue::Bounce), 1);
+  const engine::ScreenFeedback& feedback = rig.world().system<engine::ScreenFeedback>();
+  EXPECT_EQ(feedback.knocks(), 1);
+  const double now = rig.world().time();
+  EXPECT_GT(feedback.flashAt(now).a, 0.0f);
+  EXPECT_GT(feedback.shakeAt(now + 0.02).length(), 0.0f);
+  EXPECT_EQ(feedback.flashAt(now + engine::ScreenFeedback::kFlashSeconds).a, 0.0f);
+  EXPECT_EQ(feedback.shakeAt(now + engine::ScreenFeedback::kShakeSeconds), engine::Vec3{});
 }
 
 // A second bounce during the recovery doubles back the speed it has then; the recovery still ends
