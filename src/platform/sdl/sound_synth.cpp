@@ -49,7 +49,7 @@ std::vector<float> SoundSynth::render(SoundCue cue, int rate) {
   auto tone = [&](Tone t) { add(out, rate, t, seed); };
   switch (cue) {
     case SoundCue::Pickup: tone({660, 990, 0.12f, 18, 0, 0.1f, 0.45f}); break;
-    case SoundCue::BottleFill: tone({300, 700, 0.35f, 4, 0.05f, 0, 0.35f}); break;
+    case SoundCue::BottleFill: tone({300, 700, 0.12f, 14, 0.05f, 0, 0.25f}); break;  // one per bullet: short
     case SoundCue::BottleRelease: tone({700, 250, 0.3f, 6, 0.1f, 0, 0.35f}); break;
     case SoundCue::Money:
       tone({1320, 1320, 0.08f, 20, 0, 0.2f, 0.35f});
