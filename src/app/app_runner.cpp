@@ -53,7 +53,7 @@ int AppRunner::run(const std::vector<std::string>& args, std::ostream& out, std:
   if (!options.validate && !options.headless) {
     if (std::optional<int> status = runWindow(options, err)) return *status;
     headless.headless = true;
-    if (!headless.frames) headless.frames = FallbackFrames;
+    if (!headless.frames && !headless.levels) headless.frames = FallbackFrames;
   }
   try {
     if (options.validate) return validate(options, out, err);

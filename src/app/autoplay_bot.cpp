@@ -25,6 +25,7 @@
 #include "player/player_controller.h"
 #include "player/player_movement_controller.h"
 #include "player/player_settingsa.h"
+#include "player/swerve_input_system.h"
 #include "ui/end_game_ui_manager.h"
 #include "ui/in_game_ui_manager.h"
 
@@ -152,12 +153,11 @@ engine::PointerFrame AutoplayBot::steer(PlayerController& player) {
       if (at.x >= low && at.x <= high) continue;
       if (next >= low && next <= high) step = (at.x < low ? low - kClearance : high + kClearance) - at.x;
     }
-  const float dt = world_.deltaTime() > 0 ? world_.deltaTime() : 1.0f / 60.0f;
-  float unitsPerPixel = dt * settings->SwerveSpeed();
+  const float width = world_.input().screenSize().x;
+  float unitsPerPixel = SwerveInputSystem::ReferencePixels(movement->SwerveUnitsPerPixel(), width);
   if (state == PlayerStates::Paint && movement->PaintSlowMultiplier() > 0) unitsPerPixel /= movement->PaintSlowMultiplier();
   // Whole pixels, as a finger on a screen moves.
   const float pixels = std::round(step / unitsPerPixel);
-  const float width = world_.input().screenSize().x;
   const float x = finger_.x + pixels;
   if (x < width * kEdgeMargin || x > width * (1.0f - kEdgeMargin)) return release();  // re-grab at the rest point
   lastStep_ = pixels * unitsPerPixel;

@@ -90,6 +90,7 @@ const std::vector<Flag>& flags() {
          o.botSkill = v;
          return std::string();
        }},
+      {"--shots", "DIR", [](Options& o, const std::string& v) { o.shotsDir = v; return std::string(); }},
   };
   return table;
 }
@@ -109,7 +110,7 @@ std::string checkCombination(const Options& o, const std::set<std::string>& give
   }
   if (o.frames && o.autoplay) return "--frames and --autoplay cannot be combined";
   if (o.levels && !o.autoplay) return "--levels goes with --autoplay";
-  if (o.autoplay && !o.levels) return "--autoplay needs --levels N";
+  if (o.autoplay && !o.levels && o.headless) return "--autoplay needs --levels N";
   if (o.report && !o.autoplay && !o.replay) return "--report goes with --autoplay or --replay";
   if (o.record && o.replay) return "--record and --replay cannot be combined";
   if (o.record && !o.headless) return "--record goes with --headless";
@@ -119,6 +120,7 @@ std::string checkCombination(const Options& o, const std::set<std::string>& give
   if (o.stateFile && o.headless) return "--state-file goes with the window run, not --headless";
   if (given.count("--bot-skill") && !o.autoplay) return "--bot-skill goes with --autoplay";
   if (o.level && o.replay) return "--level and --replay cannot be combined (the trace says where it starts)";
+  if (o.shotsDir && o.headless) return "--shots goes with the window run, not --headless";
   return "";
 }
 
@@ -191,6 +193,7 @@ std::string CommandLine::usageLine() {
   return "usage: " + n + " [--headless --frames N | --headless --autoplay --levels N | --headless --replay FILE] " +
          "[--report FILE] [--data-dir DIR] [--seed S] [--record FILE] [--screenshot FILE] [--canvas-dir DIR] [--state-file FILE] " +
          "[--level N] [--bot-skill expert|average|novice]\n" +
+         "       " + n + " --autoplay [--levels N] [--shots DIR]   (the bot plays in the window)\n" +
          "       " + n + " --validate [FILE...]\n";
 }
 
@@ -202,6 +205,8 @@ std::string CommandLine::helpText() {
          "  --frames N           run N frames with no input, then quit as a player would (saves)\n"
          "  --autoplay           a bot plays (with --levels N); a level that has not ended after 7200\n"
          "                       frames is a timeout (exit 1); --report FILE writes the results as JSON\n"
+         "                       in the window: on screen at real speed until the player touches it,\n"
+         "                       quitting after N levels with --levels N\n"
          "  --data-dir DIR       the folder of the progress, settings and event files\n"
          "                       (default: $XDG_DATA_HOME/TolveraStudio/SwatchDash)\n"
          "  --seed S             the random seed (default 1): same seed and input, same run\n"
@@ -213,6 +218,8 @@ std::string CommandLine::helpText() {
          "  --level N            start at level N: a fresh save at that level, or the --data-dir save\n"
          "                       moved to it (money and upgrades kept)\n"
          "  --bot-skill NAME     with --autoplay: expert (default), average or novice (docs/LEVELS.md)\n"
+         "  --shots DIR          window: PNGs of each level's start, first gate, paint area, finish\n"
+         "                       run and end screen there (L1_start.png, ...)\n"
          "  --validate [FILE...] check the level data (all of it without files) and print every problem\n"
          "  --help               this text\n"
          "\n"

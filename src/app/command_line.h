@@ -5,7 +5,7 @@
 //   swatch-dash --headless --autoplay --levels N [--report FILE]   a bot plays N levels
 //   swatch-dash --headless --replay FILE [--report FILE]           plays a recorded input trace back
 //     common: --data-dir DIR  --seed S  --record FILE  --replay FILE  --screenshot FILE  --canvas-dir DIR
-//     window: --state-file FILE
+//     window: --state-file FILE  --shots DIR  --autoplay [--levels N]
 //     level design: --level N (start at level N)  --bot-skill expert|average|novice (with --autoplay)
 //   swatch-dash --validate [FILE...]     check level data
 // Values follow their flag as the next argument or after '=' ("--frames=30").
@@ -33,6 +33,7 @@ struct CommandLineOptions {
   std::optional<std::string> screenshot;
   std::optional<std::string> canvasDir;
   std::optional<std::string> stateFile;  // window runs: keep a JSON snapshot of the game there
+  std::optional<std::string> shotsDir;   // window runs: pictures of each level's moments there
   std::optional<int> level;     // start at this level number (a fresh save unless --data-dir)
   std::string botSkill = "expert";
   bool validate = false;

@@ -7,11 +7,19 @@
 #include "app/app_version.h"
 
 #if SD_HAVE_SDL
+#include "app/autoplay_bot.h"
+#include "app/bot_skill.h"
+#include "app/game_sounds.h"
 #include "app/level_reload.h"
 #include "app/level_start.h"
+#include "app/level_watcher.h"
+#include "app/window_moments.h"
 #include "app/window_state_file.h"
 #include "core/game_fresh_start.h"
 #include "core/persist_data.h"
+#include "core/player_states.h"
+#include "player/player_controller.h"
+#include "platform/services/settings_store.h"
 #include "platform/core/world.h"
 #include "platform/data/asset_root.h"
 #include "platform/data/json_scene_source.h"
@@ -28,8 +36,8 @@ namespace {
 // A window-only output was asked for: going headless would quietly not produce it.
 std::optional<int> noWindow(const CommandLineOptions& options, const std::string& why, std::ostream& err) {
   const char* name = AppVersion::name();
-  if (options.screenshot || options.stateFile) {
-    err << name << ": " << why << "; " << (options.screenshot ? "--screenshot" : "--state-file")
+  if (options.screenshot || options.stateFile || options.shotsDir) {
+    err << name << ": " << why << "; " << (options.screenshot ? "--screenshot" : options.stateFile ? "--state-file" : "--shots")
         << " needs a window\n";
     return AppRunner::ExitRuntimeError;
   }
@@ -38,6 +46,8 @@ std::optional<int> noWindow(const CommandLineOptions& options, const std::string
 }
 
 #if SD_HAVE_SDL
+
+constexpr const char* kSteerHintDoneKey = "SteerHintDone";  // settings: the player has steered once
 
 int fail(const std::string& message, std::ostream& err) {
   err << AppVersion::name() << ": " << message << "\n";
@@ -57,8 +67,28 @@ std::string loadLayers(const std::string& assets) {
 
 WindowFacts factsOf(engine::WindowRunner& runner) {
   const engine::SdlPointerInput::Counts& c = runner.pointer().counts();
-  return {runner.framesRun(), c.frames, c.downs, c.ups, c.heldFrames, runner.paused(), runner.quitSent(),
-          runner.drawer().overlay().counter().framesPerSecond()};
+  WindowFacts facts{runner.framesRun(), c.frames, c.downs, c.ups, c.heldFrames, runner.paused(), runner.quitSent(),
+                    runner.drawer().overlay().counter().framesPerSecond()};
+  facts.autoplay = runner.autopilotActive();
+  const engine::PauseScreen& pause = runner.pauseScreen();
+  facts.overlayTexts = pause.texts();
+  for (const engine::PauseScreen::Label& b : pause.buttons(runner.world().input().screenSize()))
+    facts.overlayButtons.push_back({b.text, b.centre.x, b.centre.y});
+  return facts;
+}
+
+// The first-run hint shows on level 1 until the run starts, and never again once the player has
+// steered in a run (remembered in the settings).
+void showSteerHint(engine::World& world, engine::SteerHint& hint) {
+  engine::SettingsStore& settings = engine::Services::settings();
+  if (settings.getBool(kSteerHintDoneKey, false)) return hint.setVisible(false);
+  const PlayerController* player = world.findFirstActive<PlayerController>();
+  const PlayerStates state = PlayerController::PlayerState;
+  if (player && state == PlayerStates::Run && player->transform().position().x != 0.0f) {
+    settings.setBool(kSteerHintDoneKey, true);
+    return hint.setVisible(false);
+  }
+  hint.setVisible(player && state == PlayerStates::Idle && PersistData::Instance().CurrentLevel == 1);
 }
 
 int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostream& err) {
@@ -94,12 +124,49 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
   world.loadScene(0);
   if (!world.applyPendingLoad()) return fail(world.lastLoadError(), err);
 
+  GameSounds sounds(world);
+  // --autoplay: the bot plays on screen at real speed until the player touches the screen; with
+  // --levels N the run quits (and saves) once N levels are over, as a player closing the game.
+  std::optional<AutoplayBot> bot;
+  if (options.autoplay) {
+    bot.emplace(world, BotSkill(BotSkill::parse(options.botSkill).value_or(BotSkillLevel::Expert), options.seed));
+    runner.setAutopilot(&*bot);
+  }
+  LevelWatcher watcher(world, UINT64_MAX);
+  std::uint64_t watched = 0;
+  WindowMoments moments;
+  std::vector<std::string> shots;
+  bool shotFailed = false;
+
+  if (options.shotsDir) {
+    std::error_code ec;
+    std::filesystem::create_directories(*options.shotsDir, ec);
+    if (ec) return fail("cannot make the folder \"" + *options.shotsDir + "\" for --shots: " + ec.message(), err);
+  }
   std::optional<WindowStateFile> state;
   if (options.stateFile) state.emplace(*options.stateFile);
   bool stateFailed = false;
   runner.onFrame = [&](engine::WindowRunner& r) {
+    if (r.framesRun() != watched) {
+      watched = r.framesRun();
+      watcher.afterFrame();
+      if (options.levels && watcher.closed().size() >= static_cast<std::size_t>(*options.levels)) r.requestQuit();
+      showSteerHint(world, r.drawer().hint());
+      const std::optional<std::string> moment = moments.afterFrame(world);
+      if (moment && options.shotsDir && !shotFailed) {
+        const std::string name = "L" + std::to_string(moments.level()) + "_" + *moment + ".png";
+        r.redraw();  // the frame just shown, drawn again into the back buffer to be read
+        if (r.saveScreenshot((std::filesystem::path(*options.shotsDir) / name).string())) {
+          shots.push_back(name);
+        } else {
+          shotFailed = true;
+          err << AppVersion::name() << ": " << r.error() << "\n";
+        }
+      }
+    }
     if (!state) return;
     WindowFacts facts = factsOf(r);
+    facts.shots = shots;
     facts.quit = r.quitSent();
     if (!state->update(world, facts, facts.quit) && !stateFailed) {
       stateFailed = true;
@@ -114,7 +181,7 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
   run.frames = options.frames;
   run.screenshot = options.screenshot.value_or("");
   if (!runner.run(run)) return fail(runner.error(), err);
-  return stateFailed ? AppRunner::ExitRuntimeError : AppRunner::ExitOk;
+  return stateFailed || shotFailed ? AppRunner::ExitRuntimeError : AppRunner::ExitOk;
 }
 
 #endif

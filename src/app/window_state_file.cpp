@@ -38,6 +38,7 @@ nlohmann::ordered_json WindowStateFile::describe(engine::World& world, const Win
                   {"ups", facts.pointerUps},
                   {"held", facts.pointerHeld}};
   j["paused"] = facts.paused;
+  j["autoplay"] = facts.autoplay;
   j["quit"] = facts.quit;
   j["fps"] = static_cast<double>(static_cast<long long>(facts.framesPerSecond * 10)) / 10;
   j["scene"] = world.activeSceneBuildIndex();
@@ -63,7 +64,7 @@ nlohmann::ordered_json WindowStateFile::describe(engine::World& world, const Win
     }
     for (engine::Button* button : canvas->gameObject().getComponentsInChildren<engine::Button>()) {
       const engine::Widget* widget = button->gameObject().getComponent<engine::Widget>();
-      if (!ui || !widget || !button->interactable() || !button->isActiveAndEnabled()) continue;
+      if (facts.paused || !ui || !widget || !button->interactable() || !button->isActiveAndEnabled()) continue;
       const engine::Vec2 centre = widget->screenRect().centre();
       if (ui->handlerAt(centre) != button) continue;
       std::string label;
@@ -72,9 +73,15 @@ nlohmann::ordered_json WindowStateFile::describe(engine::World& world, const Win
       buttons.push_back({{"text", label}, {"x", centre.x}, {"y", centre.y}});
     }
   }
+  for (const std::string& text : facts.overlayTexts) {
+    texts.push_back(text);
+    tapPrompt = tapPrompt || mentionsTap(text);
+  }
+  for (const WindowFacts::Button& b : facts.overlayButtons) buttons.push_back({{"text", b.text}, {"x", b.x}, {"y", b.y}});
   j["tapPrompt"] = tapPrompt;
   j["texts"] = std::move(texts);
   j["buttons"] = std::move(buttons);
+  if (!facts.shots.empty()) j["shots"] = facts.shots;
   return j;
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,16 @@ struct WindowFacts {
   bool paused = false;
   bool quit = false;               // the quit step has run
   double framesPerSecond = 0;
+  bool autoplay = false;           // the bot is playing (until the player's first touch)
+  // What the window itself draws over the game (the pause screen): its texts and the buttons a
+  // tap would press, centres in screen pixels with y up. While paused the game's buttons take no tap.
+  std::vector<std::string> overlayTexts;
+  struct Button {
+    std::string text;
+    float x = 0, y = 0;
+  };
+  std::vector<Button> overlayButtons;
+  std::vector<std::string> shots;  // pictures written so far (--shots), file names
 };
 
 class WindowStateFile {

@@ -7,6 +7,8 @@
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
 #include "platform/fx/haptics.h"
+#include "platform/fx/screen_feedback.h"
+#include "platform/fx/sounds.h"
 #include "platform/physics/collider.h"
 #include "platform/text/number_format.h"
 #include "platform/tween/tweens.h"
@@ -40,6 +42,8 @@ void EndGameObstacle::TouchedByPlayer(engine::GameObject& touching) {
   if (!player) return;
   if (!IsEndGame) {
     // Stays as it is and reacts to every later contact.
+    world().system<engine::Sounds>().play(engine::SoundCue::Hit);
+    world().system<engine::ScreenFeedback>().knock(0.8f, {1, 0.3f, 0.25f, 0.35f});
     player->HitGunGangObstacle();
     return;
   }
@@ -69,6 +73,7 @@ void EndGameObstacle::HitByBullet(engine::GameObject& bullet) {
 // The obstacle leaves the contact layers and loses its body, so it stops neither bullets nor the
 // player any more; the money under it rises into reach.
 void EndGameObstacle::Break() {
+  world().system<engine::Sounds>().play(engine::SoundCue::Break);
   gameObject().setLayer(0);
   if (engine::TextMesh* text = _numberText.get()) text->gameObject().setActive(false);
   engine::Tweens& tweens = world().system<engine::Tweens>();

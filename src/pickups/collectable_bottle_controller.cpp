@@ -8,6 +8,7 @@
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
 #include "platform/fx/haptics.h"
+#include "platform/fx/sounds.h"
 #include "platform/fx/mesh_renderer.h"
 #include "platform/physics/collider.h"
 #include "platform/text/number_format.h"
@@ -69,6 +70,7 @@ float CollectableBottleController::BulletPower() const { return PersistData::Ins
 
 void CollectableBottleController::FillCollectable() {
   _fillPercent = std::clamp(_fillPercent + BulletPower() * kFillPerPower, 0.0f, 100.0f);
+  world().system<engine::Sounds>().play(engine::SoundCue::BottleFill);
   SpawnDrops();
   SetFillText();
   BottleColorRaise();
@@ -116,6 +118,7 @@ void CollectableBottleController::BottleColorRaise() {
 }
 
 void CollectableBottleController::ReleaseCollectable() {
+  world().system<engine::Sounds>().play(engine::SoundCue::BottleRelease);
   if (engine::GameObject* mesh = _bottleMesh.get()) {
     auto& tweens = world().system<engine::Tweens>();
     tweens.complete(*mesh);  // an unfinished earlier turn snaps to its end

@@ -3,9 +3,12 @@
 #include <limits>
 #include <optional>
 
+#include "core/persist_data.h"
 #include "core/player_states.h"
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
+#include "platform/fx/screen_feedback.h"
+#include "platform/fx/sounds.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/physics_world.h"
 #include "platform/services/services.h"
@@ -20,7 +23,7 @@ void PlayerMovementController::reflect(engine::Fields<PlayerMovementController>&
 
 void PlayerMovementController::awake() {
   _swerveInputSystem = engine::handleOf(world().findFirstActive<SwerveInputSystem>());
-  _speed = _playerSettings ? _playerSettings->MovementSpeed() : 0.0f;
+  _speed = RunSpeed();
   _paintSlowMultiplier =
       engine::Services::publisher().remoteConfigFloat("PaintSwerveSlowMultiplier", kDefaultPaintSlowMultiplier);
 }
@@ -44,16 +47,20 @@ void PlayerMovementController::update(float dt) {
   }
 }
 
+float PlayerMovementController::SwerveUnitsPerPixel() const {
+  return _playerSettings ? kSwerveFrameTime * _playerSettings->SwerveSpeed() : 0.0f;
+}
+
 void PlayerMovementController::SwerveMovement(float dt) {
   engine::Transform& t = transform();
   t.translate(engine::Vec3::forward() * (_speed * dt), engine::Space::Self);
-  t.translate({dt * _playerSettings->SwerveSpeed() * MoveFactorX(), 0, 0}, engine::Space::World);
+  t.translate({SwerveUnitsPerPixel() * MoveFactorX(), 0, 0}, engine::Space::World);
 }
 
 void PlayerMovementController::PaintMovement(float dt) {
   engine::Transform& t = transform();
   t.translate(engine::Vec3::forward() * (_playerSettings->MovementSpeed() * kPaintSpeedFactor * dt), engine::Space::Self);
-  t.translate({dt * _playerSettings->SwerveSpeed() * MoveFactorX() / _paintSlowMultiplier, 0, 0}, engine::Space::World);
+  t.translate({SwerveUnitsPerPixel() * MoveFactorX() / _paintSlowMultiplier, 0, 0}, engine::Space::World);
 }
 
 void PlayerMovementController::FollowSurface(float dt) {
@@ -76,8 +83,14 @@ void PlayerMovementController::ClampSideways() {
   t.setPosition(p);
 }
 
+float PlayerMovementController::RunSpeed() const {
+  return _playerSettings ? _playerSettings->RunSpeedAtLevel(PersistData::Instance().SpeedLevel) : 0.0f;
+}
+
 void PlayerMovementController::BounceBackGate() {
-  const float recovery = _playerSettings ? _playerSettings->MovementSpeed() : 0.0f;
+  const float recovery = RunSpeed();
+  world().system<engine::Sounds>().play(engine::SoundCue::Bounce);
+  world().system<engine::ScreenFeedback>().knock(1.0f, {1, 1, 1, 0.35f});
   _speed *= kBounceFactor;
   _speedTween.kill();
   engine::Handle<PlayerMovementController> self = handle<PlayerMovementController>();

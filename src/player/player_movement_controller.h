@@ -27,6 +27,15 @@ class PlayerMovementController : public engine::Component {
   static constexpr float kBounceFactor = -2.0f;
   static constexpr float kBounceStopSpeed = 1.0f;
   static constexpr float kBounceStageDuration = 1.0f;
+  // The swerve is a distance per dragged pixel, not a speed: it is scaled by this fixed frame
+  // time (the one it was tuned at), never by the real one, so any frame rate steers alike.
+  static constexpr float kSwerveFrameTime = 1.0f / 60.0f;
+
+  // World units sideways for one reference-canvas pixel of drag while running (paint divides it
+  // by the paint slow multiplier).
+  float SwerveUnitsPerPixel() const;
+  // Forward units per second of a run at the stored SPEED upgrade level (the bounce recovers to it).
+  float RunSpeed() const;
 
   void BounceBackGate();
 

@@ -6,5 +6,13 @@ void PlayerSettingsa::reflect(engine::Fields<PlayerSettingsa>& f) {
   f.field("_speed", &PlayerSettingsa::_speed)
       .field("_swerveSpeed", &PlayerSettingsa::_swerveSpeed)
       .field("_maxSwerveAmount", &PlayerSettingsa::_maxSwerveAmount)
-      .field("_rotationSpeed", &PlayerSettingsa::_rotationSpeed);
+      .field("_rotationSpeed", &PlayerSettingsa::_rotationSpeed)
+      .field("_speedUpgradeStep", &PlayerSettingsa::_speedUpgradeStep)
+      .field("_speedUpgradeCap", &PlayerSettingsa::_speedUpgradeCap);
+}
+
+float PlayerSettingsa::RunSpeedAtLevel(int speedLevel) const {
+  const int above = speedLevel > 1 ? speedLevel - 1 : 0;
+  const float factor = 1.0f + _speedUpgradeStep * static_cast<float>(above);
+  return _speed * (factor < _speedUpgradeCap ? factor : (_speedUpgradeCap > 1 ? _speedUpgradeCap : 1.0f));
 }

@@ -11,7 +11,7 @@ void SwerveInputSystem::update(float dt) {
     return;
   }
   if (input.getMouseButton()) {
-    _moveFactorX = x - _lastFrameFingerPositionX;
+    _moveFactorX = ReferencePixels(x - _lastFrameFingerPositionX, input.screenSize().x);
     _lastFrameFingerPositionX = x;
     return;
   }

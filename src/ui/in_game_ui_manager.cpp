@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
 #include "platform/fx/haptics.h"
+#include "platform/fx/sounds.h"
 #include "platform/services/services.h"
 #include "platform/text/number_format.h"
 #include "platform/tween/tweens.h"
@@ -29,6 +30,8 @@ void InGameUIManager::reflect(engine::Fields<InGameUIManager>& f) {
       .field("_collectableTargetTransform", &InGameUIManager::_collectableTargetTransform)
       .field("_greyMat", &InGameUIManager::_greyMat)
       .field("_vibrationSlider", &InGameUIManager::_vibrationSlider)
+      .field("_soundSlider", &InGameUIManager::_soundSlider)
+      .field("_panelVibrationSlider", &InGameUIManager::_panelVibrationSlider)
       .field("_incrementalsObj", &InGameUIManager::_incrementalsObj)
       .field("_ageButton", &InGameUIManager::_ageButton)
       .field("_incomeButton", &InGameUIManager::_incomeButton)
@@ -44,7 +47,7 @@ void InGameUIManager::reflect(engine::Fields<InGameUIManager>& f) {
 
 void InGameUIManager::onEnable() {
   EventManager::OnGameStart.subscribe(this, &InGameUIManager::GameStarted);
-  EventManager::OnIncrementalUpgrade.subscribe(this, &InGameUIManager::SetIncrementalUI);
+  EventManager::OnIncrementalUpgrade.subscribe(this, &InGameUIManager::Purchased);
   EventManager::OnIncomeChange.subscribe(this, &InGameUIManager::UpdateMoneyText);
   EventManager::OnGameWin.subscribe(this, &InGameUIManager::DisableInGameUI);
   EventManager::OnGameLose.subscribe(this, &InGameUIManager::DisableInGameUI);
@@ -52,7 +55,7 @@ void InGameUIManager::onEnable() {
 
 void InGameUIManager::onDisable() {
   EventManager::OnGameStart.unsubscribe(this, &InGameUIManager::GameStarted);
-  EventManager::OnIncrementalUpgrade.unsubscribe(this, &InGameUIManager::SetIncrementalUI);
+  EventManager::OnIncrementalUpgrade.unsubscribe(this, &InGameUIManager::Purchased);
   EventManager::OnIncomeChange.unsubscribe(this, &InGameUIManager::UpdateMoneyText);
   EventManager::OnGameWin.unsubscribe(this, &InGameUIManager::DisableInGameUI);
   EventManager::OnGameLose.unsubscribe(this, &InGameUIManager::DisableInGameUI);
@@ -64,7 +67,11 @@ void InGameUIManager::start() {
   // Vibration is on until the player has switched it off once.
   const bool vibration = engine::Services::settings().getBool(kHapticModeKey, true);
   if (engine::Slider* slider = _vibrationSlider.get()) slider->setValue(vibration ? 1.0f : 0.0f);
+  if (engine::Slider* slider = _panelVibrationSlider.get()) slider->setValue(vibration ? 1.0f : 0.0f);
   world().system<engine::Haptics>().setEnabled(vibration);
+  const bool sound = engine::Services::settings().getBool(kSoundModeKey, true);
+  if (engine::Slider* slider = _soundSlider.get()) slider->setValue(sound ? 1.0f : 0.0f);
+  world().system<engine::Sounds>().setEnabled(sound);
   SetIncrementalUI();
 }
 
@@ -102,6 +109,12 @@ void InGameUIManager::CheckUpgradeButton(engine::Button* button, engine::Text* p
   if (engine::Image* image = button->targetImage()) image->setMaterial(clickable ? nullptr : _greyMat);
 }
 
+// A purchase redraws the shop and pulses the money it was paid with.
+void InGameUIManager::Purchased() {
+  SetIncrementalUI();
+  FadeMoney();
+}
+
 void InGameUIManager::UpdateMoneyText() {
   FadeMoney();
   SetIncrementalUI();
@@ -128,6 +141,15 @@ void InGameUIManager::SetVibration() {
   const bool on = slider->value() == 1.0f;
   world().system<engine::Haptics>().setEnabled(on);
   engine::Services::settings().setBool(kHapticModeKey, on);
+  if (engine::Slider* mirror = _panelVibrationSlider.get()) mirror->setValue(slider->value());
+}
+
+void InGameUIManager::SetSound() {
+  const bool on = !world().system<engine::Sounds>().enabled();
+  if (engine::Slider* slider = _soundSlider.get()) slider->setValue(on ? 1.0f : 0.0f);
+  world().system<engine::Sounds>().setEnabled(on);
+  engine::Services::settings().setBool(kSoundModeKey, on);
+  if (on) world().system<engine::Sounds>().play(engine::SoundCue::Click);
 }
 
 void InGameUIManager::DirectPrivacy() { engine::Services::publisher().showSettingsView(); }

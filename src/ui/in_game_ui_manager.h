@@ -22,6 +22,7 @@ class InGameUIManager : public engine::Component {
   static void reflect(engine::Fields<InGameUIManager>& f);
 
   static constexpr const char* kHapticModeKey = "HapticMode";
+  static constexpr const char* kSoundModeKey = "SoundMode";  // the sound switch, beside the vibration one
   static constexpr const char* kMoneyFadeState = "MoneyFade";
   static constexpr float kMoneyFlightDuration = 0.7f;  // seconds per leg of a flying money icon
   static constexpr float kMoneyRiseBase = 100.0f;      // screen pixels, plus a random 220..269
@@ -39,6 +40,9 @@ class InGameUIManager : public engine::Component {
   void DisableInGameUI();
   // Click of the vibration switch: flips it and stores the choice as "HapticMode".
   void SetVibration();
+  void Purchased();
+  // Flips the sound switch: the game's sounds on or off, remembered like the vibration switch.
+  void SetSound();
   // Click of the privacy button: the publisher SDK's settings view.
   void DirectPrivacy();
   // Flies a money icon from a world position up, then to the money counter.
@@ -58,6 +62,8 @@ class InGameUIManager : public engine::Component {
   engine::Handle<engine::GameObject> _collectableTargetTransform;  // where flying icons end
   std::shared_ptr<engine::Material> _greyMat;                  // a button that cannot be clicked
   engine::Handle<engine::Slider> _vibrationSlider;             // 1 on, 0 off
+  engine::Handle<engine::Slider> _soundSlider;                 // 1 on, 0 off (in the settings panel)
+  engine::Handle<engine::Slider> _panelVibrationSlider;        // the settings panel's copy of the switch
   engine::Handle<engine::Animator> _animator;                  // own object's, taken at start
   engine::Handle<engine::GameObject> _incrementalsObj;         // the upgrade panel
   engine::Handle<engine::Button> _ageButton;                   // bullet power (stamina)

@@ -5,6 +5,7 @@
 #include "platform/data/field_codec.h"
 #include "platform/text/number_format.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/widget.h"
 #include "ui/leaderboard_names.h"
 
 void LeaderBoardController::reflect(engine::Fields<LeaderBoardController>& f) {
@@ -41,6 +42,7 @@ void LeaderBoardController::PlayLeaderAnim() {
   const bool firstPlace = PersistData::Instance().CurrentPlayerRank <= kTopRanksShownAsFirst;
   if (engine::Text* text = _playerText.get())
     text->setText(firstPlace ? std::string("#1 PLAYER") : engine::formatComposite("#{0} PLAYER", LastPlayerOrder));
+  PlaceRows(firstPlace);
   engine::Animator* animator = _animator.get();
   if (!animator) return;
   animator->setBool("isFirstPlace", firstPlace);
@@ -62,6 +64,26 @@ void LeaderBoardController::TweenPlayerOrder() {
       .onUpdate([self] {
         if (self) self->ShowPlayerOrder(self->LastPlayerOrder);
       });
+}
+
+void LeaderBoardController::PlaceRows(bool firstPlace) {
+  auto place = [](engine::Component* c, int slot) {
+    if (engine::Widget* w = c ? c->gameObject().getComponent<engine::Widget>() : nullptr)
+      w->setAnchoredPosition({0, kTopSlotY - kSlotSpacing * static_cast<float>(slot)});
+  };
+  const int playerSlot = firstPlace ? 0 : kPlayerSlotBelowTop;
+  place(_playerText.get(), playerSlot);
+  int slot = 0;
+  for (std::size_t j = 0; j < _userTexts.size(); ++j) {
+    engine::Text* row = _userTexts[j].get();
+    if (!row) continue;
+    // Below "#1" the rows start one slot down; otherwise the row of the player's own rank is the
+    // player's row itself.
+    const bool own = !firstPlace && slot == playerSlot;
+    row->gameObject().setActive(!own);
+    if (firstPlace && slot == playerSlot) ++slot;
+    place(row, slot++);
+  }
 }
 
 void LeaderBoardController::ShowPlayerOrder(int order) {

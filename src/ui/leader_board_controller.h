@@ -21,6 +21,12 @@ class LeaderBoardController : public engine::Component {
 
   static constexpr float kOrderCountDuration = 1.5f;  // seconds
   static constexpr int kTopRanksShownAsFirst = 2;     // a stored rank of 2 or less shows "#1 PLAYER"
+  // The board's slots, canvas units from the panel's centre: the player's row takes the slot of
+  // its rank (the top one for "#1", else the third, where the rows put the stored rank) and the
+  // rows fill the others, so every row sits inside the panel and none covers another.
+  static constexpr float kTopSlotY = 270;
+  static constexpr float kSlotSpacing = 90;
+  static constexpr int kPlayerSlotBelowTop = 2;
 
   LeaderBoardController();
 
@@ -38,6 +44,7 @@ class LeaderBoardController : public engine::Component {
 
  private:
   void ShowPlayerOrder(int order);
+  void PlaceRows(bool firstPlace);
 
   engine::Handle<engine::GameObject> _contentHolder;  // parent of the rows
   engine::Handle<engine::Text> _playerText;           // the player's own row, outside the holder

@@ -17,6 +17,7 @@ void registerSceneMethods() {
   MethodRegistry::add<IncrementalManager>("IncreaseSpeed", &IncrementalManager::IncreaseSpeed);
   MethodRegistry::add<IncrementalManager>("IncreaseIncome", &IncrementalManager::IncreaseIncome);
   MethodRegistry::add<InGameUIManager>("SetVibration", &InGameUIManager::SetVibration);
+  MethodRegistry::add<InGameUIManager>("SetSound", &InGameUIManager::SetSound);
   MethodRegistry::add<InGameUIManager>("DirectPrivacy", &InGameUIManager::DirectPrivacy);
   MethodRegistry::add<EndGameUIManager>("SetFillAmount", &EndGameUIManager::SetFillAmount);
   MethodRegistry::add<LeaderBoardController>("SetLeaderNames", &LeaderBoardController::SetLeaderNames);

@@ -49,6 +49,15 @@ TEST(CommandLine, GoodArguments) {
          EXPECT_EQ(o.levels, 3);
          EXPECT_EQ(o.report, "r.json");
        }},
+      {"the bot in the window, for ever or for N levels, with pictures", {"--autoplay", "--shots", "d"},
+       [](const CommandLineOptions& o) {
+         EXPECT_TRUE(o.autoplay);
+         EXPECT_FALSE(o.headless);
+         EXPECT_FALSE(o.levels);
+         EXPECT_EQ(o.shotsDir, "d");
+       }},
+      {"the bot in the window for 2 levels", {"--autoplay", "--levels", "2"},
+       [](const CommandLineOptions& o) { EXPECT_EQ(o.levels, 2); }},
       {"common file flags", {"--headless", "--frames", "9", "--record", "t.json", "--screenshot", "s.png", "--canvas-dir", "c"},
        [](const CommandLineOptions& o) {
          EXPECT_EQ(o.record, "t.json");
@@ -129,6 +138,7 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
       {{"--headless", "--frames", "1", "--frames", "2"}, "--frames given twice"},
       {{"--headless"}, "--headless needs --frames N, --autoplay or --replay FILE"},
       {{"--headless", "--autoplay"}, "--autoplay needs --levels N"},
+      {{"--headless", "--frames", "5", "--shots", "d"}, "--shots goes with the window run, not --headless"},
       {{"--headless", "--frames", "5", "--levels", "2"}, "--levels goes with --autoplay"},
       {{"--headless", "--frames", "5", "--report", "r.json"}, "--report goes with --autoplay or --replay"},
       {{"--frames", "5", "--record", "t.txt"}, "--record goes with --headless"},

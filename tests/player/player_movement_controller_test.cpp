@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
+#include "core/persist_data.h"
+#include "platform/fx/screen_feedback.h"
+#include "platform/fx/sounds.h"
 #include "player/player_controller.h"
 #include "player/player_settingsa.h"
 #include "player/swerve_input_system.h"
@@ -62,6 +68,75 @@ TEST(PlayerMovementController, RunsForwardAndSwerves) {
   const float swerve = rig.movement().Settings()->SwerveSpeed();
   EXPECT_NEAR(now.x - start.x, 10 * (1.0f / 60) * swerve * 30, 1e-4f);
   EXPECT_FLOAT_EQ(now.y, start.y);
+}
+
+// A swipe across the same share of the screen moves the player the same distance on any window
+// width and at any frame rate: the 1080-wide canvas at 60 fps is the reference.
+struct SteerCase {
+  const char* name;
+  float screenWidth;
+  float frameTime;
+};
+
+class SteeringOnAnyScreen : public ::testing::TestWithParam<SteerCase> {};
+
+TEST_P(SteeringOnAnyScreen, AQuarterOfTheScreenMovesTheSameDistance) {
+  const SteerCase c = GetParam();
+  PlayerRig rig;
+  rig.world().input().setScreenSize({c.screenWidth, c.screenWidth * 16 / 9});
+  rig.step();
+  rig.startRun();
+  const float startX = position(rig).x;
+  const int frames = static_cast<int>(std::lround(0.2f / c.frameTime));  // the swipe lasts 0.2 s
+  const float from = c.screenWidth * 0.4f, across = c.screenWidth * 0.25f;
+  std::vector<engine::PointerFrame> swipe{press(from)};
+  for (int i = 1; i <= frames; ++i) swipe.push_back(hold(from + across * static_cast<float>(i) / static_cast<float>(frames)));
+  rig.script(swipe);
+  for (int i = 0; i <= frames; ++i) rig.world().step(c.frameTime);  // the press, then the drag
+  const float swerve = rig.movement().Settings()->SwerveSpeed();
+  EXPECT_NEAR(position(rig).x - startX, (1.0f / 60) * swerve * 1080 * 0.25f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SteeringOnAnyScreen,
+                         ::testing::Values(SteerCase{"Reference1080At60", 1080, 1.0f / 60},
+                                           SteerCase{"Window540At60", 540, 1.0f / 60},
+                                           SteerCase{"Phone1440At120", 1440, 1.0f / 120},
+                                           SteerCase{"Landscape1920At30", 1920, 1.0f / 30}),
+                         [](const ::testing::TestParamInfo<SteerCase>& info) { return std::string(info.param.name); });
+
+// Each SPEED level above 1 adds a share of the base run speed, up to the cap (the tuning asset).
+TEST(PlayerMovementController, TheSpeedUpgradeLevelRaisesTheRunSpeedUpToTheCap) {
+  PlayerSettingsa settings;
+  settings.Set(10, 0.45f, 4);
+  EXPECT_FLOAT_EQ(settings.RunSpeedAtLevel(1), 10) << "no step in code: the data gives it";
+  PlayerRig rig;
+  const PlayerSettingsa& tuned = *rig.movement().Settings();
+  EXPECT_FLOAT_EQ(tuned.RunSpeedAtLevel(1), 10);
+  float last = tuned.RunSpeedAtLevel(1);
+  for (int level = 2; level <= 20; ++level) {
+    const float speed = tuned.RunSpeedAtLevel(level);
+    EXPECT_GE(speed, last) << level;
+    EXPECT_LE(speed, 10 * 1.12f + 1e-4f) << level;
+    last = speed;
+  }
+  EXPECT_GT(tuned.RunSpeedAtLevel(20), tuned.RunSpeedAtLevel(1) * 1.1f) << "the last level is clearly faster";
+  EXPECT_FLOAT_EQ(tuned.RunSpeedAtLevel(0), 10) << "a level below 1 counts as 1";
+  EXPECT_FLOAT_EQ(tuned.RunSpeedAtLevel(1000), 10 * 1.12f);
+}
+
+TEST(PlayerMovementController, RunsAtTheSpeedOfTheStoredUpgradeLevel) {
+  for (int level : {1, 10}) {
+    PlayerRig rig;  // a fresh data folder: level 1
+    PersistData::Instance().SpeedLevel = level;
+    rig.movement().awake();  // the level is read when the player is made, as at a level's start
+    rig.step();
+    rig.startRun();
+    const float z0 = position(rig).z;
+    rig.step(60);
+    const float expected = rig.movement().Settings()->RunSpeedAtLevel(level);
+    EXPECT_FLOAT_EQ(rig.movement().RunSpeed(), expected) << level;
+    EXPECT_NEAR(position(rig).z - z0, expected, 1e-2f) << level;
+  }
 }
 
 struct ClampCase {
@@ -156,6 +231,23 @@ TEST(PlayerMovementController, BounceBackCourse) {
   EXPECT_FLOAT_EQ(rig.movement().Speed(), 10);
   rig.step(30);
   EXPECT_FLOAT_EQ(rig.movement().Speed(), 10);
+}
+
+// A bounce is felt: its sound, and a short shake and flash of the drawn camera that fade out
+// (the game's own state is not touched by them).
+TEST(PlayerMovementController, ABounceSoundsShakesAndFlashes) {
+  PlayerRig rig;
+  rig.step();
+  rig.startRun();
+  rig.movement().BounceBackGate();
+  EXPECT_EQ(rig.world().system<engine::Sounds>().count(engine::SoundCue::Bounce), 1);
+  const engine::ScreenFeedback& feedback = rig.world().system<engine::ScreenFeedback>();
+  EXPECT_EQ(feedback.knocks(), 1);
+  const double now = rig.world().time();
+  EXPECT_GT(feedback.flashAt(now).a, 0.0f);
+  EXPECT_GT(feedback.shakeAt(now + 0.02).length(), 0.0f);
+  EXPECT_EQ(feedback.flashAt(now + engine::ScreenFeedback::kFlashSeconds).a, 0.0f);
+  EXPECT_EQ(feedback.shakeAt(now + engine::ScreenFeedback::kShakeSeconds), engine::Vec3{});
 }
 
 // A second bounce during the recovery doubles back the speed it has then; the recovery still ends

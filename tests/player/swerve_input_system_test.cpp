@@ -11,7 +11,7 @@ engine::PointerFrame hold(float x) { return {false, true, false, {x, 500}}; }
 engine::PointerFrame release(float x) { return {false, false, true, {x, 500}}; }
 engine::PointerFrame idle() { return {}; }
 
-// Raw pixels per frame: the press only marks the start, a drag reports the movement since the
+// Pixels per frame (the rig's screen is the 1080-wide reference): the press only marks the start, a drag reports the movement since the
 // previous frame, holding still gives 0, and the release sets 0 at once.
 TEST(SwerveInputSystem, ReportsTheDragOfEachFrame) {
   sd_test::PlayerRig rig;

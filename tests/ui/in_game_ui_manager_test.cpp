@@ -12,6 +12,7 @@
 #include "core/persist_data.h"
 #include "platform/anim/animator.h"
 #include "platform/fx/haptics.h"
+#include "platform/fx/sounds.h"
 #include "platform/headless/scripted_input.h"
 #include "platform/services/services.h"
 #include "platform/ui/button.h"
@@ -103,6 +104,25 @@ TEST_F(InGameUITest, TappingTheVibrationSwitchFlipsItAndStoresTheChoice) {
   EXPECT_FLOAT_EQ(slider().value(), 1);
   EXPECT_TRUE(stage_.haptics().enabled());
   EXPECT_TRUE(engine::Services::settings().getBool("HapticMode", false));
+}
+
+// The settings panel's sound switch mutes the game's sounds and is remembered beside the
+// vibration switch; the panel's vibration switch follows the HUD's.
+TEST_F(InGameUITest, TheSettingsPanelsSwitchesSetSoundAndVibration) {
+  open();
+  engine::Slider* sound = stage_.objectsNamed("SoundSwitch").at(0)->getComponent<engine::Slider>();
+  engine::Slider* panelVibration = stage_.objectsNamed("PanelVibrationSwitch").at(0)->getComponent<engine::Slider>();
+  EXPECT_FLOAT_EQ(sound->value(), 1);
+  EXPECT_TRUE(stage_.world().system<engine::Sounds>().enabled());
+  manager().SetSound();
+  EXPECT_FLOAT_EQ(sound->value(), 0);
+  EXPECT_FALSE(stage_.world().system<engine::Sounds>().enabled());
+  EXPECT_EQ(nlohmann::json::parse(stage_.data().read("settings.json"))["SoundMode"], 0) << "stored as false";
+  tap("VibrationSwitch");
+  EXPECT_FLOAT_EQ(panelVibration->value(), 0);
+  manager().SetSound();
+  EXPECT_TRUE(stage_.world().system<engine::Sounds>().enabled());
+  EXPECT_TRUE(engine::Services::settings().getBool(InGameUIManager::kSoundModeKey, false));
 }
 
 TEST_F(InGameUITest, ASliderValueOtherThanExactlyOneCountsAsOff) {

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/event_manager.h"
 #include "core/persist_data.h"
 #include "platform/anim/animator.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/ui/widget.h"
 #include "support/track_stage.h"
 #include "ui/leader_board_controller.h"
 #include "ui/leaderboard_names.h"
@@ -105,6 +108,66 @@ TEST_F(LeaderBoardTest, TopRanksShowNoCount) {
   stage_.stepSeconds(2);
   EXPECT_EQ(board().LastPlayerOrder, 1010);
   EXPECT_EQ(playerRow(), "#1 PLAYER");
+}
+
+// The player's row sits inside the white panel in the slot of its rank, and no row shown covers
+// another: "#1" at the top, any other rank where the rows put the stored rank.
+TEST_F(LeaderBoardTest, ThePlayersRowSitsInsideThePanelInTheSlotOfItsRank) {
+  for (int rank : {1, 3, 1000}) {
+    SCOPED_TRACE(rank);
+    open(rank);
+    board().PlayLeaderAnim();
+    stage_.step();
+    const engine::ScreenRect panel = stage_.objectsNamed("LeaderBoard").at(0)->getComponent<engine::Widget>()->screenRect();
+    const engine::ScreenRect player = stage_.objectsNamed("PlayerRow").at(0)->getComponent<engine::Widget>()->screenRect();
+    auto inside = [&](const engine::ScreenRect& r) {
+      return r.min.x >= panel.min.x && r.max.x <= panel.max.x && r.min.y >= panel.min.y && r.max.y <= panel.max.y;
+    };
+    EXPECT_TRUE(inside(player));
+    std::vector<engine::ScreenRect> shown{player};
+    int above = 0;
+    for (const auto& row : board().UserTexts()) {
+      if (!row->gameObject().activeSelf()) continue;  // the win view itself is not open here
+      const engine::ScreenRect r = row->gameObject().getComponent<engine::Widget>()->screenRect();
+      EXPECT_TRUE(inside(r)) << row->text();
+      for (const engine::ScreenRect& other : shown)
+        EXPECT_FALSE(r.min.y < other.max.y - 0.5f && other.min.y < r.max.y - 0.5f) << row->text() << " covers another row";
+      shown.push_back(r);
+      if (r.centre().y > player.centre().y) ++above;
+      if (rank >= 3) {
+        EXPECT_NE(rankOf(row->text()), "#" + std::to_string(rank)) << "the rank is the player's own row";
+      }
+    }
+    EXPECT_EQ(above, rank <= LeaderBoardController::kTopRanksShownAsFirst ? 0 : 2);
+    stage_.world().destroy(screen_);
+    stage_.step();
+  }
+}
+
+// Nothing on the win screen reads as a placeholder at any frame, from the win to the button.
+TEST_F(LeaderBoardTest, TheWinScreenNeverShowsPlaceholderText) {
+  open(1000);
+  EventManager::OnGameWin.raise();
+  for (int frame = 0; frame < 200; ++frame) {
+    stage_.step();
+    for (engine::Text* text : screen_->getComponentsInChildren<engine::Text>()) {
+      if (!text->isActiveAndEnabled()) continue;
+      EXPECT_EQ(text->text().find("#0"), std::string::npos) << "frame " << frame << ": " << text->text();
+      EXPECT_EQ(text->text().find("NAME"), std::string::npos) << "frame " << frame << ": " << text->text();
+    }
+  }
+}
+
+// The gift bar says what its label says: empty at "0%".
+TEST_F(LeaderBoardTest, TheGiftBarIsDrawnAsFullAsItsLabelSays) {
+  open(1000);
+  EventManager::OnGameWin.raise();
+  stage_.stepSeconds(3);
+  const engine::Text* label = stage_.objectsNamed("GiftPercent").at(0)->getComponent<engine::Text>();
+  const engine::Image* bar = stage_.objectsNamed("GiftBar").at(0)->getComponent<engine::Image>();
+  ASSERT_TRUE(label->isActiveAndEnabled());
+  const float percent = std::stof(label->text());
+  EXPECT_FLOAT_EQ(bar->fillAmount() * 100, percent) << label->text();
 }
 
 TEST_F(LeaderBoardTest, NoNameIsDrawnTwiceOnOneScreen) {

@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/camera/camera.h"
+#include "platform/camera/camera_system.h"
+#include <nlohmann/json.hpp>
+#include "support/player_rig.h"
 #include "platform/core/world.h"
 #include "platform/fx/material.h"
 #include "platform/fx/mesh_renderer.h"
@@ -94,6 +99,12 @@ class OffscreenDrawing : public ::testing::Test {
   }
   OffscreenWindow::Rgba at(int x, int y) { return window.pixel(x, y); }
   OffscreenWindow::Rgba centre() { return at(kW / 2, kH / 2); }
+  // The background at a pixel (x, y from the top) once a camera draws: the sky's gradient band.
+  bool isSkyAt(int x, int y) {
+    const OffscreenWindow::Rgba p = at(x, y);
+    const Color c = SceneDrawer::skyAt(kH - 1 - y, static_cast<float>(kH));
+    return std::abs(p.r - byte(c.r)) <= 1 && std::abs(p.g - byte(c.g)) <= 1 && std::abs(p.b - byte(c.b)) <= 1;
+  }
   static bool isSky(OffscreenWindow::Rgba p) {
     return std::abs(p.r - byte(SceneDrawer::kSky.r)) <= 1 && std::abs(p.g - byte(SceneDrawer::kSky.g)) <= 1 &&
            std::abs(p.b - byte(SceneDrawer::kSky.b)) <= 1;
@@ -125,7 +136,7 @@ TEST_F(OffscreenDrawing, EachShapeIsDrawnInItsMaterialColourLitFromOneSide) {
     EXPECT_LT(p.g, 40);
     EXPECT_LT(p.b, 40);
     EXPECT_LT(p.r, byte(0.9f));  // lit, not flat: shaded below the full colour
-    EXPECT_TRUE(isSky(at(2, 2)));
+    EXPECT_TRUE(isSkyAt(2, 2));
     EXPECT_EQ(drawer.scene().stats().meshes, 1);
     world.destroy(&r->gameObject());
   }
@@ -151,11 +162,11 @@ TEST_F(OffscreenDrawing, InactiveAndDisabledRenderersAreNotDrawn) {
   MeshRenderer* r = shape(MeshKind::Box, {0, 0, 0}, {1, 0, 0, 1});
   r->setEnabled(false);
   frame();
-  EXPECT_TRUE(isSky(centre()));
+  EXPECT_TRUE(isSkyAt(kW / 2, kH / 2));
   r->setEnabled(true);
   r->gameObject().setActive(false);
   frame();
-  EXPECT_TRUE(isSky(centre()));
+  EXPECT_TRUE(isSkyAt(kW / 2, kH / 2));
   EXPECT_EQ(drawer.scene().stats().meshes, 0);
 }
 
@@ -287,6 +298,118 @@ TEST_F(OffscreenDrawing, ScreenTextIsDrawnInItsRectangleAndColour) {
   EXPECT_GT(dark, 10);
   EXPECT_TRUE(isSky(at(kW / 2, kH / 2 - 60))) << "nothing outside the panel";
   EXPECT_EQ(drawer.ui().stats().texts, 1);
+}
+
+// A label on the face of a thin see-through gate, seen from a camera above and behind as the run
+// camera is: its upper half leans into the gate's face unless it is drawn clear of it.
+TEST_F(OffscreenDrawing, ALabelOnItsOwnShapeIsDrawnWhole) {
+  Camera* cam = camera(0, {0, 6, -9});
+  cam->transform().setEulerAngles({30, 0, 0});
+  shape(MeshKind::Box, {0, 1.5f, 0}, {0.2f, 0.3f, 0.9f, 1}, true, {3.6f, 3, 0.1f});
+  GameObject* o = world.createObject("Amount");
+  o->transform().setPosition({0, 2.3f, -0.1f});
+  auto* label = o->addComponent<TextMesh>();
+  label->setText("+10");
+  label->setFontSize(0.8f);
+  label->setColor({1, 1, 1, 1});
+  frame();
+  if (!drawer.text().ready()) GTEST_SKIP() << "no font on this machine";
+  const Vec3 c = world.system<CameraSystem>().worldToScreenPoint(o->transform().position());
+  const int centreRow = kH - static_cast<int>(c.y);
+  int w = 0, h = 0;
+  const std::vector<std::uint8_t> pixels = window.window().readPixels(w, h);  // top row first
+  int above = 0, below = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+      if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++(y < centreRow ? above : below);
+    }
+  ASSERT_GT(below, 20) << "the label is drawn";
+  EXPECT_GT(above, below / 2) << "the label's upper half is not hidden by the gate it is written on";
+}
+
+// A label that yields (the high-score marker's) is left out while it overlaps another label, and
+// drawn again once it is clear.
+TEST_F(OffscreenDrawing, AYieldingLabelIsNotDrawnOverAnotherLabel) {
+  camera();
+  auto label = [&](Vec3 at, bool yields) {
+    GameObject* o = world.createObject("Label");
+    o->transform().setPosition(at);
+    auto* t = o->addComponent<TextMesh>();
+    t->setText("13");
+    t->setFontSize(1);
+    t->setYields(yields);
+    return o;
+  };
+  label({0, 0, 0}, false);
+  GameObject* marker = label({0.3f, 0.2f, -2}, true);
+  frame();
+  if (!drawer.text().ready()) GTEST_SKIP() << "no font on this machine";
+  EXPECT_EQ(drawer.scene().stats().labels, 1) << "nearer and over the number: left out";
+  marker->transform().setPosition({0.3f, 0.2f, 2});
+  frame();
+  EXPECT_EQ(drawer.scene().stats().labels, 1) << "farther and under it: left out too";
+  marker->transform().setPosition({0, 3, 0});
+  frame();
+  EXPECT_EQ(drawer.scene().stats().labels, 2) << "clear of it: drawn";
+}
+
+// A dialog's backdrop (the whole canvas) covers a landscape window to its corners, not only the
+// canvas column in the middle.
+TEST(OffscreenLandscape, ABackdropCoversEveryCornerOfAWideWindow) {
+  OffscreenWindow wide(480, 270);
+  if (!wide.open()) GTEST_SKIP() << "no offscreen GLES window: " << wide.error();
+  FrameDrawer drawer;
+  std::string error, warning;
+  ASSERT_TRUE(drawer.init(error, warning)) << error;
+  World world;
+  world.input().setScreenSize(wide.window().drawableSize());
+  GameObject* root = world.createObject("Canvas");
+  root->addComponent<Canvas>();
+  GameObject* dim = world.createObject("Dim", root);
+  dim->addComponent<Widget>()->setSize({1080, 1920});
+  dim->addComponent<Image>()->setColor({0.1f, 0.1f, 0.1f, 1});
+  world.step(kDt);
+  drawer.draw(world, wide.window().drawableSize());
+  for (auto [x, y] : {std::pair{0, 0}, {479, 0}, {0, 269}, {479, 269}, {240, 135}}) {
+    const auto p = wide.pixel(x, y);
+    EXPECT_LT(p.r, 40) << x << "," << y;
+    EXPECT_LT(p.b, 40) << x << "," << y;
+  }
+}
+
+// The frame-rate readout sits where no control of the HUD or the end screen is.
+TEST_F(OffscreenDrawing, TheFrameRateOverlayCoversNoControl) {
+  drawer.overlay().setVisible(true);
+  drawer.overlay().addFrame(1.0 / 60);
+  frame();
+  if (!drawer.text().ready()) GTEST_SKIP() << "no font on this machine";
+  const DiagnosticsOverlay::Area a = drawer.overlay().lastArea();
+  ASSERT_GT(a.width, 0);
+  const float scale = Canvas::scaleFor({static_cast<float>(kW), static_cast<float>(kH)});
+  for (const char* prefab : {"prefabs/ui/hud.json", "prefabs/ui/end_screen.json"}) {
+    std::ifstream in(sd_test::assetRoot() + "/" + prefab);
+    const nlohmann::json root = nlohmann::json::parse(in)["prefab"];
+    // Every button's rectangle on this window, from the positions of it and its parents.
+    std::function<void(const nlohmann::json&, float, float)> walk = [&](const nlohmann::json& o, float px, float py) {
+      const float x = px + (o.contains("position") ? o["position"][0].get<float>() : 0.0f);
+      const float y = py + (o.contains("position") ? o["position"][1].get<float>() : 0.0f);
+      bool button = false;
+      float w = 0, h = 0;
+      for (const auto& c : o.value("components", nlohmann::json::array())) {
+        if (c["type"] == "Button") button = true;
+        if (c["type"] == "Widget") w = c["size"][0].get<float>(), h = c["size"][1].get<float>();
+      }
+      if (button) {
+        const float left = kW / 2.0f + (x - w / 2) * scale, right = kW / 2.0f + (x + w / 2) * scale;
+        const float bottom = kH / 2.0f + (y - h / 2) * scale, top = kH / 2.0f + (y + h / 2) * scale;
+        const bool overlaps = left < a.x + a.width && a.x < right && bottom < a.y + a.height && a.y < top;
+        EXPECT_FALSE(overlaps) << prefab << ": " << o.value("name", "?");
+      }
+      for (const auto& child : o.value("children", nlohmann::json::array())) walk(child, x, y);
+    };
+    walk(root, 0, 0);
+  }
 }
 
 }  // namespace

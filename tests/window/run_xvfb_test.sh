@@ -65,20 +65,21 @@ wait_frames() {
   wait_for "frame $target" "(( \$(frames) >= $target ))"
 }
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
-# "LABEL X Y" of the end screen's button if a click would press it now, in window pixels (the
-# state file counts screen pixels with y up); nothing otherwise.
-end_button() {
-  python3 - "$work/state.json" "$WIDTH" "$HEIGHT" <<'PY' 2>/dev/null || true
+# "LABEL X Y" of the first button named in the arguments that a click would press now, in window
+# pixels (the state file counts screen pixels with y up); nothing otherwise.
+button() {
+  python3 - "$work/state.json" "$WIDTH" "$HEIGHT" "$@" <<'PY' 2>/dev/null || true
 import json, sys
 state = json.load(open(sys.argv[1]))
 width, height = float(sys.argv[2]), float(sys.argv[3])
 sw, sh = state["screen"]
 for b in state.get("buttons", []):
-    if b["text"] in ("CONTINUE", "RESTART"):
+    if b["text"] in sys.argv[4:]:
         print(b["text"], round(b["x"] * width / sw), round((1 - b["y"] / sh) * height))
         break
 PY
 }
+end_button() { button CONTINUE RESTART; }
 
 # A display of our own; Xvfb writes its number once it accepts clients.
 Xvfb -displayfd 3 -screen 0 720x1280x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -87,6 +88,9 @@ wait_for "Xvfb to start" '[[ -s "$work/display" ]]'
 export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 export LIBGL_ALWAYS_SOFTWARE=1
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"  # no sound card needed; the bot's session writes to a file
+WIDTH=540
+HEIGHT=960
 
 assets="${SD_ASSET_DIR:-$root/assets}"
 # Starts the game on the data folder and waits for the level with its tap prompt.
@@ -100,12 +104,20 @@ launch() {
   [[ "$(value playState)" == Idle ]] || fail "the run started before any tap"
   window="$(timeout 10 xdotool search --sync --name '^Swatch Dash$' | head -1)" || fail "no window named Swatch Dash"
 }
-# Esc, as a player on a desktop would; the quit step saves and the picture is taken.
+# Esc, as a player on a desktop would: the pause panel, then its QUIT; the quit step saves and
+# the picture is taken.
 close_game() {
   xdotool key Escape
+  wait_for "the pause panel" '[[ -n "$(button QUIT)" ]]'
+  [[ "$(value paused)" == true ]] || fail "the pause panel is open but the state file does not say paused"
+  local label bx by
+  read -r label bx by <<<"$(button QUIT)"
+  xdotool mousemove --window "$window" "$bx" "$by"
+  sleep 0.2
+  xdotool click 1
   local deadline=$((SECONDS + timeout_s)) status=0
   while kill -0 "$game_pid" 2>/dev/null; do
-    (( SECONDS < deadline )) || fail "the game did not close on Escape"
+    (( SECONDS < deadline )) || fail "the game did not close on QUIT"
     sleep 0.1
   done
   wait "$game_pid" || status=$?
@@ -158,7 +170,7 @@ pass "the drag moved the player right (x $x0 -> $x1)"
 
 # Closing.
 close_game
-pass "Escape closed the window (exit 0)"
+pass "Escape opened the pause panel and its QUIT closed the window (exit 0)"
 
 [[ -s "$work/data/Persist Tolvera" ]] || fail "no progress file in the data folder"
 grep -q '"LastSceneIndex"' "$work/data/Persist Tolvera" || fail "the progress file lacks LastSceneIndex"
@@ -193,5 +205,44 @@ close_game
 grep -q "\"CurrentLevel\":2," "$work/data/Persist Tolvera" || fail "the progress file does not hold level 2: $(cat "$work/data/Persist Tolvera")"
 grep -q "\"LastSceneIndex\":$scene1," "$work/data/Persist Tolvera" || fail "the progress file does not name scene $scene1"
 pass "the progress file holds level 2 in scene $scene1"
+
+# A third session: the bot plays level 1 in the window (--autoplay --levels 1) and the game takes
+# its pictures of the level's moments; its sounds go to a file through SDL's disk audio driver.
+# No frame of the end screen may show a placeholder ("#0 ..."): every state file is read.
+rm -f "$work/state.json"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" SD_ASSET_DIR="$assets" "$game" --data-dir "$work/bot-data" \
+  --autoplay --levels 1 --shots "$work/shots" --state-file "$work/state.json" >"$work/game.log" 2>&1 &
+game_pid=$!
+seen_placeholder=""
+deadline=$((SECONDS + timeout_s * 4))
+while kill -0 "$game_pid" 2>/dev/null; do
+  (( SECONDS < deadline )) || fail "the bot's level did not end"
+  if state | grep -q '"#0 '; then seen_placeholder="$(state)"; fi
+  sleep 0.05
+done
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+(( status == 0 )) || fail "the bot's window run exited with status $status"
+[[ -z "$seen_placeholder" ]] || fail "a placeholder text was on screen: $seen_placeholder"
+pass "the bot played level 1 in the window and quit by itself; no placeholder text was shown"
+[[ "$(value autoplay)" == true && "$(value scene)" != 2 ]] || fail "the bot's run did not reach the next level"
+grep -q '"CurrentLevel":2,' "$work/bot-data/Persist Tolvera" || fail "the bot's run did not save level 2"
+pass "the bot's run saved the next level"
+for moment in start gate paint finish end; do
+  SD_CHECK_SCREENSHOT="$work/shots/L1_$moment.png" "$checker" --gtest_filter='ScreenshotCheck.*' >"$work/check.log" 2>&1 \
+    || { cat "$work/check.log"; fail "the $moment picture is not a drawn portrait picture"; }
+done
+pass "pictures of the start, a gate, a paint area, the finish run and the end screen"
+python3 - "$work/audio.raw" <<'PY' || fail "the sound file carries no sound"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+samples = struct.unpack("<%df" % (len(data) // 4), data[: len(data) // 4 * 4])
+loud = sum(1 for v in samples if abs(v) > 0.02)
+print("audio: %d samples, %d loud" % (len(samples), loud))
+sys.exit(0 if samples and loud > 1000 else 1)
+PY
+pass "the sounds reached SDL's audio output"
+[[ -n "$keep" ]] && mkdir -p "$keep/shots" && cp "$work"/shots/*.png "$keep/shots/"
 
 echo "xvfb window test: $passed passed, 0 failed"

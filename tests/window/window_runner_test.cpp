@@ -92,7 +92,10 @@ TEST_F(WindowRunnerTest, ClosingTheWindowOrEscapeRunsTheQuitStepOnce) {
       quit.type = SDL_QUIT;
       push(quit);
     }
-    if (way == 1) pushKey(SDLK_ESCAPE);
+    if (way == 1) {
+      pushKey(SDLK_ESCAPE);  // the pause panel
+      pushKey(SDLK_ESCAPE);  // and, while it shows, the end
+    }
     if (way == 2) pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
     const int before = log->quits;
     const std::size_t frames = log->frames.size();
@@ -105,7 +108,7 @@ TEST_F(WindowRunnerTest, ClosingTheWindowOrEscapeRunsTheQuitStepOnce) {
   }
 }
 
-TEST_F(WindowRunnerTest, FocusLossPausesOnceAndItsReturnResumes) {
+TEST_F(WindowRunnerTest, FocusLossPausesOnceAndItsReturnWaitsForATap) {
   pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   SDL_Event e{};
@@ -118,15 +121,87 @@ TEST_F(WindowRunnerTest, FocusLossPausesOnceAndItsReturnResumes) {
   EXPECT_EQ(log->pauses, std::vector<bool>{true});
 
   pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  while (SDL_PollEvent(&e)) runner->handleEvent(e);
+  EXPECT_TRUE(runner->paused()) << "back in front, the game waits behind PAUSED";
+  EXPECT_EQ(runner->pauseScreen().mode(), PauseScreen::Mode::Paused);
+  EXPECT_EQ(runner->pauseScreen().texts(), (std::vector<std::string>{"PAUSED", "TAP TO RESUME"}));
+
+  pushFinger(SDL_FINGERDOWN, 0.5f, 0.5f);
+  pushFinger(SDL_FINGERUP, 0.5f, 0.5f);
   EXPECT_TRUE(run(3));
   EXPECT_EQ(log->pauses, (std::vector<bool>{true, false}));
   EXPECT_EQ(log->frames.size(), 3u);
+  for (const PointerFrame& f : log->frames) EXPECT_FALSE(f.down || f.held) << "the resuming tap is not a game tap";
   EXPECT_EQ(log->quits, 1);
+}
+
+// Esc opens the panel: the world stands still (and saves) until RESUME; QUIT ends the run.
+TEST_F(WindowRunnerTest, EscapeOpensThePausePanelWhoseButtonsResumeOrQuit) {
+  pushKey(SDLK_ESCAPE);
+  SDL_Event e{};
+  while (SDL_PollEvent(&e)) runner->handleEvent(e);
+  ASSERT_EQ(runner->pauseScreen().mode(), PauseScreen::Mode::Menu);
+  EXPECT_TRUE(runner->paused());
+  EXPECT_FALSE(runner->quitRequested());
+  const Vec2 screen = window.window().drawableSize();
+  const std::vector<PauseScreen::Label> buttons = runner->pauseScreen().buttons(screen);
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(buttons[0].text, "RESUME");
+  EXPECT_EQ(buttons[1].text, "QUIT");
+  auto tapOn = [&](const PauseScreen::Label& b) {
+    pushFinger(SDL_FINGERDOWN, b.centre.x / screen.x, 1 - b.centre.y / screen.y);
+    pushFinger(SDL_FINGERUP, b.centre.x / screen.x, 1 - b.centre.y / screen.y);
+    while (SDL_PollEvent(&e)) runner->handleEvent(e);
+  };
+  pushFinger(SDL_FINGERUP, 0.02f, 0.02f);  // beside the panel's buttons: nothing
+  while (SDL_PollEvent(&e)) runner->handleEvent(e);
+  EXPECT_TRUE(runner->paused());
+  tapOn(buttons[0]);
+  EXPECT_FALSE(runner->paused());
+  EXPECT_EQ(log->pauses, (std::vector<bool>{true, false}));
+  EXPECT_EQ(log->quits, 0);
+
+  runner->openPausePanel();
+  tapOn(buttons[1]);
+  EXPECT_TRUE(runner->quitRequested());
+}
+
+// The state file reads what the loop says while the world stands still: it must hear from the
+// loop in the background too, or it never says "paused".
+TEST_F(WindowRunnerTest, TheFrameHookIsCalledWhileInTheBackground) {
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  int pausedCalls = 0;
+  runner->onFrame = [&](WindowRunner& r) {
+    if (r.paused() && !r.quitSent() && ++pausedCalls == 3) r.requestQuit();
+  };
+  EXPECT_TRUE(run(10));
+  EXPECT_EQ(pausedCalls, 3);
+  EXPECT_EQ(log->frames.size(), 0u);
+}
+
+// A bot that holds the pointer down at one spot, to see who the world listens to.
+class HoldingBot : public InputSource {
+ public:
+  PointerFrame poll() override { return {false, true, false, {7, 7}}; }
+};
+
+TEST_F(WindowRunnerTest, TheFirstTouchTakesControlFromTheAutopilot) {
+  HoldingBot bot;
+  runner->setAutopilot(&bot);
+  EXPECT_TRUE(run(2));
+  ASSERT_EQ(log->frames.size(), 2u);
+  EXPECT_TRUE(log->frames.back().held) << "the bot plays";
+  EXPECT_TRUE(runner->autopilotActive());
+  pushFinger(SDL_FINGERDOWN, 0.5f, 0.5f);
+  SDL_Event e{};
+  while (SDL_PollEvent(&e)) runner->handleEvent(e);
+  EXPECT_FALSE(runner->autopilotActive());
+  EXPECT_EQ(world.input().source(), static_cast<const InputSource*>(&runner->pointer()));
 }
 
 // While paused the loop only redraws; game time does not count the pause, not even in the first
 // frame after it.
-TEST_F(WindowRunnerTest, APausedWorldStandsStillUntilFocusComesBack) {
+TEST_F(WindowRunnerTest, APausedWorldStandsStillUntilFocusComesBackAndATapResumes) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
   pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   const Uint32 pauseMs = 300;
@@ -137,6 +212,12 @@ TEST_F(WindowRunnerTest, APausedWorldStandsStillUntilFocusComesBack) {
         e.type = SDL_WINDOWEVENT;
         e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
         SDL_PushEvent(&e);
+        for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {  // the tap on "PAUSED"
+          SDL_Event tap{};
+          tap.type = type;
+          tap.tfinger.x = tap.tfinger.y = 0.5f;
+          SDL_PushEvent(&tap);
+        }
         return 0;
       },
       nullptr);
@@ -171,6 +252,8 @@ TEST_F(WindowRunnerTest, LosingFocusWhileHeldReleasesThePointer) {
   EXPECT_TRUE(run(1));
   pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  pushFinger(SDL_FINGERDOWN, 0.5f, 0.5f);  // the tap on "PAUSED"
+  pushFinger(SDL_FINGERUP, 0.5f, 0.5f);
   EXPECT_TRUE(run(3));
   ASSERT_EQ(log->frames.size(), 3u);
   EXPECT_TRUE(log->frames[0].held);

@@ -1,5 +1,6 @@
 #pragma once
-// The frame-rate readout in the window's top-left corner, off until F3 switches it on. Counts
+// The frame-rate readout in the window's bottom-left corner (where no control of the game sits),
+// off until F3 switches it on. Counts
 // every drawn frame either way, so the number is right the moment it appears.
 #include <string>
 
@@ -27,12 +28,18 @@ class DiagnosticsOverlay {
   // "60 fps  16.7 ms": the line shown.
   std::string line() const;
   void draw(Vec2 viewport);
+  // Where the last draw put it: screen pixels, y up (empty before the first draw).
+  struct Area {
+    float x = 0, y = 0, width = 0, height = 0;
+  };
+  Area lastArea() const { return area_; }
 
  private:
   TextCache& text_;
   QuadPainter quads_;
   FrameRateCounter counter_;
   bool visible_ = false;
+  Area area_{};
 };
 
 }  // namespace engine

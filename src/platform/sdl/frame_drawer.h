@@ -1,11 +1,14 @@
 #pragma once
 // Everything one window frame draws, in order: the world through the main camera, the widget
-// overlays, then the diagnostics readout. Needs the window's GL context current from init() on.
+// overlays, the first-run hint and the pause screen when they show, then the diagnostics
+// readout. Needs the window's GL context current from init() on.
 #include <string>
 
 #include "platform/math/vec3.h"
 #include "platform/sdl/diagnostics_overlay.h"
+#include "platform/sdl/pause_screen.h"
 #include "platform/sdl/scene_drawer.h"
+#include "platform/sdl/steer_hint.h"
 #include "platform/sdl/text_cache.h"
 #include "platform/sdl/ui_drawer.h"
 
@@ -15,7 +18,7 @@ class World;
 
 class FrameDrawer {
  public:
-  FrameDrawer() : scene_(text_), ui_(text_), overlay_(text_) {}
+  FrameDrawer() : scene_(text_), ui_(text_), hint_(text_), pause_(text_), overlay_(text_) {}
 
   // Builds the shaders and opens the font. A missing font is not fatal: `warning` says so and
   // text is left out; a shader that does not build is (false with `error`).
@@ -26,6 +29,9 @@ class FrameDrawer {
 
   SceneDrawer& scene() { return scene_; }
   UiDrawer& ui() { return ui_; }
+  SteerHint& hint() { return hint_; }
+  PauseScreen& pause() { return pause_; }
+  const PauseScreen& pause() const { return pause_; }
   DiagnosticsOverlay& overlay() { return overlay_; }
   TextCache& text() { return text_; }
 
@@ -33,6 +39,8 @@ class FrameDrawer {
   TextCache text_;
   SceneDrawer scene_;
   UiDrawer ui_;
+  SteerHint hint_;
+  PauseScreen pause_;
   DiagnosticsOverlay overlay_;
 };
 

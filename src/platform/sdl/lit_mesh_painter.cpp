@@ -8,7 +8,7 @@
 namespace engine {
 namespace {
 
-// Lit per vertex: the shapes are flat-faced or smooth and small on screen, and the software
+// Lit per vertex, with a rim and distance fog: the shapes are flat-faced or smooth and small on screen, and the software
 // rasteriser spends most of a frame shading pixels, so the fragment stage only passes the colour.
 // Faces turned away from the eye (planes seen from below) are lit as their other side.
 const char* kVertex = R"(#version 300 es
@@ -22,14 +22,23 @@ uniform vec3 uLight;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform float uUnlit;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform float uRim;
 out vec4 vColor;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vec3 n = normalize(uNormal * aNormal);
-  if (dot(n, uEye - world.xyz) < 0.0) n = -n;
+  vec3 toEye = uEye - world.xyz;
+  if (dot(n, toEye) < 0.0) n = -n;
   float diffuse = max(dot(n, -uLight), 0.0);
   vec3 lit = uColor.rgb * (uAmbient + (vec3(1.0) - uAmbient) * diffuse);
-  vColor = vec4(mix(lit, uColor.rgb, uUnlit), uColor.a);
+  // A light rim where the surface turns away, so a shape reads against any background.
+  float edge = 1.0 - max(dot(n, normalize(toEye)), 0.0);
+  lit += vec3(uRim * edge * edge * edge);
+  vec3 colour = mix(lit, uColor.rgb, uUnlit);
+  float fog = smoothstep(uFogRange.x, uFogRange.y, length(toEye));
+  vColor = vec4(mix(colour, uFogColor, fog), uColor.a);
   gl_Position = uViewProj * world;
 }
 )";
@@ -60,6 +69,9 @@ bool LitMeshPainter::init(std::string& error) {
   uAmbient_ = program_.uniform("uAmbient");
   uEye_ = program_.uniform("uEye");
   uUnlit_ = program_.uniform("uUnlit");
+  uFogColor_ = program_.uniform("uFogColor");
+  uFogRange_ = program_.uniform("uFogRange");
+  uRim_ = program_.uniform("uRim");
   for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Plane}) {
     std::vector<MeshVertex> vertices = PrimitiveMesh::build(kind);
     Buffer& b = buffers_[static_cast<std::size_t>(kind)];
@@ -86,6 +98,9 @@ void LitMeshPainter::begin(const Mat4& viewProjection, Vec3 eye, const Light& li
   glUniform3f(uLight_, light.direction.x, light.direction.y, light.direction.z);
   glUniform3f(uAmbient_, light.ambient.r, light.ambient.g, light.ambient.b);
   glUniform3f(uEye_, eye.x, eye.y, eye.z);
+  glUniform3f(uFogColor_, light.fog.r, light.fog.g, light.fog.b);
+  glUniform2f(uFogRange_, light.fogStart, light.fogEnd);
+  glUniform1f(uRim_, light.rim);
   triangles_ = 0;
 }
 

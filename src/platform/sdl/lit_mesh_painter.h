@@ -1,7 +1,7 @@
 #pragma once
 // Draws the built-in shapes lit by one directional light plus ambient light, in a flat material
-// colour (or unlit in that colour). Holds one GL buffer per shape, made when the GL context is
-// ready (init) and freed with the painter.
+// colour (or unlit in that colour), with a light rim at their edges and distance fog. Holds one GL
+// buffer per shape, made when the GL context is ready (init) and freed with the painter.
 #include <array>
 #include <string>
 
@@ -21,6 +21,10 @@ class LitMeshPainter {
   struct Light {
     Vec3 direction = Vec3{0.35f, -0.8f, 0.5f}.normalized();  // where the light travels, world space
     Color ambient{0.45f, 0.45f, 0.5f, 1};                     // share of the colour seen in shadow
+    Color fog{0.78f, 0.87f, 0.96f, 1};                        // what far shapes fade into (the horizon)
+    float fogStart = 45;                                      // world units from the eye
+    float fogEnd = 140;
+    float rim = 0.35f;                                        // brightness added at silhouettes
   };
 
   LitMeshPainter() = default;
@@ -46,7 +50,7 @@ class LitMeshPainter {
   GlProgram program_;
   std::array<Buffer, 5> buffers_{};  // by MeshKind
   GLint uModel_ = -1, uViewProj_ = -1, uNormal_ = -1, uColor_ = -1, uLight_ = -1, uAmbient_ = -1, uEye_ = -1,
-        uUnlit_ = -1;
+        uUnlit_ = -1, uFogColor_ = -1, uFogRange_ = -1, uRim_ = -1;
   int triangles_ = 0;
 };
 

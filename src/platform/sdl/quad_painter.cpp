@@ -19,10 +19,13 @@ precision mediump float;
 uniform vec4 uColor;
 uniform float uUseTexture;
 uniform sampler2D uTexture;
+uniform float uCrisp;
 in vec2 vUv;
 out vec4 fragColor;
 void main() {
   vec4 texel = uUseTexture > 0.5 ? texture(uTexture, vUv) : vec4(1.0);
+  // Crisp: the soft edge a magnified low-resolution layer gets is drawn as a short ramp instead.
+  if (uCrisp > 0.5) texel.a = smoothstep(0.3, 0.6, texel.a);
   fragColor = texel * uColor;
 }
 )";
@@ -44,6 +47,7 @@ bool QuadPainter::init(std::string& error) {
   uColor_ = program_.uniform("uColor");
   uUseTexture_ = program_.uniform("uUseTexture");
   uTexture_ = program_.uniform("uTexture");
+  uCrisp_ = program_.uniform("uCrisp");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -61,7 +65,13 @@ void QuadPainter::begin(const Mat4& transform) {
   program_.use();
   glUniformMatrix4fv(uTransform_, 1, GL_FALSE, transform.data());
   glUniform1i(uTexture_, 0);
+  glUniform1f(uCrisp_, 0.0f);
   quads_ = 0;
+}
+
+void QuadPainter::setCrisp(bool on) {
+  program_.use();
+  glUniform1f(uCrisp_, on ? 1.0f : 0.0f);
 }
 
 void QuadPainter::draw(const Quad& quad, Color color, const GlTexture* texture) {

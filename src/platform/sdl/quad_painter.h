@@ -30,6 +30,8 @@ class QuadPainter {
 
   bool init(std::string& error);
   void begin(const Mat4& transform);
+  // Until the next begin: textured quads sharpen their alpha edge (paint layers), or not.
+  void setCrisp(bool on);
   // `texture` null: the flat colour.
   void draw(const Quad& quad, Color color, const GlTexture* texture);
   // An axis-aligned rectangle (x, y the bottom-left corner) whose texture's first row is at the top,
@@ -41,7 +43,7 @@ class QuadPainter {
   GlProgram program_;
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
-  GLint uTransform_ = -1, uColor_ = -1, uUseTexture_ = -1, uTexture_ = -1;
+  GLint uTransform_ = -1, uColor_ = -1, uUseTexture_ = -1, uTexture_ = -1, uCrisp_ = -1;
   int quads_ = 0;
 };
 

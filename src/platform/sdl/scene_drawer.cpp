@@ -12,6 +12,7 @@
 #include "platform/fx/paint_canvas.h"
 #include "platform/fx/particle_system.h"
 #include "platform/fx/renderer.h"
+#include "platform/fx/screen_feedback.h"
 #include "platform/fx/sine_deformer.h"
 #include "platform/fx/skinned_mesh_renderer.h"
 #include "platform/math/mathf.h"
@@ -46,6 +47,41 @@ int canvasNormalAxis(const PaintCanvas& canvas) {
 
 }  // namespace
 
+Color SceneDrawer::skyAt(int row, float height) {
+  const int band = std::clamp(static_cast<int>(static_cast<float>(row) * kSkyBands / std::max(height, 1.0f)), 0, kSkyBands - 1);
+  const float t = (static_cast<float>(band) + 0.5f) / kSkyBands;
+  const Color h = LitMeshPainter::Light{}.fog;
+  return {h.r + (kZenith.r - h.r) * t, h.g + (kZenith.g - h.g) * t, h.b + (kZenith.b - h.b) * t, 1};
+}
+
+// Behind everything: bands from the horizon's haze up to the zenith's blue.
+void SceneDrawer::drawSky(Vec2 viewport) {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  quads_.begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
+  for (int band = 0; band < kSkyBands; ++band) {
+    const float y0 = std::floor(viewport.y * static_cast<float>(band) / kSkyBands);
+    const float y1 = std::floor(viewport.y * static_cast<float>(band + 1) / kSkyBands);
+    quads_.drawRect(0, y0, viewport.x, y1 - y0, skyAt(static_cast<int>(y0), viewport.y));
+  }
+  glDepthMask(GL_TRUE);
+}
+
+// Soft round shadows on the ground under the round and small shapes (the player, pickups,
+// bottles, obstacles): two dark, see-through discs just above the shape's lowest point.
+void SceneDrawer::drawShadows(const std::vector<MeshDraw>& opaque) {
+  for (const MeshDraw& d : opaque) {
+    if (d.unlit || d.kind == MeshKind::Plane) continue;
+    const float across = std::max(std::fabs(d.scale.x), std::fabs(d.scale.z));
+    const float tall = std::fabs(d.scale.y);
+    if (across > kShadowMaxSize || across < 0.05f || tall > kShadowMaxSize * 2 || d.distance > kShadowDistance) continue;
+    if (d.kind == MeshKind::Box && across < kShadowMinBox) continue;  // tiles and coins: too many, too flat
+    const Vec3 at{d.position.x + 0.12f * tall, d.position.y - tall * 0.5f + 0.02f, d.position.z + 0.08f * tall};
+    meshes_.draw(MeshKind::Cylinder, at, Quat::identity(), {across * 1.35f, 0.01f, across * 1.35f}, {0, 0, 0, 0.12f}, true);
+    meshes_.draw(MeshKind::Cylinder, at, Quat::identity(), {across * 0.95f, 0.012f, across * 0.95f}, {0, 0, 0, 0.16f}, true);
+  }
+}
+
 bool SceneDrawer::init(std::string& error) {
   return meshes_.init(error) && quads_.init(error) && points_.init(error);
 }
@@ -71,12 +107,15 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   if (!camera || viewport.x <= 0 || viewport.y <= 0) return;
   stats_.camera = true;
 
-  const Vec3 eye = camera->transform().position();
+  // A knock shakes the drawn camera only; the game's camera stays where it is.
+  const ScreenFeedback* feedback = world.findSystem<ScreenFeedback>();
+  const Vec3 eye = camera->transform().position() + (feedback ? feedback->shakeAt(world.time()) : Vec3{});
   const Quat rotation = camera->transform().rotation();
   const Mat4 view = Mat4::view(eye, rotation);
   const Mat4 projection =
       Mat4::perspective(camera->fieldOfView(), viewport.x / viewport.y, camera->nearPlane(), camera->farPlane());
   const Mat4 viewProjection = projection * view;
+  drawSky(viewport);
 
   std::vector<MeshDraw> opaque, blended;
   collectMeshes(world, eye, opaque, blended);
@@ -95,6 +134,8 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   glDepthMask(GL_FALSE);
   drawCanvases(world, viewProjection);
   stats_.triangles = meshes_.trianglesDrawn();
+  meshes_.begin(viewProjection, eye, light_);
+  drawShadows(opaque);
   std::sort(blended.begin(), blended.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
   meshes_.begin(viewProjection, eye, light_);
   for (const MeshDraw& d : blended) {
@@ -107,7 +148,7 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
     glDepthMask(GL_FALSE);
     meshes_.draw(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit);
   }
-  drawLabels(world, viewProjection, rotation);
+  drawLabels(world, viewProjection, eye, rotation);
   const float pixelsPerUnit = viewport.y / (2 * std::tan(camera->fieldOfView() * 0.5f * kDegToRad));
   drawParticles(world, view, projection, pixelsPerUnit);
 
@@ -142,6 +183,7 @@ void SceneDrawer::collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& o
 
 void SceneDrawer::drawCanvases(World& world, const Mat4& viewProjection) {
   quads_.begin(viewProjection);
+  quads_.setCrisp(true);  // painted bands keep sharp edges however far the layer is magnified
   // Drawn onto the face of the wall below them without fighting it for depth.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1, -4);
@@ -178,24 +220,65 @@ void SceneDrawer::drawCanvases(World& world, const Mat4& viewProjection) {
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void SceneDrawer::drawLabels(World& world, const Mat4& viewProjection, Quat cameraRotation) {
+void SceneDrawer::drawLabels(World& world, const Mat4& viewProjection, Vec3 eye, Quat cameraRotation) {
   const Vec3 right = cameraRotation * Vec3::right();
   const Vec3 up = cameraRotation * Vec3::up();
-  quads_.begin(viewProjection);
+  struct Placed {
+    QuadPainter::Quad quad;
+    const GlTexture* texture;
+    Color color;
+    bool yields;
+    float distance;
+    float minX, minY, maxX, maxY;  // on screen, in clip units
+  };
+  std::vector<Placed> placed;
   for (TextMesh* label : world.findAll<TextMesh>()) {
     if (!label->isActiveAndEnabled() || label->text().empty()) continue;
     const GlTexture* texture = text_.get(label->text(), kLabelLineHeight, 0, TextCache::Align::Center);
     if (!texture) continue;
     const Transform& t = label->transform();
     const float unitsPerPixel = label->fontSize() * std::fabs(t.lossyScale().y) / kLabelLineHeight;
-    const float halfW = texture->width() * unitsPerPixel * 0.5f;
-    const float halfH = texture->height() * unitsPerPixel * 0.5f;
-    const Vec3 c = t.position();
-    QuadPainter::Quad q;
-    q.corners = {c - right * halfW - up * halfH, c + right * halfW - up * halfH, c + right * halfW + up * halfH,
-                 c - right * halfW + up * halfH};
-    q.uv = {Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}};
-    quads_.draw(q, clamped(label->color()), texture);
+    float halfW = texture->width() * unitsPerPixel * 0.5f;
+    float halfH = texture->height() * unitsPerPixel * 0.5f;
+    // A label faces the camera, so it leans into the shape it is written on (a gate's face, the
+    // floor under a multiplier): drawn nearer the eye by a few of its own heights and shrunk to
+    // the same size on screen, it stays whole in front of its own geometry.
+    Vec3 c = t.position();
+    const Vec3 toEye = eye - c;
+    const float away = toEye.length();
+    if (away > 1e-4f) {
+      const float pull = std::min(kLabelPullHeights * 2 * halfH, away * kLabelMaxPullShare);
+      const float shrink = (away - pull) / away;
+      c += toEye * (pull / away);
+      halfW *= shrink;
+      halfH *= shrink;
+    }
+    Placed p{{}, texture, clamped(label->color()), label->yields(), away, 1e9f, 1e9f, -1e9f, -1e9f};
+    p.quad.corners = {c - right * halfW - up * halfH, c + right * halfW - up * halfH, c + right * halfW + up * halfH,
+                      c - right * halfW + up * halfH};
+    p.quad.uv = {Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}};
+    for (const Vec3& corner : p.quad.corners) {
+      const std::array<float, 4> clip = viewProjection.transform(corner);
+      if (clip[3] <= 1e-4f) continue;
+      p.minX = std::min(p.minX, clip[0] / clip[3]);
+      p.maxX = std::max(p.maxX, clip[0] / clip[3]);
+      p.minY = std::min(p.minY, clip[1] / clip[3]);
+      p.maxY = std::max(p.maxY, clip[1] / clip[3]);
+    }
+    placed.push_back(p);
+  }
+  // A label that yields is left out wherever it would cover another label or be covered by it.
+  auto covered = [&placed](const Placed& p) {
+    for (const Placed& o : placed)
+      if (&o != &p && !o.yields && p.minX < o.maxX && o.minX < p.maxX && p.minY < o.maxY &&
+          o.minY < p.maxY)
+        return true;
+    return false;
+  };
+  quads_.begin(viewProjection);
+  for (const Placed& p : placed) {
+    if (p.yields && covered(p)) continue;
+    quads_.draw(p.quad, p.color, p.texture);
     ++stats_.labels;
   }
 }

@@ -24,8 +24,18 @@ class World;
 
 class SceneDrawer {
  public:
-  static constexpr Color kSky{0.55f, 0.75f, 0.93f, 1};  // the clear colour behind the world
+  static constexpr Color kSky{0.55f, 0.75f, 0.93f, 1};  // the clear colour (no camera: all there is)
+  static constexpr Color kZenith{0.33f, 0.58f, 0.90f, 1};  // the sky at the top of the window
+  static constexpr int kSkyBands = 32;                     // the sky gradient, in flat bands
+  // The sky's colour at pixel row `row` (from the bottom) of a window `height` pixels high: the
+  // horizon's fog colour at the bottom to kZenith at the top.
+  static Color skyAt(int row, float height);
+  static constexpr float kShadowMaxSize = 2.5f;          // world units: larger shapes are the ground and walls
+  static constexpr float kShadowMinBox = 0.8f;           // boxes smaller than this cast none
+  static constexpr float kShadowDistance = 60.0f;        // no shadows this far from the eye
   static constexpr int kLabelLineHeight = 64;            // pixels a 3D label's texture is made at
+  static constexpr float kLabelPullHeights = 1.5f;       // label heights a label is drawn nearer the eye
+  static constexpr float kLabelMaxPullShare = 0.5f;      // but never more than this share of its distance
 
   struct Stats {
     bool camera = false;  // a main camera was found
@@ -63,8 +73,10 @@ class SceneDrawer {
     GlTexture texture;
   };
   void collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& blended);
+  void drawSky(Vec2 viewport);
+  void drawShadows(const std::vector<MeshDraw>& opaque);
   void drawCanvases(World& world, const Mat4& viewProjection);
-  void drawLabels(World& world, const Mat4& viewProjection, Quat cameraRotation);
+  void drawLabels(World& world, const Mat4& viewProjection, Vec3 eye, Quat cameraRotation);
   void drawParticles(World& world, const Mat4& view, const Mat4& projection, float pixelsPerUnit);
 
   TextCache& text_;

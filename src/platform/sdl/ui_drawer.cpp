@@ -7,6 +7,7 @@
 #include <GLES3/gl3.h>
 
 #include "platform/core/world.h"
+#include "platform/fx/screen_feedback.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -58,6 +59,7 @@ bool UiDrawer::init(std::string& error) { return quads_.init(error); }
 void UiDrawer::draw(World& world, Vec2 viewport) {
   stats_ = {};
   if (viewport.x <= 0 || viewport.y <= 0) return;
+  drawFlash(world, viewport);
   std::vector<Canvas*> roots;
   for (Canvas* c : world.findAll<Canvas>())
     if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
@@ -65,6 +67,10 @@ void UiDrawer::draw(World& world, Vec2 viewport) {
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
 
+  viewport_ = viewport;
+  const float scale = Canvas::scaleFor(viewport);
+  const Vec2 half{Canvas::kReferenceWidth * scale * 0.5f, Canvas::kReferenceHeight * scale * 0.5f};
+  canvasRect_ = {{viewport.x * 0.5f - half.x, viewport.y * 0.5f - half.y}, {viewport.x * 0.5f + half.x, viewport.y * 0.5f + half.y}};
   tints_.clear();
   for (Button* b : world.findAll<Button>()) {
     Image* target = b->targetImage();
@@ -90,6 +96,20 @@ void UiDrawer::draw(World& world, Vec2 viewport) {
   glDisable(GL_BLEND);
 }
 
+// A knock's flash over the world, under the overlays.
+void UiDrawer::drawFlash(World& world, Vec2 viewport) {
+  const ScreenFeedback* feedback = world.findSystem<ScreenFeedback>();
+  const Color flash = feedback ? feedback->flashAt(world.time()) : Color{0, 0, 0, 0};
+  if (flash.a <= 0) return;
+  glViewport(0, 0, static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(viewport.y));
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  quads_.begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
+  quads_.drawRect(0, 0, viewport.x, viewport.y, clamped(flash));
+  glDisable(GL_BLEND);
+}
+
 void UiDrawer::drawObject(GameObject& object) {
   for (const std::shared_ptr<Component>& c : object.components()) {
     if (!c->isActiveAndEnabled()) continue;
@@ -106,7 +126,11 @@ void UiDrawer::drawImage(const Image& image) {
   if (const std::shared_ptr<Material>& m = image.material()) color = multiply(color, m->color());
   if (auto it = tints_.find(&image); it != tints_.end()) color = multiply(color, it->second);
   color = clamped(color);
-  const ScreenRect r = widget->screenRect();
+  ScreenRect r = widget->screenRect();
+  constexpr float kSlack = 1;  // pixels of rounding
+  const bool backdrop = r.min.x <= canvasRect_.min.x + kSlack && r.min.y <= canvasRect_.min.y + kSlack &&
+                        r.max.x >= canvasRect_.max.x - kSlack && r.max.y >= canvasRect_.max.y - kSlack;
+  if (backdrop && image.fillAmount() >= 1) r = {{0, 0}, viewport_};
   const float width = r.size().x * image.fillAmount();
   if (color.a <= 0 || width <= 0 || r.size().y <= 0) return;
   quads_.drawRect(r.min.x, r.min.y, width, r.size().y, color);

@@ -3,7 +3,8 @@
 // active object depth-first (hierarchy order: later is drawn on top), each with its images
 // (colour x material colour, the filled share from the left edge), sliders and text. Button looks
 // follow the state the widget system computed (hovered, pressed, not interactable); nothing here
-// decides what the pointer does.
+// decides what the pointer does. An image that covers the whole canvas (a dialog's backdrop) covers
+// the whole window, so a wide or tall window shows no undimmed strips beside the canvas.
 #include <string>
 #include <unordered_map>
 
@@ -11,6 +12,7 @@
 #include "platform/math/vec3.h"
 #include "platform/sdl/quad_painter.h"
 #include "platform/sdl/text_cache.h"
+#include "platform/ui/screen_rect.h"
 
 namespace engine {
 
@@ -42,6 +44,7 @@ class UiDrawer {
   const Stats& stats() const { return stats_; }
 
  private:
+  void drawFlash(World& world, Vec2 viewport);
   void drawObject(GameObject& object);
   void drawImage(const Image& image);
   void drawSlider(const Slider& slider);
@@ -50,6 +53,8 @@ class UiDrawer {
   TextCache& text_;
   QuadPainter quads_;
   std::unordered_map<const Image*, Color> tints_;  // this frame's button looks, by target image
+  Vec2 viewport_{};
+  ScreenRect canvasRect_{};  // where the 1080 x 1920 canvas lands in the viewport
   Stats stats_{};
 };
 

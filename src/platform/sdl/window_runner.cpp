@@ -6,6 +6,7 @@
 
 #include "platform/core/world.h"
 #include "platform/fx/haptics.h"
+#include "platform/fx/sounds.h"
 #include "platform/fx/png_file.h"
 #include "platform/sdl/frame_time.h"
 
@@ -26,6 +27,7 @@ WindowRunner::WindowRunner(World& world, SdlWindow& window) : world_(world), win
 WindowRunner::~WindowRunner() {
   if (world_.input().source() == &pointer_) world_.input().setSource(nullptr);
   if (Haptics* h = world_.findSystem<Haptics>()) h->setBackend({});
+  if (Sounds* s = world_.findSystem<Sounds>()) s->setBackend({});
 }
 
 bool WindowRunner::init() {
@@ -34,35 +36,80 @@ bool WindowRunner::init() {
   world_.input().setScreenSize(window_.drawableSize());
   world_.setPlatform(platformOfThisDevice());
   if (haptics_.open()) world_.system<Haptics>().setBackend([this](HapticImpact kind) { haptics_.play(kind); });
+  world_.system<Sounds>().setBackend({[this](SoundCue cue) { audio_.play(cue); },
+                                      [this](std::optional<SoundCue> cue) { audio_.loop(cue); }});
   return true;
 }
 
+void WindowRunner::setAutopilot(InputSource* source) {
+  autopilot_ = source;
+  world_.input().setSource(source ? source : &pointer_);
+}
+
 void WindowRunner::handleEvent(const SDL_Event& event) {
+  const bool finger = event.type == SDL_FINGERDOWN || event.type == SDL_FINGERMOTION || event.type == SDL_FINGERUP;
+  if (finger && drawer_.pause().visible()) return pauseScreenTap(event);
+  if (finger && autopilot_ && event.type == SDL_FINGERDOWN) setAutopilot(nullptr);  // the player takes over
   if (pointer_.handleEvent(event)) return;
   switch (event.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING: requestQuit(); return;
     case SDL_KEYDOWN:
       if (event.key.repeat) return;
-      if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) requestQuit();
+      if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
+        if (drawer_.pause().mode() == PauseScreen::Mode::Menu) requestQuit();
+        else openPausePanel();
+      }
       if (event.key.keysym.sym == SDLK_F3) drawer_.overlay().toggle();
       if (onKeyDown) onKeyDown(*this, SDL_GetKeyName(event.key.keysym.sym));
       return;
-    case SDL_APP_WILLENTERBACKGROUND: setPaused(true); return;
-    case SDL_APP_DIDENTERFOREGROUND: setPaused(false); return;
+    case SDL_APP_WILLENTERBACKGROUND: background(true); return;
+    case SDL_APP_DIDENTERFOREGROUND: background(false); return;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) setPaused(true);
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) setPaused(false);
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) background(true);
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) background(false);
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) requestQuit();
       return;
     default: return;
   }
 }
 
+void WindowRunner::pauseScreenTap(const SDL_Event& event) {
+  if (event.type != SDL_FINGERUP) return;
+  const Vec2 size = window_.drawableSize();
+  const Vec2 at{event.tfinger.x * size.x, (1 - event.tfinger.y) * size.y};
+  switch (drawer_.pause().tap(at, size)) {
+    case PauseScreen::Action::Resume: resume(); return;
+    case PauseScreen::Action::Quit: requestQuit(); return;
+    case PauseScreen::Action::None: return;
+  }
+}
+
+void WindowRunner::openPausePanel() {
+  drawer_.pause().setMode(PauseScreen::Mode::Menu);
+  setPaused(true);
+}
+
+void WindowRunner::resume() {
+  drawer_.pause().setMode(PauseScreen::Mode::Hidden);
+  setPaused(false);
+}
+
+// Going away pauses (and the game saves); coming back keeps the world still behind "PAUSED"
+// unless the pause panel was already open, which stays.
+void WindowRunner::background(bool away) {
+  if (away == background_) return;
+  background_ = away;
+  if (!away) return;
+  if (drawer_.pause().mode() == PauseScreen::Mode::Hidden) drawer_.pause().setMode(PauseScreen::Mode::Paused);
+  setPaused(true);
+}
+
 // Each change is sent once: a second focus loss while in the background sends nothing more.
 void WindowRunner::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
+  audio_.setPaused(paused);
   if (paused) pointer_.cancel();
   world_.sendApplicationPause(paused);
 }
@@ -116,10 +163,20 @@ bool WindowRunner::run(const Options& options) {
     while (SDL_PollEvent(&event)) handleEvent(event);
     if (quitRequested_) break;
     const std::uint64_t start = SDL_GetPerformanceCounter();
-    if (paused_) {
+    if (background_) {
       // Nothing is drawn in the background (a phone may take the GL surface away meanwhile);
       // the loop only waits for the event that brings the app back.
       if (SDL_WaitEventTimeout(&event, kPausedWaitMs)) handleEvent(event);
+      last = SDL_GetPerformanceCounter();
+      if (onFrame) onFrame(*this);
+      continue;
+    }
+    if (paused_) {
+      // The world stands still behind the pause screen: drawn, never stepped.
+      redraw();
+      window_.swap();
+      if (onFrame) onFrame(*this);
+      pace(start);
       last = SDL_GetPerformanceCounter();
       continue;
     }

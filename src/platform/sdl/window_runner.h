@@ -1,17 +1,22 @@
 #pragma once
 // The window's frame loop around a booted world: SDL events in (fingers, keys, focus and app
 // lifecycle), World::step with the real frame time (capped), the frame drawn, the buffers swapped.
-//   Esc, the Android back key or closing the window: the application's quit step, then the end.
-//   Focus lost / app sent to the background: the pause step (true); the world stands still (no
-//   steps, no drawing) until focus or the foreground comes back, which sends the pause step (false).
+//   Esc or the Android back key: the pause panel (RESUME, QUIT); Esc again, QUIT or closing the
+//   window: the application's quit step, then the end.
+//   Focus lost / app sent to the background: the pause step (true); nothing is stepped or drawn
+//   until focus or the foreground comes back, which shows "PAUSED": a tap resumes (the pause step
+//   false), so the run never goes on under a thumb that was not ready.
 //   F3: the frame-rate overlay on / off. Every key pressed is also told to onKeyDown.
-// Haptic taps go to the device's rumble where it has one.
+// With an autopilot input source (the bot) the world reads it until the player's first touch,
+// which hands control back for good. Haptic taps go to the device's rumble where it has one;
+// sounds go to the audio device, silent while the world stands still.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/sdl/frame_drawer.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_haptics.h"
 #include "platform/sdl/sdl_pointer_input.h"
 #include "platform/sdl/sdl_window.h"
@@ -55,11 +60,20 @@ class WindowRunner {
 
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  // The world stands still: in the background, or behind the pause panel or "PAUSED".
   bool paused() const { return paused_; }
+  bool inBackground() const { return background_; }
+  const PauseScreen& pauseScreen() const { return drawer_.pause(); }
+  // Opens the pause panel as Esc does (the pause step when the world was running).
+  void openPausePanel();
+  // An input source that plays instead of the pointer until the first touch (null: none).
+  void setAutopilot(InputSource* source);
+  bool autopilotActive() const { return autopilot_ != nullptr; }
   // The application's quit step has been sent (the progress is saved).
   bool quitSent() const { return quitSent_; }
   std::uint64_t framesRun() const { return frames_; }
   const SdlPointerInput& pointer() const { return pointer_; }
+  SdlAudio& audio() { return audio_; }
   FrameDrawer& drawer() { return drawer_; }
   World& world() { return world_; }
   const std::string& error() const { return error_; }
@@ -74,6 +88,10 @@ class WindowRunner {
 
  private:
   void setPaused(bool paused);
+  void background(bool away);
+  void resume();
+  // A finger event while the pause screen shows: its answer to a release.
+  void pauseScreenTap(const SDL_Event& event);
   void pace(std::uint64_t frameStartTicks);
 
   World& world_;
@@ -81,8 +99,11 @@ class WindowRunner {
   FrameDrawer drawer_;
   SdlPointerInput pointer_;
   SdlHaptics haptics_;
+  SdlAudio audio_;
   bool quitRequested_ = false;
   bool paused_ = false;
+  bool background_ = false;
+  InputSource* autopilot_ = nullptr;
   bool quitSent_ = false;
   std::uint64_t frames_ = 0;
   std::string error_;

@@ -5,7 +5,8 @@
 namespace engine {
 
 void TextMesh::reflect(Fields<TextMesh>& f) {
-  f.field("text", &TextMesh::text_).field("fontSize", &TextMesh::fontSize_).field("color", &TextMesh::color_);
+  f.field("text", &TextMesh::text_).field("fontSize", &TextMesh::fontSize_).field("color", &TextMesh::color_)
+      .field("yields", &TextMesh::yields_);
 }
 
 }  // namespace engine

@@ -19,11 +19,16 @@ class TextMesh : public Component {
   void setFontSize(float size) { fontSize_ = size; }
   Color color() const { return color_; }
   void setColor(Color c) { color_ = c; }
+  // A label that gives way: not drawn while it overlaps another label on screen (a marker's label
+  // passing over an obstacle's number).
+  bool yields() const { return yields_; }
+  void setYields(bool on) { yields_ = on; }
 
  private:
   std::string text_;
   float fontSize_ = 1;           // line height in world units (the object's scale applies on top)
   Color color_ = Color::white();
+  bool yields_ = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// Turns what the game announces into sounds (world.system<Sounds>()): a colour taken, money, a
+// gate's skill, an obstacle hit, the brush growing, painting (a loop while the brush paints), the
+// result, a purchase, the start tap. Lives as long as a window run; headless runs make no sound.
+#include "core/skill_types.h"
+#include "platform/math/color.h"
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace app {
+
+class GameSounds {
+ public:
+  explicit GameSounds(engine::World& world);
+  ~GameSounds();
+  GameSounds(const GameSounds&) = delete;
+  GameSounds& operator=(const GameSounds&) = delete;
+
+ private:
+  void collected(engine::GameObject* item, engine::Color color);
+  void money();
+  void skill(SkillTypes type, float amount);
+  void obstacle();
+  void evolve();
+  void painting(float amount);
+  void paintingOver();
+  void won();
+  void lost();
+  void purchase();
+  void started();
+  void finishMoney(float amount);
+
+  engine::World& world_;
+};
+
+}  // namespace app

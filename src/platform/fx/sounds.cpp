@@ -1,0 +1,41 @@
+#include "platform/fx/sounds.h"
+
+namespace engine {
+
+void Sounds::play(SoundCue cue) {
+  if (!enabled_) {
+    ++muted_;
+    return;
+  }
+  ++counts_[static_cast<std::size_t>(cue)];
+  if (backend_.play) backend_.play(cue);
+}
+
+void Sounds::startLoop(SoundCue cue) {
+  if (loop_ == cue) return;
+  loop_ = cue;
+  sendLoop();
+}
+
+void Sounds::stopLoop() {
+  if (!loop_) return;
+  loop_.reset();
+  sendLoop();
+}
+
+void Sounds::setEnabled(bool on) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  sendLoop();
+}
+
+void Sounds::setBackend(Backend backend) {
+  backend_ = std::move(backend);
+  sendLoop();
+}
+
+void Sounds::sendLoop() {
+  if (backend_.loop) backend_.loop(enabled_ ? loop_ : std::nullopt);
+}
+
+}  // namespace engine

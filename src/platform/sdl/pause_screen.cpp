@@ -1,0 +1,91 @@
+#include "platform/sdl/pause_screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <GLES3/gl3.h>
+
+namespace engine {
+namespace {
+
+constexpr float kTitleY = 230;    // canvas units above the centre
+constexpr float kResumeY = 20;
+constexpr float kQuitY = -190;
+constexpr float kTitleHeight = 110;
+constexpr float kButtonTextHeight = 72;
+constexpr float kHintHeight = 60;
+constexpr float kHintY = -40;
+
+float scaleOf(Vec2 viewport) { return std::min(viewport.x / 1080.0f, viewport.y / 1920.0f); }
+
+}  // namespace
+
+PauseScreen::Box PauseScreen::box(Vec2 viewport, Vec2 size, float offsetY) {
+  const float s = scaleOf(viewport);
+  const Vec2 c{viewport.x * 0.5f, viewport.y * 0.5f + offsetY * s};
+  return {{c.x - size.x * s * 0.5f, c.y - size.y * s * 0.5f}, {c.x + size.x * s * 0.5f, c.y + size.y * s * 0.5f}};
+}
+
+PauseScreen::Action PauseScreen::tap(Vec2 point, Vec2 viewport) const {
+  switch (mode_) {
+    case Mode::Hidden: return Action::None;
+    case Mode::Paused: return Action::Resume;  // anywhere
+    case Mode::Menu:
+      if (box(viewport, kButtonSize, kResumeY).contains(point)) return Action::Resume;
+      if (box(viewport, kButtonSize, kQuitY).contains(point)) return Action::Quit;
+      return Action::None;
+  }
+  return Action::None;
+}
+
+std::vector<std::string> PauseScreen::texts() const {
+  switch (mode_) {
+    case Mode::Hidden: return {};
+    case Mode::Paused: return {"PAUSED", "TAP TO RESUME"};
+    case Mode::Menu: return {"PAUSED", "RESUME", "QUIT"};
+  }
+  return {};
+}
+
+std::vector<PauseScreen::Label> PauseScreen::buttons(Vec2 viewport) const {
+  if (mode_ != Mode::Menu) return {};
+  const Box resume = box(viewport, kButtonSize, kResumeY), quit = box(viewport, kButtonSize, kQuitY);
+  auto centre = [](const Box& b) { return Vec2{(b.min.x + b.max.x) * 0.5f, (b.min.y + b.max.y) * 0.5f}; };
+  return {{"RESUME", centre(resume)}, {"QUIT", centre(quit)}};
+}
+
+void PauseScreen::drawText(const std::string& text, Vec2 viewport, float offsetY, float lineHeight, Color color) {
+  const int height = static_cast<int>(std::lround(lineHeight * scaleOf(viewport)));
+  const GlTexture* texture = text_.get(text, height, 0, TextCache::Align::Center);
+  if (!texture) return;
+  const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+  const Box at = box(viewport, {0, 0}, offsetY);
+  quads_.drawRect(std::round(at.min.x - w * 0.5f), std::round(at.min.y - h * 0.5f), w, h, color, texture);
+}
+
+void PauseScreen::draw(Vec2 viewport) {
+  if (mode_ == Mode::Hidden || viewport.x <= 0 || viewport.y <= 0) return;
+  glViewport(0, 0, static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(viewport.y));
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  quads_.begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
+  quads_.drawRect(0, 0, viewport.x, viewport.y, kDim);  // the whole window, at any shape
+  const Color ink{0.16f, 0.18f, 0.24f, 1};
+  if (mode_ == Mode::Paused) {
+    drawText("PAUSED", viewport, 120, kTitleHeight * 1.3f, Color::white());
+    drawText("TAP TO RESUME", viewport, kHintY, kHintHeight, Color::white());
+  } else {
+    const Box panel = box(viewport, kPanelSize, 20);
+    quads_.drawRect(panel.min.x, panel.min.y, panel.max.x - panel.min.x, panel.max.y - panel.min.y, kPanel);
+    drawText("PAUSED", viewport, kTitleY, kTitleHeight, ink);
+    for (const auto& [label, y] : {std::pair<const char*, float>{"RESUME", kResumeY}, {"QUIT", kQuitY}}) {
+      const Box b = box(viewport, kButtonSize, y);
+      quads_.drawRect(b.min.x, b.min.y, b.max.x - b.min.x, b.max.y - b.min.y, kButton);
+      drawText(label, viewport, y, kButtonTextHeight, Color::white());
+    }
+  }
+  glDisable(GL_BLEND);
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#include "platform/sdl/sound_synth.h"
+
+#include <cmath>
+#include <algorithm>
+#include <cstdint>
+
+namespace engine {
+namespace {
+
+constexpr float kTwoPi = 6.28318530718f;
+
+// One voice: a tone sliding from `from` to `to` hertz over `seconds`, with a fast attack and an
+// exponential decay, optionally mixed with noise and a square edge.
+struct Tone {
+  float from, to, seconds;
+  float decay = 6;     // per second
+  float noise = 0;     // share of white noise
+  float square = 0;    // share of square wave
+  float gain = 0.5f;
+  float delay = 0;     // seconds of silence first
+};
+
+void add(std::vector<float>& out, int rate, const Tone& t, std::uint32_t& seed) {
+  const int start = static_cast<int>(t.delay * static_cast<float>(rate));
+  const int n = static_cast<int>(t.seconds * static_cast<float>(rate));
+  if (out.size() < static_cast<std::size_t>(start + n)) out.resize(static_cast<std::size_t>(start + n), 0.0f);
+  float phase = 0;
+  for (int i = 0; i < n; ++i) {
+    const float s = static_cast<float>(i) / static_cast<float>(rate);
+    const float k = static_cast<float>(i) / static_cast<float>(n);
+    const float freq = t.from + (t.to - t.from) * k;
+    phase += kTwoPi * freq / static_cast<float>(rate);
+    const float attack = std::min(1.0f, s / 0.004f);
+    const float env = attack * std::exp(-t.decay * s) * (1 - k * k * k);
+    seed = seed * 1664525u + 1013904223u;
+    const float white = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+    const float sine = std::sin(phase);
+    const float sq = sine >= 0 ? 1.0f : -1.0f;
+    const float v = sine * (1 - t.noise - t.square) + white * t.noise + sq * t.square;
+    out[static_cast<std::size_t>(start + i)] += v * env * t.gain;
+  }
+}
+
+}  // namespace
+
+std::vector<float> SoundSynth::render(SoundCue cue, int rate) {
+  std::vector<float> out;
+  std::uint32_t seed = 0x5EEDu + static_cast<std::uint32_t>(cue);
+  auto tone = [&](Tone t) { add(out, rate, t, seed); };
+  switch (cue) {
+    case SoundCue::Pickup: tone({660, 990, 0.12f, 18, 0, 0.1f, 0.45f}); break;
+    case SoundCue::BottleFill: tone({300, 700, 0.12f, 14, 0.05f, 0, 0.25f}); break;  // one per bullet: short
+    case SoundCue::BottleRelease: tone({700, 250, 0.3f, 6, 0.1f, 0, 0.35f}); break;
+    case SoundCue::Money:
+      tone({1320, 1320, 0.08f, 20, 0, 0.2f, 0.35f});
+      tone({1760, 1760, 0.16f, 14, 0, 0.2f, 0.35f, 0.06f});
+      break;
+    case SoundCue::Gate: tone({440, 880, 0.25f, 8, 0, 0.3f, 0.35f}); break;
+    case SoundCue::Bounce: tone({220, 90, 0.25f, 10, 0.2f, 0, 0.6f}); break;
+    case SoundCue::Hit: tone({160, 120, 0.12f, 25, 0.5f, 0, 0.6f}); break;
+    case SoundCue::Break:
+      tone({400, 80, 0.35f, 9, 0.75f, 0, 0.6f});
+      break;
+    case SoundCue::Paint: {
+      // A soft brushing hiss, one period long enough not to be heard as a loop.
+      const int n = rate / 2;
+      out.assign(static_cast<std::size_t>(n), 0.0f);
+      float low = 0;
+      for (int i = 0; i < n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float white = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+        low += (white - low) * 0.08f;
+        const float wobble = 0.75f + 0.25f * std::sin(kTwoPi * 4.0f * static_cast<float>(i) / static_cast<float>(n));
+        out[static_cast<std::size_t>(i)] = low * wobble * 0.6f;
+      }
+      break;
+    }
+    case SoundCue::Evolve:
+      for (int i = 0; i < 4; ++i)
+        tone({523.25f * std::pow(1.26f, static_cast<float>(i)), 523.25f * std::pow(1.26f, static_cast<float>(i)), 0.18f, 8, 0, 0.15f, 0.3f,
+              0.07f * static_cast<float>(i)});
+      break;
+    case SoundCue::Win:
+      for (int i = 0; i < 3; ++i)
+        tone({523.25f * std::pow(1.335f, static_cast<float>(i)), 523.25f * std::pow(1.335f, static_cast<float>(i)), 0.35f, 4, 0, 0.25f,
+              0.3f, 0.12f * static_cast<float>(i)});
+      break;
+    case SoundCue::Lose:
+      tone({392, 370, 0.3f, 3, 0, 0.2f, 0.3f});
+      tone({330, 260, 0.5f, 3, 0, 0.2f, 0.3f, 0.25f});
+      break;
+    case SoundCue::Click: tone({1200, 900, 0.04f, 60, 0.1f, 0, 0.35f}); break;
+    case SoundCue::Purchase:
+      tone({880, 880, 0.07f, 20, 0, 0.25f, 0.35f});
+      tone({1320, 1320, 0.2f, 10, 0, 0.25f, 0.35f, 0.07f});
+      break;
+  }
+  for (float& v : out) v = std::clamp(v, -1.0f, 1.0f);
+  return out;
+}
+
+}  // namespace engine
