@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
+#include "platform/math/bit_cast.h"
 #include <cerrno>
 #include <cstdint>
 #include <limits>
@@ -39,7 +39,7 @@ std::string ValueOf(const PersistData& record, const PersistField<PersistData>& 
         if constexpr (std::is_same_v<decltype(member), int PersistData::*>) {
           return "int " + std::to_string(record.*member);
         } else {
-          return "float bits " + std::to_string(std::bit_cast<std::uint32_t>(record.*member));
+          return "float bits " + std::to_string(engine::bitCast<std::uint32_t>(record.*member));
         }
       },
       field.member);
