@@ -1,6 +1,7 @@
 #include "app/window_run.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/app_runner.h"
@@ -58,6 +59,16 @@ WindowFacts factsOf(engine::WindowRunner& runner) {
           runner.drawer().overlay().counter().framesPerSecond()};
 }
 
+// What a window run keeps for its whole length. On the heap, since in a browser the frame loop
+// outlives the call that starts it.
+struct WindowSession {
+  engine::World world;
+  std::shared_ptr<engine::JsonSceneSource> build;
+  std::optional<engine::WindowRunner> runner;
+  std::optional<WindowStateFile> state;
+  bool stateFailed = false;
+};
+
 int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostream& err) {
   // The player's files live in SDL's per-application folder unless --data-dir names another.
   std::filesystem::path folder = options.dataDir ? std::filesystem::path(*options.dataDir)
@@ -71,38 +82,42 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
   const std::string assets = engine::assetRoot();
   if (std::string problem = loadLayers(assets); !problem.empty()) return fail(problem, err);
   std::string error;
-  std::shared_ptr<engine::JsonSceneSource> build = engine::JsonSceneSource::create(assets, error);
-  if (!build) return fail("cannot read the level data:\n" + error, err);
+  auto session = std::make_unique<WindowSession>();
+  session->build = engine::JsonSceneSource::create(assets, error);
+  if (!session->build) return fail("cannot read the level data:\n" + error, err);
 
-  engine::World world;
-  world.setSceneSource(build);
+  engine::World& world = session->world;
+  world.setSceneSource(session->build);
   world.random().setSeed(options.seed);
-  if (!build->loadResources(world.resources(), error)) return fail("cannot read the resources:\n" + error, err);
+  if (!session->build->loadResources(world.resources(), error)) return fail("cannot read the resources:\n" + error, err);
 
-  engine::WindowRunner runner(world, window);
+  engine::WindowRunner& runner = session->runner.emplace(world, window);
   if (!runner.init()) return fail("cannot draw: " + runner.error(), err);
   if (!runner.warning().empty()) err << AppVersion::name() << ": " << runner.warning() << "\n";
-  if (build->sceneCount() == 0) return fail("the build lists no scene to boot", err);
+  if (session->build->sceneCount() == 0) return fail("the build lists no scene to boot", err);
   world.loadScene(0);
   if (!world.applyPendingLoad()) return fail(world.lastLoadError(), err);
 
-  std::optional<WindowStateFile> state;
-  if (options.stateFile) state.emplace(*options.stateFile);
-  bool stateFailed = false;
-  runner.onFrame = [&](engine::WindowRunner& r) {
-    if (!state) return;
+  if (options.stateFile) session->state.emplace(*options.stateFile);
+  WindowSession* s = session.get();
+  std::ostream* out = &err;
+  runner.onFrame = [s, out](engine::WindowRunner& r) {
+    if (!s->state) return;
     WindowFacts facts = factsOf(r);
     facts.quit = r.quitSent();
-    if (!state->update(world, facts, facts.quit) && !stateFailed) {
-      stateFailed = true;
-      err << AppVersion::name() << ": " << state->error() << "\n";
+    if (!s->state->update(s->world, facts, facts.quit) && !s->stateFailed) {
+      s->stateFailed = true;
+      *out << AppVersion::name() << ": " << s->state->error() << "\n";
     }
   };
   engine::WindowRunner::Options run;
   run.frames = options.frames;
   run.screenshot = options.screenshot.value_or("");
+#ifdef __EMSCRIPTEN__
+  session.release();  // the page's frame loop uses it from here on, for as long as the page lives
+#endif
   if (!runner.run(run)) return fail(runner.error(), err);
-  return stateFailed ? AppRunner::ExitRuntimeError : AppRunner::ExitOk;
+  return s->stateFailed ? AppRunner::ExitRuntimeError : AppRunner::ExitOk;
 }
 
 #endif
@@ -112,11 +127,16 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
 std::optional<int> runWindow(const CommandLineOptions& options, std::ostream& err) {
 #if SD_HAVE_SDL
   if (std::string why = engine::SdlWindow::noDisplayReason(); !why.empty()) return noWindow(options, "no display (" + why + ")", err);
-  engine::SdlWindow window;
+  auto window = std::make_unique<engine::SdlWindow>();
   std::string error;
-  if (!window.open(engine::SdlWindow::Options{}, error)) return noWindow(options, "no display (" + error + ")", err);
+  if (!window->open(engine::SdlWindow::Options{}, error)) return noWindow(options, "no display (" + error + ")", err);
+#ifdef __EMSCRIPTEN__
+  engine::SdlWindow& open = *window.release();  // the page's frame loop draws into it until the page closes
+#else
+  engine::SdlWindow& open = *window;
+#endif
   try {
-    return play(options, window, err);
+    return play(options, open, err);
   } catch (const std::exception& e) {
     err << AppVersion::name() << ": " << e.what() << "\n";
     return AppRunner::ExitRuntimeError;

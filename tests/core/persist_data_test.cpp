@@ -5,6 +5,7 @@
 #include "platform/math/bit_cast.h"
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <string>
@@ -337,12 +338,13 @@ TEST_F(PersistDataTest, FailedSaveLeavesTheOldFileAndKeepsTheRecordInMemory) {
   struct Case {
     const char* name;
     void (*install)(engine::FileSystemCalls&);
-    const char* reason;
+    std::string reason;
   };
   const Case cases[] = {
-      {"write", [](engine::FileSystemCalls& c) { c.write = FullDisk; }, "No space left on device"},
-      {"fsync", [](engine::FileSystemCalls& c) { c.fsync = FailingFsync; }, "Input/output error"},
-      {"rename", [](engine::FileSystemCalls& c) { c.rename = FailingRename; }, "Permission denied"},
+      // The C library's own texts for the errors (glibc and the web build's differ).
+      {"write", [](engine::FileSystemCalls& c) { c.write = FullDisk; }, std::strerror(ENOSPC)},
+      {"fsync", [](engine::FileSystemCalls& c) { c.fsync = FailingFsync; }, std::strerror(EIO)},
+      {"rename", [](engine::FileSystemCalls& c) { c.rename = FailingRename; }, std::strerror(EACCES)},
   };
   PersistData& record = Record();
   record.Money = 100.0f;

@@ -73,6 +73,9 @@ class WindowRunner {
  private:
   void setPaused(bool paused);
   void pace(std::uint64_t frameStartTicks);
+  void begin(const Options& options);
+  bool loopOnce();
+  bool finish();
 
   World& world_;
   SdlWindow& window_;
@@ -83,6 +86,11 @@ class WindowRunner {
   bool paused_ = false;
   bool quitSent_ = false;
   std::uint64_t frames_ = 0;
+  Options options_;
+  std::uint64_t last_ = 0;  // performance counter at the last frame
+  bool shot_ = false;
+  bool ok_ = true;
+  bool failed_ = false;
   std::string error_;
   std::string warning_;
 };
