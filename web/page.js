@@ -10,6 +10,10 @@
   var notice = document.getElementById('notice');
   var started = false;
   var stateFile = '/tmp/swatch-dash-state.json';
+  // "?args=--headless --autoplay --levels 3" runs the game's own command line instead (measuring).
+  var query = new URLSearchParams(window.location.search).get('args');
+  var lines = [];
+  var timing = {};
 
   function showNotice(text) {
     notice.textContent = text;
@@ -44,17 +48,19 @@
 
   window.Module = {
     canvas: canvas,
-    arguments: ['--state-file', stateFile],
+    arguments: query ? query.split(' ').filter(Boolean) : ['--state-file', stateFile],
     onStorageFailure: showNotice,
-    print: function (text) { console.log(text); },
-    printErr: function (text) { console.warn(text); },
+    print: function (text) { lines.push(text); console.log(text); },
+    printErr: function (text) { lines.push(text); console.warn(text); },
     setStatus: function (text) {
       var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
       if (m) bar.style.width = Math.round(100 * Number(m[1]) / Number(m[2])) + '%';
       if (text) status.textContent = text.replace(/\(.*\)/, '').trim() || 'Loading…';
     },
     monitorRunDependencies: function (left) { if (left === 0) bar.style.width = '100%'; },
+    postRun: [function () { timing.mainEnded = performance.now(); }],
     onRuntimeInitialized: function () {
+      timing.mainStarts = performance.now();
       started = true;
       loading.style.display = 'none';
     },
@@ -65,6 +71,8 @@
   window.swatchDash = {
     started: function () { return started; },
     pixelRatio: function () { return window.devicePixelRatio || 1; },
+    output: function () { return lines.slice(); },
+    timing: function () { return timing; },
     state: function () {
       try {
         return JSON.parse(Module['FS'].readFile(stateFile, { encoding: 'utf8' }));
