@@ -15,7 +15,9 @@
   var lines = [];
   var timing = {};
 
+  var notices = [];
   function showNotice(text) {
+    notices.push(text);
     notice.textContent = text;
     notice.style.display = 'block';
     setTimeout(function () { notice.style.display = 'none'; }, 8000);
@@ -73,6 +75,7 @@
     pixelRatio: function () { return window.devicePixelRatio || 1; },
     output: function () { return lines.slice(); },
     timing: function () { return timing; },
+    notices: function () { return notices.slice(); },
     state: function () {
       try {
         return JSON.parse(Module['FS'].readFile(stateFile, { encoding: 'utf8' }));

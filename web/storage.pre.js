@@ -12,16 +12,20 @@ Module['preRun'].push(function () {
     var text = what + (err ? ' (' + (err.message || err.name || err) + ')' : '');
     if (Module['onStorageFailure']) Module['onStorageFailure'](text);
   }
+  // Writes go back a moment after the last change, so that a save's steps (write the temporary,
+  // rename it over the old file) are all done; a write that races a newer save is tried again
+  // before it counts as a failure.
   var flushing = false;
   var again = false;
-  function flush() {
-    if (flushing) {
-      again = true;
-      return;
-    }
+  var timer = null;
+  function write(attempt) {
     flushing = true;
     FS.syncfs(false, function (err) {
       flushing = false;
+      if (err && attempt === 0) {
+        setTimeout(function () { write(1); }, 200);
+        return;
+      }
       if (err) report('Progress cannot be kept in this browser; the game goes on without saving', err);
       if (again) {
         again = false;
@@ -29,7 +33,21 @@ Module['preRun'].push(function () {
       }
     });
   }
-  Module['flushStorage'] = flush;
+  function flush() {
+    if (flushing) {
+      again = true;
+      return;
+    }
+    if (timer === null) timer = setTimeout(function () { timer = null; write(0); }, 20);
+  }
+  // Now, for pagehide: the page may be gone before a timer fires.
+  function flushNow() {
+    if (timer !== null) clearTimeout(timer);
+    timer = null;
+    if (flushing) again = true;
+    else write(0);
+  }
+  Module['flushStorage'] = flushNow;
   FS.mkdir(root);
   try {
     FS.mount(IDBFS, {}, root);

@@ -255,6 +255,7 @@ def main():
         level2 = any("LEVEL 2" in t.upper() for t in state["texts"])
         check(level2, f"CONTINUE loaded level 2 (scene {scene1} -> {state['scene']})")
 
+        notices = browser.evaluate("swatchDash.notices()")
         # The progress is in IndexedDB: a reload comes back to level 2.
         browser.call("Page.reload")
         time.sleep(0.5)
@@ -264,6 +265,8 @@ def main():
         check(progress.get("CurrentLevel") == 2 and any("LEVEL 2" in t.upper() for t in state["texts"]),
               f"after a reload the progress holds level 2 and the game shows it (scene {state['scene']}, "
               f"texts {state['texts']})")
+        notices += browser.evaluate("swatchDash.notices()")
+        check(notices == [], f"no storage failure reported {notices if notices else ''}".strip())
         check(not browser.errors, f"no script errors on the page {browser.errors if browser.errors else ''}".strip())
         with open(os.path.join(ARTIFACTS, "timing.json"), "w") as f:
             json.dump({"firstFrameSeconds": round(first_frame, 2)}, f)
