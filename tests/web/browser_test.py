@@ -4,7 +4,8 @@
 Serves build/web/page on 127.0.0.1, opens it at 540x960 with touch emulation, waits for the first
 frame, taps the track to start, drags to steer, waits (on the state the page exposes, never on
 time) until level 1 ends, taps CONTINUE, checks level 2 loaded, reloads and checks the progress
-survived. Screenshots at start, mid-run and on the end screen are checked (portrait, not blank)
+survived, then reloads with storage switched off (one notice, play goes on). Screenshots at start,
+mid-run and on the end screen are checked (portrait, not blank)
 and kept in the artifacts folder. Ends with "N passed, N failed".
 
   tests/web/browser_test.py [PAGE_DIR] [ARTIFACTS_DIR]
@@ -268,6 +269,17 @@ def main():
         notices += browser.evaluate("swatchDash.notices()")
         check(notices == [], f"no storage failure reported {notices if notices else ''}".strip())
         check(not browser.errors, f"no script errors on the page {browser.errors if browser.errors else ''}".strip())
+
+        # Without storage (private mode): one notice on screen, and the game plays on from memory.
+        browser.call("Page.addScriptToEvaluateOnNewDocument", source=(
+            "Object.defineProperty(window, 'indexedDB', {get() { throw new Error('storage is off'); }});"))
+        browser.call("Page.reload")
+        time.sleep(0.5)
+        state = browser.wait_for("the page without storage", lambda s: s["frames"] >= 10 and s["tapPrompt"])
+        browser.tap(WIDTH / 2, HEIGHT * 0.42)
+        browser.wait_for("the run to start without storage", lambda s: s["playState"] == "Run")
+        notices = browser.evaluate("swatchDash.notices()")
+        check(len(notices) == 1, f"without storage one notice is shown and the run goes on ({notices})")
         with open(os.path.join(ARTIFACTS, "timing.json"), "w") as f:
             json.dump({"firstFrameSeconds": round(first_frame, 2)}, f)
     except Failure as e:
