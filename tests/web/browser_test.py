@@ -245,6 +245,15 @@ def main():
         check(x1 > x0, f"the drag steered the player (x {x0:.3f} -> {x1:.3f})")
         check_picture(browser.screenshot("mid.png"), "mid-run")
 
+        # Hiding the page pauses the game (no frames run); showing it again goes on.
+        browser.evaluate("Module._sd_web_page_hidden(1)")
+        frames = browser.state()["frames"]
+        time.sleep(1.0)
+        still = browser.state()["frames"]
+        browser.evaluate("Module._sd_web_page_hidden(0)")
+        browser.wait_for("frames after the page shows again", lambda s: s["frames"] > still + 5)
+        check(still - frames <= 1, f"a hidden page runs no frames ({frames} -> {still}), and goes on when shown")
+
         state = browser.wait_for("the level to end", lambda s: s["playState"] in ("Finish", "Dead"), WAIT * 4)
         state = browser.wait_for("the end screen's button", lambda s: end_button(s) is not None)
         button = end_button(state)

@@ -42,6 +42,7 @@ class WindowRunner {
   // Runs until the window closes, Esc, or Options::frames; the quit step runs at the end. False,
   // with error(), when a scene load failed (no quit step then, as in headless runs) or the
   // screenshot could not be written.
+  // In a browser the page calls each frame instead, and this call does not return.
   bool run(const Options& options);
 
   // One SDL event as the loop treats it (tests push their own).
