@@ -26,18 +26,25 @@ trap 'rm -rf "$work"' EXIT
 stage="$prefix.part-$$"
 rm -rf "$stage"
 mkdir -p "$stage"
+trap 'rm -rf "$work" "$stage"' EXIT
 cd "$work"
+log="$work/build.log"
+# Runs a step with its output in the log; on a failure the log's end is shown.
+step() { "$@" >>"$log" 2>&1 || { tail -n 40 "$log" >&2; echo "web deps: failed: $*" >&2; return 1; }; }
 fetch() {  # source package, upstream version: unpacks into $work/<package>-<version>
-  apt-get source -qq --download-only "$1=$(apt-cache showsrc "$1" | awk -v v="$2" '$1 == "Version:" && index($2, v) == 1 {print $2; exit}')" >/dev/null
-  dpkg-source -x --skip-patches "$(ls "$1"_"$2"*.dsc | head -n1)" "$1-$2" >/dev/null
+  local version
+  version="$(apt-cache showsrc "$1" | awk -v v="$2" '$1 == "Version:" && index($2, v) == 1 {print $2; exit}')"
+  [[ -n "$version" ]] || { echo "web deps: no source package $1 $2 in the apt sources" >&2; return 1; }
+  step apt-get source -qq --download-only "$1=$version"
+  step dpkg-source -x --skip-patches "$(ls "$1"_"$2"*.dsc | head -n1)" "$1-$2"
 }
 build() {  # source folder, extra cmake options...
   local src="$1"; shift
-  emcmake cmake -S "$src" -B "$src/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  step emcmake cmake -S "$src" -B "$src/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_PREFIX_PATH="$stage" -DCMAKE_FIND_ROOT_PATH="$stage" \
-    -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
-  cmake --build "$src/build-web" -j "$jobs" >/dev/null
-  cmake --install "$src/build-web" >/dev/null
+    -DBUILD_SHARED_LIBS=OFF "$@"
+  step cmake --build "$src/build-web" -j "$jobs"
+  step cmake --install "$src/build-web"
 }
 echo "web deps: SDL2 2.26.5 (a few minutes)" >&2
 fetch libsdl2 2.26.5
