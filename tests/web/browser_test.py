@@ -4,7 +4,8 @@
 Serves build/web/page on 127.0.0.1, opens it at 540x960 with touch emulation, waits for the first
 frame, taps the track to start, drags to steer, waits (on the state the page exposes, never on
 time) until level 1 ends, taps CONTINUE, checks level 2 loaded, reloads and checks the progress
-survived, then reloads with storage switched off (one notice, play goes on). Screenshots at start,
+survived, then reloads with storage switched off (one notice, play goes on) and checks the drawing
+buffer at pixel ratio 2 and after a resize. Screenshots at start,
 mid-run and on the end screen are checked (portrait, not blank)
 and kept in the artifacts folder. Ends with "N passed, N failed".
 
@@ -289,6 +290,13 @@ def main():
         browser.wait_for("the run to start without storage", lambda s: s["playState"] == "Run")
         notices = browser.evaluate("swatchDash.notices()")
         check(len(notices) == 1, f"without storage one notice is shown and the run goes on ({notices})")
+
+        # A high-density screen, then a rotation-like resize: the drawing buffer follows at full density.
+        browser.call("Emulation.setDeviceMetricsOverride", width=360, height=640, deviceScaleFactor=2, mobile=True)
+        browser.wait_for("a 720x1280 drawing buffer", lambda s: s["screen"] == [720, 1280])
+        browser.call("Emulation.setDeviceMetricsOverride", width=400, height=800, deviceScaleFactor=2, mobile=True)
+        browser.wait_for("an 800x1600 drawing buffer", lambda s: s["screen"] == [800, 1600])
+        check(True, "the drawing buffer is the page size times the pixel ratio, and follows a resize")
         with open(os.path.join(ARTIFACTS, "timing.json"), "w") as f:
             json.dump({"firstFrameSeconds": round(first_frame, 2)}, f)
     except Failure as e:
