@@ -111,7 +111,7 @@ void WindowRunner::pace(std::uint64_t frameStartTicks) {
 bool WindowRunner::run(const Options& options) {
   begin(options);
 #ifdef __EMSCRIPTEN__
-  // The browser calls each frame; this call never returns (the caller's objects stay alive).
+  // The browser calls each frame; this call never returns (what the loop uses is on the heap).
   web::setPageHiddenHandler([this](bool hidden) { setPaused(hidden); });
   web::runFrames([this] { return loopOnce(); }, [this] { finish(); });
 #else
@@ -127,10 +127,12 @@ void WindowRunner::begin(const Options& options) {
   last_ = SDL_GetPerformanceCounter();
   shot_ = false;
   ok_ = true;
+  failed_ = false;
 }
 
 // One pass of the frame loop: events, then a frame unless paused. False when the loop ends.
 bool WindowRunner::loopOnce() {
+  if (quitRequested_) return false;
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   SDL_Event event;
   while (SDL_PollEvent(&event)) handleEvent(event);
