@@ -4,7 +4,8 @@
 Serves build/web/page on 127.0.0.1, opens it at 540x960 with touch emulation, waits for the first
 frame, taps the track to start, drags to steer, waits (on the state the page exposes, never on
 time) until level 1 ends, taps CONTINUE, checks level 2 loaded, reloads and checks the progress
-survived, then reloads with storage switched off (one notice, play goes on) and checks the drawing
+survived, reloads offline (the worker serves the page), then with storage switched off (one
+notice, play goes on), and checks the drawing
 buffer at pixel ratio 2 and after a resize. Screenshots at start,
 mid-run and on the end screen are checked (portrait, not blank)
 and kept in the artifacts folder. Ends with "N passed, N failed".
@@ -95,8 +96,8 @@ class Browser:
                     raise Failure(f"{method}: {message['error']}")
                 return message.get("result", {})
 
-    def evaluate(self, expression):
-        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
+    def evaluate(self, expression, wait=False):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=wait)
         if "exceptionDetails" in result:
             return None
         return result["result"].get("value")
@@ -279,6 +280,18 @@ def main():
         notices += browser.evaluate("swatchDash.notices()")
         check(notices == [], f"no storage failure reported {notices if notices else ''}".strip())
         check(not browser.errors, f"no script errors on the page {browser.errors if browser.errors else ''}".strip())
+
+        # After the first visit the offline worker has every file: with the network off the page
+        # still loads and plays.
+        worker = browser.evaluate(
+            "navigator.serviceWorker.ready.then(r => !!r.active && !!navigator.serviceWorker.controller)", wait=True)
+        browser.call("Network.enable")
+        browser.call("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1, uploadThroughput=-1)
+        browser.call("Page.reload")
+        time.sleep(0.5)
+        state = browser.wait_for("the page offline", lambda s: s["frames"] >= 10 and s["tapPrompt"])
+        browser.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1, uploadThroughput=-1)
+        check(worker and any("LEVEL 2" in t.upper() for t in state["texts"]), "offline, the page loads from its worker and plays")
 
         # Without storage (private mode): one notice on screen, and the game plays on from memory.
         browser.call("Page.addScriptToEvaluateOnNewDocument", source=(
