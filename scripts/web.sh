@@ -22,7 +22,7 @@ while [[ $# -gt 0 ]]; do
     --port) port="${2:?--port needs a number}"; shift 2 ;;
     --build-only) serve=0; shift ;;
     --node) node=1; shift ;;
-    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown argument \"$1\" (see --help)" >&2; exit 2 ;;
   esac
 done
