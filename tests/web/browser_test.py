@@ -6,7 +6,7 @@ frame, taps the track to start, drags to steer, waits (on the state the page exp
 time) until level 1 ends, taps CONTINUE, checks level 2 loaded, reloads and checks the progress
 survived, reloads offline (the worker serves the page), then with storage switched off (one
 notice, play goes on), and checks the drawing
-buffer at pixel ratio 2 and after a resize. Screenshots at start,
+buffer at pixel ratio 2 and after a resize, and that a mouse click starts a run. Screenshots at start,
 mid-run and on the end screen are checked (portrait, not blank)
 and kept in the artifacts folder. Ends with "N passed, N failed".
 
@@ -310,6 +310,18 @@ def main():
         browser.call("Emulation.setDeviceMetricsOverride", width=400, height=800, deviceScaleFactor=2, mobile=True)
         browser.wait_for("an 800x1600 drawing buffer", lambda s: s["screen"] == [800, 1600])
         check(True, "the drawing buffer is the page size times the pixel ratio, and follows a resize")
+
+        # A desktop browser: no touch, the mouse is the finger.
+        browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
+        browser.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False)
+        browser.call("Page.reload")
+        time.sleep(0.5)
+        browser.wait_for("the page for the mouse", lambda s: s["frames"] >= 10 and s["tapPrompt"] and s["screen"] == [WIDTH, HEIGHT])
+        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+            browser.call("Input.dispatchMouseEvent", type=kind, x=WIDTH / 2, y=HEIGHT * 0.42, button="left", clickCount=1)
+            browser.wait_frames(2)
+        browser.wait_for("the run to start on a click", lambda s: s["playState"] == "Run")
+        check(True, "on a desktop browser a click starts the run")
         with open(os.path.join(ARTIFACTS, "timing.json"), "w") as f:
             json.dump({"firstFrameSeconds": round(first_frame, 2)}, f)
     except Failure as e:
