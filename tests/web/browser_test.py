@@ -284,7 +284,9 @@ def main():
         # After the first visit the offline worker has every file: with the network off the page
         # still loads and plays.
         worker = browser.evaluate(
-            "navigator.serviceWorker.ready.then(r => !!r.active && !!navigator.serviceWorker.controller)", wait=True)
+            "navigator.serviceWorker.controller ? true : new Promise(done => {"
+            "  navigator.serviceWorker.addEventListener('controllerchange', () => done(true));"
+            f"  setTimeout(() => done(!!navigator.serviceWorker.controller), {int(WAIT * 1000)}); }})", wait=True)
         browser.call("Network.enable")
         browser.call("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1, uploadThroughput=-1)
         browser.call("Page.reload")
