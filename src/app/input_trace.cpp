@@ -4,15 +4,13 @@
 #include <cmath>
 
 #include "platform/services/atomic_file.h"
+#include "platform/text/float_text.h"
 
 namespace app {
 namespace {
 
 void appendFloat(std::string& out, float value) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  (void)ec;
-  out.append(buffer, end);
+  out += engine::shortestText(value);
 }
 
 std::string flagsOf(const engine::PointerFrame& f) {
@@ -56,6 +54,8 @@ bool readWhole(std::string_view text, T& out) {
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && ptr == text.data() + text.size();
 }
+
+bool readWhole(std::string_view text, float& out) { return engine::readWholeFloat(text, out); }
 
 bool readFlags(std::string_view text, engine::PointerFrame& f) {
   if (text == "-") return true;

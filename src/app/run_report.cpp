@@ -5,24 +5,18 @@
 #include <cstdlib>
 
 #include "platform/services/atomic_file.h"
+#include "platform/text/float_text.h"
 
 namespace app {
 namespace {
 
 // A float as the double its shortest decimal text names: 0.1f is written 0.1, not 0.100000001.
 double shortest(float value) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  (void)ec;
-  *end = '\0';
-  return std::strtod(buffer, nullptr);
+  return std::strtod(engine::shortestText(value).c_str(), nullptr);
 }
 
 std::string text(float value) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  (void)ec;
-  return std::string(buffer, end);
+  return engine::shortestText(value);
 }
 
 // Bytes as megabytes with two decimals: "9.41 MB".

@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
+#include "platform/text/float_text.h"
 #include "player/player_controller.h"
 
 namespace app {
@@ -15,10 +16,7 @@ namespace {
 
 // A float as its shortest exact decimal text, so equal values always print alike.
 void appendFloat(std::string& out, float value) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  (void)ec;
-  out.append(buffer, end);
+  out += engine::shortestText(value);
 }
 
 // A coordinate in units of 1e-4, so tiny float differences below that do not count.

@@ -1,7 +1,10 @@
 #include "app/window_run.h"
 
 #include <filesystem>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_runner.h"
 #include "app/app_version.h"
@@ -91,6 +94,45 @@ void showSteerHint(engine::World& world, engine::SteerHint& hint) {
   hint.setVisible(player && state == PlayerStates::Idle && PersistData::Instance().CurrentLevel == 1);
 }
 
+// What a window run keeps for its whole length. On the heap, since in a browser the frame loop
+// outlives the call that starts it (so it holds its own copy of the options too).
+struct WindowSession {
+  explicit WindowSession(const CommandLineOptions& o) : options(o) {}
+  CommandLineOptions options;
+  engine::World world;
+  std::shared_ptr<engine::JsonSceneSource> build;
+  std::optional<engine::WindowRunner> runner;
+  std::optional<GameSounds> sounds;
+  std::optional<AutoplayBot> bot;
+  std::optional<LevelWatcher> watcher;
+  std::optional<LevelReload> reload;
+  std::uint64_t watched = 0;
+  WindowMoments moments;
+  std::vector<std::string> shots;
+  bool shotFailed = false;
+  std::optional<WindowStateFile> state;
+  bool stateFailed = false;
+};
+
+// Once per frame shown: the level watcher, the bot's level count, the first-run hint, the
+// pictures of --shots.
+void afterShownFrame(WindowSession& s, engine::WindowRunner& r, std::ostream& err) {
+  s.watched = r.framesRun();
+  s.watcher->afterFrame();
+  if (s.options.levels && s.watcher->closed().size() >= static_cast<std::size_t>(*s.options.levels)) r.requestQuit();
+  showSteerHint(s.world, r.drawer().hint());
+  const std::optional<std::string> moment = s.moments.afterFrame(s.world);
+  if (!moment || !s.options.shotsDir || s.shotFailed) return;
+  const std::string name = "L" + std::to_string(s.moments.level()) + "_" + *moment + ".png";
+  r.redraw();  // the frame just shown, drawn again into the back buffer to be read
+  if (r.saveScreenshot((std::filesystem::path(*s.options.shotsDir) / name).string())) {
+    s.shots.push_back(name);
+  } else {
+    s.shotFailed = true;
+    err << AppVersion::name() << ": " << r.error() << "\n";
+  }
+}
+
 int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostream& err) {
   // The player's files live in SDL's per-application folder unless --data-dir names another.
   std::filesystem::path folder = options.dataDir ? std::filesystem::path(*options.dataDir)
@@ -107,81 +149,65 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
 
   const std::string assets = engine::assetRoot();
   if (std::string problem = loadLayers(assets); !problem.empty()) return fail(problem, err);
-  std::shared_ptr<engine::JsonSceneSource> build = engine::JsonSceneSource::create(assets, error);
-  if (!build) return fail("cannot read the level data:\n" + error, err);
+  auto session = std::make_unique<WindowSession>(options);
+  session->build = engine::JsonSceneSource::create(assets, error);
+  if (!session->build) return fail("cannot read the level data:\n" + error, err);
   if (options.level)
-    if (std::string problem = LevelStart::apply(*options.level, build->sceneCount()); !problem.empty()) return fail(problem, err);
+    if (std::string problem = LevelStart::apply(*options.level, session->build->sceneCount()); !problem.empty())
+      return fail(problem, err);
 
-  engine::World world;
-  world.setSceneSource(build);
+  engine::World& world = session->world;
+  world.setSceneSource(session->build);
   world.random().setSeed(options.seed);
-  if (!build->loadResources(world.resources(), error)) return fail("cannot read the resources:\n" + error, err);
+  if (!session->build->loadResources(world.resources(), error)) return fail("cannot read the resources:\n" + error, err);
 
-  engine::WindowRunner runner(world, window);
+  engine::WindowRunner& runner = session->runner.emplace(world, window);
   if (!runner.init()) return fail("cannot draw: " + runner.error(), err);
   if (!runner.warning().empty()) err << AppVersion::name() << ": " << runner.warning() << "\n";
-  if (build->sceneCount() == 0) return fail("the build lists no scene to boot", err);
+  if (session->build->sceneCount() == 0) return fail("the build lists no scene to boot", err);
   world.loadScene(0);
   if (!world.applyPendingLoad()) return fail(world.lastLoadError(), err);
 
-  GameSounds sounds(world);
+  session->sounds.emplace(world);
   // --autoplay: the bot plays on screen at real speed until the player touches the screen; with
   // --levels N the run quits (and saves) once N levels are over, as a player closing the game.
-  std::optional<AutoplayBot> bot;
   if (options.autoplay) {
-    bot.emplace(world, BotSkill(BotSkill::parse(options.botSkill).value_or(BotSkillLevel::Expert), options.seed));
-    runner.setAutopilot(&*bot);
+    session->bot.emplace(world, BotSkill(BotSkill::parse(options.botSkill).value_or(BotSkillLevel::Expert), options.seed));
+    runner.setAutopilot(&*session->bot);
   }
-  LevelWatcher watcher(world, UINT64_MAX);
-  std::uint64_t watched = 0;
-  WindowMoments moments;
-  std::vector<std::string> shots;
-  bool shotFailed = false;
-
+  session->watcher.emplace(world, UINT64_MAX);
   if (options.shotsDir) {
     std::error_code ec;
     std::filesystem::create_directories(*options.shotsDir, ec);
     if (ec) return fail("cannot make the folder \"" + *options.shotsDir + "\" for --shots: " + ec.message(), err);
   }
-  std::optional<WindowStateFile> state;
-  if (options.stateFile) state.emplace(*options.stateFile);
-  bool stateFailed = false;
-  runner.onFrame = [&](engine::WindowRunner& r) {
-    if (r.framesRun() != watched) {
-      watched = r.framesRun();
-      watcher.afterFrame();
-      if (options.levels && watcher.closed().size() >= static_cast<std::size_t>(*options.levels)) r.requestQuit();
-      showSteerHint(world, r.drawer().hint());
-      const std::optional<std::string> moment = moments.afterFrame(world);
-      if (moment && options.shotsDir && !shotFailed) {
-        const std::string name = "L" + std::to_string(moments.level()) + "_" + *moment + ".png";
-        r.redraw();  // the frame just shown, drawn again into the back buffer to be read
-        if (r.saveScreenshot((std::filesystem::path(*options.shotsDir) / name).string())) {
-          shots.push_back(name);
-        } else {
-          shotFailed = true;
-          err << AppVersion::name() << ": " << r.error() << "\n";
-        }
-      }
-    }
-    if (!state) return;
+  if (options.stateFile) session->state.emplace(*options.stateFile);
+  session->reload.emplace(world, session->build, assets);  // F5: the level again, from disk
+
+  WindowSession* s = session.get();
+  std::ostream* out = &err;
+  runner.onFrame = [s, out](engine::WindowRunner& r) {
+    if (r.framesRun() != s->watched) afterShownFrame(*s, r, *out);
+    if (!s->state) return;
     WindowFacts facts = factsOf(r);
-    facts.shots = shots;
+    facts.shots = s->shots;
     facts.quit = r.quitSent();
-    if (!state->update(world, facts, facts.quit) && !stateFailed) {
-      stateFailed = true;
-      err << AppVersion::name() << ": " << state->error() << "\n";
+    if (!s->state->update(s->world, facts, facts.quit) && !s->stateFailed) {
+      s->stateFailed = true;
+      *out << AppVersion::name() << ": " << s->state->error() << "\n";
     }
   };
-  LevelReload reload(world, build, assets);  // F5: the level again, from disk
-  runner.onKeyDown = [&](engine::WindowRunner&, const std::string& key) {
-    if (key == "F5") reload.reload(err);
+  runner.onKeyDown = [s, out](engine::WindowRunner&, const std::string& key) {
+    if (key == "F5") s->reload->reload(*out);
   };
   engine::WindowRunner::Options run;
   run.frames = options.frames;
   run.screenshot = options.screenshot.value_or("");
+#ifdef __EMSCRIPTEN__
+  session.release();  // the page's frame loop uses it from here on, for as long as the page lives
+#endif
   if (!runner.run(run)) return fail(runner.error(), err);
-  return stateFailed || shotFailed ? AppRunner::ExitRuntimeError : AppRunner::ExitOk;
+  return s->stateFailed || s->shotFailed ? AppRunner::ExitRuntimeError : AppRunner::ExitOk;
 }
 
 #endif
@@ -191,11 +217,16 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
 std::optional<int> runWindow(const CommandLineOptions& options, std::ostream& err) {
 #if SD_HAVE_SDL
   if (std::string why = engine::SdlWindow::noDisplayReason(); !why.empty()) return noWindow(options, "no display (" + why + ")", err);
-  engine::SdlWindow window;
+  auto window = std::make_unique<engine::SdlWindow>();
   std::string error;
-  if (!window.open(engine::SdlWindow::Options{}, error)) return noWindow(options, "no display (" + error + ")", err);
+  if (!window->open(engine::SdlWindow::Options{}, error)) return noWindow(options, "no display (" + error + ")", err);
+#ifdef __EMSCRIPTEN__
+  engine::SdlWindow& open = *window.release();  // the page's frame loop draws into it until the page closes
+#else
+  engine::SdlWindow& open = *window;
+#endif
   try {
-    return play(options, window, err);
+    return play(options, open, err);
   } catch (const std::exception& e) {
     err << AppVersion::name() << ": " << e.what() << "\n";
     return AppRunner::ExitRuntimeError;

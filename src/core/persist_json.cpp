@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/services/log.h"
+#include "platform/text/float_text.h"
 
 namespace {
 
@@ -31,9 +32,7 @@ void AppendPersistMember(std::string& out, const char* name, float value) {
                       ", which JSON cannot hold; saving the nearest number instead");
     value = stored;
   }
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  const std::string_view digits(text, static_cast<std::size_t>(result.ptr - text));
+  const std::string digits = engine::shortestText(value);
   out += digits;
   // "50" would read back as well, but "50.0" shows the field is a float and keeps -0.0's sign.
   if (digits.find_first_of(".e") == std::string_view::npos) out += ".0";

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/data/asset_root.h"
+#include "support/host_dependent.h"
 #include "support/temp_data_folder.h"
 
 namespace {
@@ -237,6 +238,7 @@ int runProgram(const std::string& arguments, std::string& stderrText, const fs::
 }
 
 TEST(AppProgram, BuiltProgramRunsHeadlessAndAnswersUsageErrors) {
+  SD_HOST_DEPENDENT("runs the native executable");
   ASSERT_TRUE(fs::exists(programPath())) << "build the swatch-dash target first: " << programPath();
   TempDataFolder data;
   const fs::path dir = data.path() / "run";

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
+#include "platform/math/bit_cast.h"
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <string>
@@ -39,7 +40,7 @@ std::string ValueOf(const PersistData& record, const PersistField<PersistData>& 
         if constexpr (std::is_same_v<decltype(member), int PersistData::*>) {
           return "int " + std::to_string(record.*member);
         } else {
-          return "float bits " + std::to_string(std::bit_cast<std::uint32_t>(record.*member));
+          return "float bits " + std::to_string(engine::bitCast<std::uint32_t>(record.*member));
         }
       },
       field.member);
@@ -337,12 +338,13 @@ TEST_F(PersistDataTest, FailedSaveLeavesTheOldFileAndKeepsTheRecordInMemory) {
   struct Case {
     const char* name;
     void (*install)(engine::FileSystemCalls&);
-    const char* reason;
+    std::string reason;
   };
   const Case cases[] = {
-      {"write", [](engine::FileSystemCalls& c) { c.write = FullDisk; }, "No space left on device"},
-      {"fsync", [](engine::FileSystemCalls& c) { c.fsync = FailingFsync; }, "Input/output error"},
-      {"rename", [](engine::FileSystemCalls& c) { c.rename = FailingRename; }, "Permission denied"},
+      // The C library's own texts for the errors (glibc and the web build's differ).
+      {"write", [](engine::FileSystemCalls& c) { c.write = FullDisk; }, std::strerror(ENOSPC)},
+      {"fsync", [](engine::FileSystemCalls& c) { c.fsync = FailingFsync; }, std::strerror(EIO)},
+      {"rename", [](engine::FileSystemCalls& c) { c.rename = FailingRename; }, std::strerror(EACCES)},
   };
   PersistData& record = Record();
   record.Money = 100.0f;

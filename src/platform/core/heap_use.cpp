@@ -14,7 +14,7 @@
 #if defined(SD_HEAP_USE_ASAN)
 // Part of the sanitizer runtime of GCC and Clang; GCC ships no header that declares it.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#elif defined(__GLIBC__)
+#elif defined(__GLIBC__) || defined(__EMSCRIPTEN__)
 #include <malloc.h>
 #endif
 
@@ -26,6 +26,8 @@ std::size_t heapBytesInUse() {
 #elif defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;  // small blocks in use + mmapped blocks
+#elif defined(__EMSCRIPTEN__)
+  return static_cast<std::size_t>(mallinfo().uordblks);  // the web build's dlmalloc
 #else
   return 0;  // unknown on this C library
 #endif

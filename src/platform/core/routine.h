@@ -1,10 +1,11 @@
 #pragma once
 // Routines: C++20 coroutines that run across frames and wait one frame or some seconds of game
 // time. Each belongs to a component and is resumed by the world after the per-frame steps.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "platform/core/coroutine.h"
 
 namespace engine {
 
@@ -26,25 +27,25 @@ class Routine {
     double* clock = nullptr;      // the owning world's game time, bound at start
     std::uint64_t* frame = nullptr;
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
 
-    std::suspend_always await_transform(WaitFrame) {
+    coro::suspend_always await_transform(WaitFrame) {
       wait = Wait::Frame;
       waitFrame = frame ? *frame : 0;
       return {};
     }
-    std::suspend_always await_transform(WaitSeconds w) {
+    coro::suspend_always await_transform(WaitSeconds w) {
       wait = Wait::Seconds;
       waitFrame = frame ? *frame : 0;
       wakeTime = (clock ? *clock : 0) + w.seconds;
       return {};
     }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/data/json_path.h"
+#include "platform/text/float_text.h"
 
 namespace engine {
 
@@ -371,8 +372,8 @@ void JsonReader::parseNumber(Json& out) {
     }
   }
   double d = 0;
-  auto result = std::from_chars(start, p_, d);
-  if (result.ec == std::errc::result_out_of_range) d = std::strtod(std::string(start, p_).c_str(), nullptr);  // inf or 0
+  std::size_t used = 0;
+  if (readFloat(std::string_view(start, static_cast<std::size_t>(p_ - start)), d, used) == std::errc::result_out_of_range) d = std::strtod(std::string(start, p_).c_str(), nullptr);  // inf or 0
   out = d;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Four floats red, green, blue, alpha in 0..1. Compared by exact value (used as a map key).
-#include <bit>
+#include "platform/math/bit_cast.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -29,7 +29,7 @@ struct ColorHash {
 
 inline std::size_t engine::ColorHash::operator()(const Color& c) const noexcept {
   auto mix = [](std::uint64_t h, float f) {
-    std::uint32_t bits = std::bit_cast<std::uint32_t>(f == 0.0f ? 0.0f : f);
+    std::uint32_t bits = engine::bitCast<std::uint32_t>(f == 0.0f ? 0.0f : f);
     return (h ^ bits) * 0x100000001b3ull;
   };
   std::uint64_t h = 0xcbf29ce484222325ull;

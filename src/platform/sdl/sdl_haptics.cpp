@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_page.h"
+#endif
+
 namespace engine {
 
 SdlHaptics::~SdlHaptics() {
@@ -10,6 +14,11 @@ SdlHaptics::~SdlHaptics() {
 }
 
 bool SdlHaptics::open() {
+#ifdef __EMSCRIPTEN__
+  // In a browser the phone's vibrator is navigator.vibrate; SDL has no haptic device there.
+  vibrator_ = web::canVibrate();
+  return vibrator_;
+#endif
   if (device_) return true;
   if (!started_) {
     if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return false;
@@ -28,8 +37,12 @@ bool SdlHaptics::open() {
 }
 
 void SdlHaptics::play(HapticImpact kind) {
-  if (!device_) return;
   const Rumble r = rumbleFor(kind);
+#ifdef __EMSCRIPTEN__
+  if (vibrator_) web::vibrate(r.ms);  // soft, medium, heavy: short, longer, longest pulses
+  return;
+#endif
+  if (!device_) return;
   SDL_HapticRumblePlay(device_, r.strength, r.ms);
 }
 

@@ -24,12 +24,13 @@ class SdlHaptics {
 
   // Opens the first haptic device that can rumble; false when there is none (not an error).
   bool open();
-  bool available() const { return device_ != nullptr; }
+  bool available() const { return device_ != nullptr || vibrator_; }
   void play(HapticImpact kind);
 
  private:
   _SDL_Haptic* device_ = nullptr;
   bool started_ = false;
+  bool vibrator_ = false;  // the browser's navigator.vibrate (web build)
 };
 
 }  // namespace engine

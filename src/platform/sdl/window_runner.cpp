@@ -10,6 +10,10 @@
 #include "platform/fx/png_file.h"
 #include "platform/sdl/frame_time.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_page.h"
+#endif
+
 namespace engine {
 namespace {
 
@@ -153,55 +157,88 @@ void WindowRunner::pace(std::uint64_t frameStartTicks) {
 }
 
 bool WindowRunner::run(const Options& options) {
+  begin(options);
+#ifdef __EMSCRIPTEN__
+  // The browser calls each frame; this call never returns (what the loop uses is on the heap).
+  web::setPageHiddenHandler([this](bool hidden) { background(hidden); });
+  web::runFrames([this] { return loopOnce(); }, [this] { finish(); });
+#else
+  while (loopOnce()) {
+  }
+  return finish();
+#endif
+}
+
+void WindowRunner::begin(const Options& options) {
+  options_ = options;
   drawer_.overlay().setVisible(options.overlay);
+  last_ = SDL_GetPerformanceCounter();
+  shot_ = false;
+  ok_ = true;
+  failed_ = false;
+}
+
+// One pass of the frame loop: events, then a frame unless paused. False when the loop ends.
+bool WindowRunner::loopOnce() {
+  if (quitRequested_) return false;
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  std::uint64_t last = SDL_GetPerformanceCounter();
-  bool shot = false;
-  bool ok = true;
-  while (!quitRequested_) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(event);
-    if (quitRequested_) break;
-    const std::uint64_t start = SDL_GetPerformanceCounter();
-    if (background_) {
-      // Nothing is drawn in the background (a phone may take the GL surface away meanwhile);
-      // the loop only waits for the event that brings the app back.
-      if (SDL_WaitEventTimeout(&event, kPausedWaitMs)) handleEvent(event);
-      last = SDL_GetPerformanceCounter();
-      if (onFrame) onFrame(*this);
-      continue;
-    }
-    if (paused_) {
-      // The world stands still behind the pause screen: drawn, never stepped.
-      redraw();
-      window_.swap();
-      if (onFrame) onFrame(*this);
-      pace(start);
-      last = SDL_GetPerformanceCounter();
-      continue;
-    }
-    const double real = static_cast<double>(start - last) / frequency;
-    last = start;
-    if (!frame(capFrameTime(real))) return false;
-    drawer_.overlay().addFrame(real);
-    const bool lastFrame = options.frames && frames_ >= *options.frames;
-    if (lastFrame && !options.screenshot.empty()) {
-      shot = true;
-      ok = saveScreenshot(options.screenshot);
-    }
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handleEvent(event);
+  if (quitRequested_) return false;
+  const std::uint64_t start = SDL_GetPerformanceCounter();
+  if (background_) {
+    // Nothing is drawn in the background (a phone may take the GL surface away meanwhile);
+    // the loop only waits for the event that brings the app back (a browser waits by itself).
+#ifndef __EMSCRIPTEN__
+    if (SDL_WaitEventTimeout(&event, kPausedWaitMs)) handleEvent(event);
+#endif
+    last_ = SDL_GetPerformanceCounter();
+    if (onFrame) onFrame(*this);
+    return true;
+  }
+  if (paused_) {
+    // The world stands still behind the pause screen: drawn, never stepped.
+    redraw();
     window_.swap();
     if (onFrame) onFrame(*this);
-    if (lastFrame || !ok) break;
+#ifndef __EMSCRIPTEN__
     pace(start);
+#endif
+    last_ = SDL_GetPerformanceCounter();
+    return true;
   }
-  if (ok && !shot && !options.screenshot.empty()) {
+  const double real = static_cast<double>(start - last_) / frequency;
+  last_ = start;
+  if (!frame(capFrameTime(real))) {
+    ok_ = false;
+    failed_ = true;
+    return false;
+  }
+  drawer_.overlay().addFrame(real);
+  const bool lastFrame = options_.frames && frames_ >= *options_.frames;
+  if (lastFrame && !options_.screenshot.empty()) {
+    shot_ = true;
+    ok_ = saveScreenshot(options_.screenshot);
+  }
+  window_.swap();
+  if (onFrame) onFrame(*this);
+  if (lastFrame || !ok_) return false;
+#ifndef __EMSCRIPTEN__
+  pace(start);  // a browser paces by its animation frames
+#endif
+  return true;
+}
+
+bool WindowRunner::finish() {
+  if (failed_) return false;  // a failed scene load: no quit step, as in headless runs
+  if (ok_ && !shot_ && !options_.screenshot.empty()) {
     redraw();
-    ok = saveScreenshot(options.screenshot);
+    ok_ = saveScreenshot(options_.screenshot);
   }
   world_.sendApplicationQuit();
   quitSent_ = true;
   if (onFrame) onFrame(*this);
-  return ok;
+  return ok_;
 }
 
 }  // namespace engine

@@ -47,6 +47,7 @@ class WindowRunner {
   // Runs until the window closes, Esc, or Options::frames; the quit step runs at the end. False,
   // with error(), when a scene load failed (no quit step then, as in headless runs) or the
   // screenshot could not be written.
+  // In a browser the page calls each frame instead, and this call does not return.
   bool run(const Options& options);
 
   // One SDL event as the loop treats it (tests push their own).
@@ -93,6 +94,9 @@ class WindowRunner {
   // A finger event while the pause screen shows: its answer to a release.
   void pauseScreenTap(const SDL_Event& event);
   void pace(std::uint64_t frameStartTicks);
+  void begin(const Options& options);
+  bool loopOnce();
+  bool finish();
 
   World& world_;
   SdlWindow& window_;
@@ -106,6 +110,11 @@ class WindowRunner {
   InputSource* autopilot_ = nullptr;
   bool quitSent_ = false;
   std::uint64_t frames_ = 0;
+  Options options_;
+  std::uint64_t last_ = 0;  // performance counter at the last frame
+  bool shot_ = false;
+  bool ok_ = true;
+  bool failed_ = false;
   std::string error_;
   std::string warning_;
 };

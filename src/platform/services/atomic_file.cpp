@@ -96,6 +96,11 @@ pid_t temporaryOwner(const std::string& name) {
 }
 
 bool processIsGone(pid_t pid) {
+#ifdef __EMSCRIPTEN__
+  // A page is one process, and every program there has the same id: no other writer is alive.
+  (void)pid;
+  return true;
+#endif
   if (pid == ::getpid()) return true;  // this process writes nothing before the sweep
   return ::kill(pid, 0) != 0 && errno == ESRCH;
 }

@@ -4,6 +4,8 @@
 #include <climits>
 #include <nlohmann/json.hpp>
 
+#include "platform/text/float_text.h"
+
 namespace engine {
 namespace {
 
@@ -133,8 +135,7 @@ bool FlatJsonObject::Value::readFloat(float& out, std::string& problem) const {
     return false;
   }
   float value = 0.0f;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) {
+  if (!engine::readWholeFloat(text, value)) {
     problem = text + " is out of range for a float";
     return false;
   }

@@ -1,5 +1,7 @@
 #include "platform/text/number_format.h"
 
+#include "platform/text/float_text.h"
+
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -18,9 +20,8 @@ struct Decimal {
 
 template <class Real>
 Decimal shortestDecimal(Real value) {
-  char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
-  const std::string_view written(text, static_cast<std::size_t>(result.ptr - text));
+  const std::string text = shortestScientific(value);
+  const std::string_view written(text);
   Decimal d;
   std::size_t at = 0;
   if (written[at] == '-') {

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "platform/core/game_object.h"
+#include "platform/math/bit_cast.h"
 #include "platform/math/quat.h"
 #include "platform/math/vec3.h"
 #include "platform/tween/ease.h"
@@ -55,10 +56,10 @@ struct TweenRecord {
   // Writes the value at eased `progress`; the final step writes the end exactly.
   void apply(TweenCalls& calls, float progress, bool final);
 
-  std::int32_t intFrom() const { return std::bit_cast<std::int32_t>(from[0]); }
-  std::int32_t intTo() const { return std::bit_cast<std::int32_t>(to[0]); }
-  void setIntFrom(std::int32_t v) { from[0] = std::bit_cast<float>(v); }
-  void setIntTo(std::int32_t v) { to[0] = std::bit_cast<float>(v); }
+  std::int32_t intFrom() const { return engine::bitCast<std::int32_t>(from[0]); }
+  std::int32_t intTo() const { return engine::bitCast<std::int32_t>(to[0]); }
+  void setIntFrom(std::int32_t v) { from[0] = engine::bitCast<float>(v); }
+  void setIntTo(std::int32_t v) { to[0] = engine::bitCast<float>(v); }
   Vec3 fromVec() const { return {from[0], from[1], from[2]}; }
   Vec3 toVec() const { return {to[0], to[1], to[2]}; }
   void setFromVec(Vec3 v) { from[0] = v.x; from[1] = v.y; from[2] = v.z; }

@@ -198,9 +198,15 @@ TEST_F(AtomicFileTest, SweepRemovesOnlyTemporariesOfGoneProcesses) {
   folder.write(".tmp-12", "x");                          // no base name
   folder.write("Persist Tolvera", "kept");
   std::filesystem::create_directory(folder.file("dir.tmp-999999999"));
+#ifdef __EMSCRIPTEN__
+  // On the web no other process can be writing: every temporary of ours is stale.
+  EXPECT_EQ(engine::removeStaleTemporaries(folder.path()), 3);
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{".tmp-12", "Persist Tolvera", "dir.tmp-999999999", "notes.tmp-abc"}));
+#else
   EXPECT_EQ(engine::removeStaleTemporaries(folder.path()), 2);
   EXPECT_EQ(folder.entries(), (std::vector<std::string>{".tmp-12", "Persist Tolvera", "dir.tmp-999999999",
                                                         "events.jsonl.tmp-" + live, "notes.tmp-abc"}));
+#endif
 }
 
 TEST_F(AtomicFileTest, KeepAsideNeverReplacesAnEarlierCopy) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/services/log_capture.h"
+#include "support/host_dependent.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ TEST(LogTest, NestedCaptureRestoresTheOuterOne) {
 }
 
 TEST(LogTest, WithoutAHookLinesGoToStderr) {
+  SD_HOST_DEPENDENT("captures file descriptor 2");
   testing::internal::CaptureStderr();
   engine::log::warn("two\nlines");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "warning: two lines\n");
