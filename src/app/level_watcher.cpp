@@ -76,7 +76,8 @@ void LevelWatcher::close(const char* result) {
   current_.result = result;
   current_.money = PersistData::Instance().Money;
   open_ = false;
-  closed_.push_back(current_);
+  ++closedCount_;
+  lastClosed_ = current_;
   if (onLevelClosed) onLevelClosed(current_);
 }
 

@@ -8,7 +8,6 @@
 // In the first frame of a level it notes the live objects, running tweens and heap in use.
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 #include "app/run_report.h"
 #include "platform/core/handle.h"
@@ -32,7 +31,9 @@ class LevelWatcher {
   // Call after every frame.
   void afterFrame();
 
-  const std::vector<LevelRecord>& closed() const { return closed_; }
+  // Levels closed so far, and the last of them (only it is kept; the report has the others).
+  std::size_t closedCount() const { return closedCount_; }
+  const LevelRecord& lastClosed() const { return lastClosed_; }
   bool timedOut() const { return timedOut_; }
   // The level being played, if any (its entry is filled in as far as known).
   bool open() const { return open_; }
@@ -57,7 +58,8 @@ class LevelWatcher {
   std::uint64_t startFrame_ = 0;
   LevelRecord current_;
   engine::Handle<PlayerStackController> stack_;
-  std::vector<LevelRecord> closed_;
+  std::size_t closedCount_ = 0;
+  LevelRecord lastClosed_;
 };
 
 }  // namespace app
