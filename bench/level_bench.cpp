@@ -9,6 +9,7 @@
 #include <valgrind/callgrind.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -245,6 +246,41 @@ void BM_HundredLevelsMemory(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HundredLevelsMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+// 1000 levels of autoplay with a report file, as `--levels 1000 --report` runs them: the peak RSS
+// at the end, and how far the heap in use at the start of each scene moves over the second half of
+// the run (by then pools and caches are full): heap_drift_kib is the largest change of one scene's
+// figure between its visits there. Run alone (--benchmark_filter=BM_ThousandLevelsMemory): a
+// process's peak RSS counts everything run before in it.
+void BM_ThousandLevelsMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    ScratchFolder data;
+    app::CommandLineOptions options;
+    options.headless = true;
+    options.autoplay = true;
+    options.levels = 1000;
+    options.dataDir = data.path.string();
+    options.report = (data.path / "report.json").string();
+    app::HeadlessSession session(options);
+    int seen = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> range(64, {SIZE_MAX, 0});  // per scene: lowest, highest
+    session.onLevel = [&](const app::LevelRecord& r) {
+      if (++seen <= 500 || r.scene < 0 || r.scene >= 64) return;
+      auto& [low, high] = range[static_cast<std::size_t>(r.scene)];
+      low = std::min(low, r.startHeapBytes);
+      high = std::max(high, r.startHeapBytes);
+    };
+    std::ostringstream quiet;
+    if (session.run(quiet) != 0) state.SkipWithError(quiet.str().c_str());
+    std::size_t drift = 0;
+    for (auto [low, high] : range)
+      if (high >= low) drift = std::max(drift, high - low);
+    state.counters["heap_drift_kib"] = static_cast<double>(drift) / 1024.0;
+    state.counters["hwm_mb"] = statusKb("VmHWM:") / 1024.0;
+    state.counters["frames"] = static_cast<double>(session.framesRun());
+  }
+}
+BENCHMARK(BM_ThousandLevelsMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
