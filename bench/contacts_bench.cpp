@@ -449,13 +449,15 @@ bool sameContacts(Config config) {
 
 // Runs frames until the cost of a frame stops falling (trees settling, caches filling): batches
 // of 30 frames until four batches in a row bring no gain of 2% over the best so far, at least
-// 300 frames and at most 3 s. Returns the next frame number.
+// 300 frames, and at most 5 s after the first batch (which holds a tree's first builds). Returns
+// the next frame number.
 int warmUp(Contender& c) {
   using Clock = std::chrono::steady_clock;
-  const auto began = Clock::now();
+  auto began = Clock::now();
   double best = 1e300;
   int f = 0, calm = 0;
   while (true) {
+    if (f == 30) began = Clock::now();
     const auto start = Clock::now();
     for (int i = 0; i < 30; ++i) c.frame(f++);
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
@@ -466,7 +468,7 @@ int warmUp(Contender& c) {
       ++calm;
     }
     if (f >= 300 && calm >= 4) break;
-    if (Clock::now() - began > std::chrono::seconds(3)) break;
+    if (Clock::now() - began > std::chrono::seconds(5)) break;
   }
   return f;
 }

@@ -26,7 +26,21 @@ void UiSystem::runStage(FrameStage stage, float dt) {
 void UiSystem::layoutCanvases() {
   Vec2 screen = world().input().screenSize();
   for (Canvas* c : canvases_)
-    if (c->isActiveAndEnabled()) c->fitToScreen(screen);
+    if (c->isActiveAndEnabled() && isRoot(*c)) {
+      auto widget = widgets_.find(&c->gameObject());
+      c->fitRootToScreen(screen, widget == widgets_.end() ? nullptr : widget->second);
+    }
+}
+
+// Canvas::isRootCanvas by the list of canvas objects: no object above has a canvas.
+bool UiSystem::isRoot(const Canvas& c) const {
+  for (const GameObject* p = c.gameObject().parent(); p; p = p->parent())
+    if (canvasObjects_.count(p)) return false;
+  return true;
+}
+
+void UiSystem::removeCanvasObject(const GameObject* o) {
+  if (auto it = canvasObjects_.find(o); it != canvasObjects_.end() && --it->second == 0) canvasObjects_.erase(it);
 }
 
 void UiSystem::addCanvas(Canvas* c) {

@@ -65,6 +65,10 @@ class UiSystem : public WorldSystem {
   void removeTaker(const Component* c);
   void addWidget(Widget* w);
   void removeWidget(const Widget* w);
+  // Objects with a canvas (enabled or not, from its awake to its destruction): the frame's layout
+  // tells roots from nested canvases by them instead of searching every parent's components.
+  void addCanvasObject(const GameObject* o) { ++canvasObjects_[o]; }
+  void removeCanvasObject(const GameObject* o);
 
  private:
   struct Taker {
@@ -82,6 +86,8 @@ class UiSystem : public WorldSystem {
   Handler handlerOf(Vec2 screenPoint) const;
   std::vector<Taker> takers_;
   std::unordered_map<const GameObject*, Widget*> widgets_;
+  std::unordered_map<const GameObject*, int> canvasObjects_;  // how many canvases each has
+  bool isRoot(const Canvas& c) const;
   mutable std::vector<const GameObject*> hits_;  // raycast's scratch list, kept to not allocate
 
   std::vector<Canvas*> canvasesInDrawOrder() const;
