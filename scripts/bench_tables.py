@@ -83,12 +83,12 @@ def channel(d):
 def plain(d, name):
     part = d[name]
     print(f"Load before / after: {part['load']['load_before']} / {part['load']['load_after']}\n")
-    print("| benchmark | CPU time | counters |")
-    print("|---|---|---|")
+    print("| benchmark | wall time | CPU time | counters |")
+    print("|---|---|---|---|")
     for key, r in part["results"].items():
         extra = ", ".join(f"{k} {v:,.4g}" for k, v in r.items()
                           if k not in ("iterations", "real_time", "cpu_time", "time_unit", "items_per_second"))
-        print(f"| `{key}` | {r['cpu_time']:,.4g} {r['time_unit']} | {extra} |")
+        print(f"| `{key}` | {r['real_time']:,.4g} {r['time_unit']} | {r['cpu_time']:,.4g} {r['time_unit']} | {extra} |")
 
 
 def main():
