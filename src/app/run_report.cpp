@@ -77,7 +77,9 @@ void RunReport::add(const LevelRecord& record) {
 
 engine::FileResult RunReport::write() {
   if (!target_) return engine::FileResult::failure(EINVAL, "no report file was named");
-  if (!streamed_) return streamed_;
+  if (!streamed_)
+    return engine::FileResult::failure(streamed_.errorNumber, "could not save the report \"" + target_->string() +
+                                                                   "\": " + streamed_.message);
   std::string text = "{\n  \"levels\": [";
   if (count_ == 0) {
     text += "]";
