@@ -52,7 +52,7 @@ void UiSystem::removeCanvas(Canvas* c) { std::erase(canvases_, c); }
 std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
   std::vector<Canvas*> roots;
   for (Canvas* c : canvases_)
-    if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+    if (c->isActiveAndEnabled() && isRoot(*c)) roots.push_back(c);
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
   return roots;
@@ -115,7 +115,7 @@ UiSystem::Handler UiSystem::handlerOf(Vec2 screenPoint) const {
     if (Component* b = liveTaker(*o, TakerKind::Button)) return {static_cast<Button*>(b), nullptr};
     if (Component* s = liveTaker(*o, TakerKind::Slider)) return {nullptr, static_cast<Slider*>(s)};
     if (std::any_of(canvases_.begin(), canvases_.end(),
-                    [o](const Canvas* c) { return &c->gameObject() == o && c->isRootCanvas(); }))
+                    [this, o](const Canvas* c) { return &c->gameObject() == o && isRoot(*c); }))
       break;
   }
   return {};

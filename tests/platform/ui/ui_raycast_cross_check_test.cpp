@@ -78,6 +78,7 @@ class UiRaycastCrossCheck : public sd_test::UiFixture {
       if (kind == 1) o->addComponent<Button>();
       if (kind == 2) o->addComponent<Slider>();
       if (!widgetFirst && rng.range(0, 4) != 0) o->addComponent<Widget>()->setSize({rng.range(50.0f, 600.0f), rng.range(50.0f, 600.0f)});
+      if (rng.range(0, 8) == 0) o->addComponent<Canvas>();  // a nested canvas: never a root here
       objects_.push_back(o);
     }
   }
