@@ -35,6 +35,19 @@ void BM_ChannelRaise(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The same with the handler given at compile time.
+void BM_ChannelRaiseFixedHandler(benchmark::State& state) {
+  engine::Channel<int> channel;
+  std::vector<Receiver> receivers(static_cast<std::size_t>(state.range(0)));
+  for (Receiver& r : receivers) channel.subscribe<&Receiver::onValue>(&r);
+  int v = 1;
+  for (auto _ : state) {
+    channel.raise(v);
+    benchmark::DoNotOptimize(receivers.front().total);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // A receiver that leaves the channel when called and comes back at once, as a component that
 // disables and re-enables itself in a handler would.
 struct Churner {
@@ -138,6 +151,7 @@ void counts(benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(16)->Arg(256)->A
 void churnCounts(benchmark::internal::Benchmark* b) { b->Arg(16)->Arg(256)->ArgName("subscribers"); }
 
 BENCHMARK(BM_ChannelRaise)->Apply(counts);
+BENCHMARK(BM_ChannelRaiseFixedHandler)->Apply(counts);
 BENCHMARK(BM_VectorOfFunctionRaise)->Apply(counts);
 BENCHMARK(BM_Signals2Raise)->Apply(counts);
 BENCHMARK(BM_ChannelRaiseWithUnsubscribe)->Apply(churnCounts);

@@ -1,17 +1,24 @@
-// The contact pass against two peer broadphases on the same generated track: static volumes
-// spread along z from 0 to 2000 (none touching another, as on a real track) and bullets flying
-// along z. Every contender finds the touching pairs with the same exact overlap test and layer
-// matrix and keeps enter / stay / exit state, so all report the same contacts (checked before any
-// timing). One benchmark iteration is one frame: move the bullets, then the pass.
-//   ours:   engine objects with colliders, moved through their transforms; PhysicsWorld::step
-//   bullet: btDbvtBroadphase (its pair cache) + exact test + a sorted contact list per frame
-//   box2d:  b2DynamicTree on the (x, z) plane, queried by each bullet + exact test + the same list
-// Extra mode for instruction counts: contacts_bench --frames=<ours|bullet|box2d>,<statics>,<moving>,<n>
-// runs n frames outside Google Benchmark; count with
+// The contact pass against Bullet's and Box2D's broadphases, each at its best settings, on three
+// generated layouts of static volumes (none touching another): a strip along z like a real track,
+// a square field of the same area, and the square with the statics packed in clusters; bullets fly
+// along +z and wrap. Every contender finds the touching pairs with the same exact overlap test and
+// layer matrix and keeps enter / stay / exit state, so all report the same contacts (checked over
+// 600 frames of every case before any timing). One iteration is one frame, timed after a warm-up
+// that lasts until the frame's cost stops falling.
+//   ours:      engine objects with colliders, moved through their transforms; PhysicsWorld::step
+//   bullet:    btDbvtBroadphase with its fixed tree optimised, + exact test + a sorted contact list
+//   bulletsap: bt32BitAxisSweep3 (incremental sweep and prune, no raycast accelerator), the same
+//   box2d:     b2DynamicTree on the (x, z) plane, queried by each bullet + exact test + the same list
+// --growth adds the cost-growth cases (statics 1k..40k at 64 moving, moving 16..4000 at 10k
+// statics, strip and square). Instruction counts:
+//   contacts_bench --frames=<contender>,<strip|square|clustered>,<statics>,<moving>,<n> runs n
+//   frames after 120 warm-up frames, outside Google Benchmark; count with
 //   valgrind --tool=callgrind --toggle-collect='*runFrames*' contacts_bench --frames=...
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +49,28 @@ constexpr int kBulletLayer = 17;  // "Bullet": bullets do not touch bullets
 constexpr float kBulletRadius = 0.15f;
 constexpr int kWarmupFrames = 8;
 
-// ---------------------------------------------------------------- the track
+// ---------------------------------------------------------------- the layouts
+
+// Where the statics lie. The strip is the game's own shape (a long, narrow track), which suits a
+// sweep along z; the square field spreads the same count over the same area in both x and z; the
+// clustered field packs them in round heaps on that square, with empty ground between.
+enum class Layout { Strip, Square, Clustered };
+constexpr Layout kLayouts[] = {Layout::Strip, Layout::Square, Layout::Clustered};
+
+const char* layoutName(Layout l) {
+  switch (l) {
+    case Layout::Strip: return "strip";
+    case Layout::Square: return "square";
+    case Layout::Clustered: return "clustered";
+  }
+  return "?";
+}
+
+bool parseLayout(const std::string& name, Layout& out) {
+  for (Layout l : kLayouts)
+    if (name == layoutName(l)) return out = l, true;
+  return false;
+}
 
 struct Volume {
   bool sphere;
@@ -60,21 +88,44 @@ struct Bullet {
 };
 
 struct Track {
+  float halfWidth = 5;      // x from -halfWidth to halfWidth
+  float length = kTrackLength;  // z from 0 to length; bullets wrap back to 0
   std::vector<Volume> statics;
   std::vector<Bullet> bullets;
 };
 
-Track makeTrack(int staticCount, int movingCount) {
+Track makeTrack(Layout layout, int staticCount, int movingCount) {
   Random rng(7);
   Track t;
-  std::vector<float> zs(static_cast<std::size_t>(staticCount));
-  for (float& z : zs) z = rng.range(0.0f, kTrackLength);
-  std::sort(zs.begin(), zs.end());
-  for (float z : zs) {
+  if (layout != Layout::Strip) {  // the strip's area as a square
+    t.length = std::sqrt(kTrackLength * 10.0f);
+    t.halfWidth = t.length * 0.5f;
+  }
+  // Planned places (x is only planned for the clusters), in the order of z.
+  std::vector<std::pair<float, float>> planned(static_cast<std::size_t>(staticCount));  // z, x
+  if (layout == Layout::Clustered) {
+    constexpr float kClusterRadius = 10;
+    const int clusters = std::max(4, staticCount / 200);
+    std::vector<std::pair<float, float>> centres;
+    for (int i = 0; i < clusters; ++i)
+      centres.push_back({rng.range(kClusterRadius, t.length - kClusterRadius),
+                         rng.range(-t.halfWidth + kClusterRadius, t.halfWidth - kClusterRadius)});
+    for (auto& [z, x] : planned) {
+      auto [cz, cx] = centres[static_cast<std::size_t>(rng.range(0, clusters))];
+      float angle = rng.range(0.0f, 6.2831853f), r = kClusterRadius * std::sqrt(rng.range(0.0f, 1.0f));
+      z = cz + r * std::cos(angle);
+      x = cx + r * std::sin(angle);
+    }
+  } else {
+    for (auto& [z, x] : planned) z = rng.range(0.0f, t.length);
+  }
+  std::sort(planned.begin(), planned.end());
+  for (auto [z, plannedX] : planned) {
     for (int attempt = 0; attempt < 50; ++attempt) {
       Volume v;
       v.sphere = rng.range(0, 4) == 0;
-      v.center = {rng.range(-5.0f, 5.0f), rng.range(0.0f, 2.0f), z};
+      float x = layout == Layout::Clustered ? plannedX + rng.range(-0.5f, 0.5f) : rng.range(-t.halfWidth, t.halfWidth);
+      v.center = {x, rng.range(0.0f, 2.0f), z};
       v.size = {rng.range(0.4f, 1.0f), rng.range(0.4f, 1.0f), rng.range(0.4f, 1.0f)};
       v.radius = rng.range(0.2f, 0.5f);
       WorldShape s = v.shape();
@@ -91,13 +142,14 @@ Track makeTrack(int staticCount, int movingCount) {
     }
   }
   for (int i = 0; i < movingCount; ++i)
-    t.bullets.push_back({{rng.range(-5.0f, 5.0f), rng.range(0.2f, 1.8f), rng.range(0.0f, kTrackLength)}, rng.range(30.0f, 50.0f)});
+    t.bullets.push_back({{rng.range(-t.halfWidth, t.halfWidth), rng.range(0.2f, 1.8f), rng.range(0.0f, t.length)},
+                         rng.range(30.0f, 50.0f)});
   return t;
 }
 
-Vec3 bulletAt(const Bullet& b, int frame) {
+Vec3 bulletAt(const Track& t, const Bullet& b, int frame) {
   float z = b.start.z + b.speed * kDt * static_cast<float>(frame);
-  z -= kTrackLength * static_cast<float>(static_cast<int>(z / kTrackLength));
+  z -= t.length * static_cast<float>(static_cast<int>(z / t.length));
   return {b.start.x, b.start.y, z};
 }
 
@@ -186,7 +238,7 @@ class Ours : public Contender {
     }
   }
   void frame(int n) override {
-    for (std::size_t i = 0; i < bullets_.size(); ++i) bullets_[i]->transform().setPosition(bulletAt(track_.bullets[i], n));
+    for (std::size_t i = 0; i < bullets_.size(); ++i) bullets_[i]->transform().setPosition(bulletAt(track_, track_.bullets[i], n));
     physics_->step(kDt);
   }
 
@@ -199,16 +251,16 @@ class Ours : public Contender {
 
 btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
 
-class BulletDbvt : public Contender {
+// Either of Bullet's broadphases behind its pair cache: moved proxies get setAabb, the pass is
+// calculateOverlappingPairs, and the cache's pairs go through the exact test.
+class BulletPeer : public Contender {
  public:
-  explicit BulletDbvt(const Track& t) : track_(t), dispatcher_(&config_), layers_(LayerSettings::project()) {
-    for (const Volume& v : t.statics) addProxy(v.shape(), kStaticLayer);
-    for (const Bullet& b : t.bullets) bulletProxies_.push_back(addProxy(WorldShape::sphere(b.start, kBulletRadius), kBulletLayer));
-  }
+  BulletPeer(const Track& t, btBroadphaseInterface& broadphase)
+      : track_(t), broadphase_(broadphase), dispatcher_(&config_), layers_(LayerSettings::project()) {}
   void frame(int n) override {
     const std::size_t first = track_.statics.size();
     for (std::size_t i = 0; i < bulletProxies_.size(); ++i) {
-      WorldShape s = WorldShape::sphere(bulletAt(track_.bullets[i], n), kBulletRadius);
+      WorldShape s = WorldShape::sphere(bulletAt(track_, track_.bullets[i], n), kBulletRadius);
       shapes_.shape[first + i] = s;
       broadphase_.setAabb(bulletProxies_[i], bt(s.bounds.min), bt(s.bounds.max), &dispatcher_);
     }
@@ -220,7 +272,16 @@ class BulletDbvt : public Contender {
       if (touch(shapes_, layers_, a, b)) list_.add(a, b);
     }
     list_.endFrame(counts);
+    afterFrame(++framesRun_);
   }
+
+ protected:
+  void addProxies() {
+    for (const Volume& v : track_.statics) addProxy(v.shape(), kStaticLayer);
+    for (const Bullet& b : track_.bullets)
+      bulletProxies_.push_back(addProxy(WorldShape::sphere(b.start, kBulletRadius), kBulletLayer));
+  }
+  virtual void afterFrame(int framesRun) { (void)framesRun; }
 
  private:
   btBroadphaseProxy* addProxy(const WorldShape& s, int layer) {
@@ -235,13 +296,46 @@ class BulletDbvt : public Contender {
   }
 
   const Track& track_;
+  btBroadphaseInterface& broadphase_;
   btDefaultCollisionConfiguration config_;
   btCollisionDispatcher dispatcher_;
-  btDbvtBroadphase broadphase_;
   LayerSettings layers_;
   Shapes shapes_;
   std::vector<btBroadphaseProxy*> bulletProxies_;
   ContactList list_;
+  int framesRun_ = 0;
+};
+
+// btDbvtBroadphase, its default choice. New proxies go into its dynamic tree and move to the fixed
+// tree once they have stayed still for a pass; that tree is built by insertion, so it is rebuilt
+// top-down (optimize()) once the statics have moved over, and its per-frame incremental
+// optimisation keeps it so from then on.
+class BulletDbvt : public BulletPeer {
+ public:
+  static constexpr int kOptimiseAfter = 3;  // frames: by then every static sits in the fixed tree
+  explicit BulletDbvt(const Track& t) : BulletPeer(t, dbvt_) { addProxies(); }
+
+ private:
+  void afterFrame(int framesRun) override {
+    if (framesRun == kOptimiseAfter) dbvt_.optimize();
+  }
+  btDbvtBroadphase dbvt_;
+};
+
+// bt32BitAxisSweep3: the incremental sweep and prune Bullet recommends for large worlds that are
+// mostly static, bounded by the field; no raycast accelerator (a second tree kept for ray tests
+// that nothing here makes).
+class BulletSweep : public BulletPeer {
+ public:
+  explicit BulletSweep(const Track& t)
+      : BulletPeer(t, sweep_),
+        sweep_(btVector3(-t.halfWidth - 2, -2, -2), btVector3(t.halfWidth + 2, 4, t.length + 2),
+               static_cast<unsigned>(t.statics.size() + t.bullets.size() + 2), nullptr, true) {
+    addProxies();
+  }
+
+ private:
+  bt32BitAxisSweep3 sweep_;
 };
 
 b2AABB box2dBox(const Bounds& b) {
@@ -251,6 +345,10 @@ b2AABB box2dBox(const Bounds& b) {
   return a;
 }
 
+// b2DynamicTree on the (x, z) plane, the tree of Box2D's broadphase. The statics go in first, in
+// the order of z (its insertion balances the tree as it goes; shuffled and Morton orders measured
+// no better, and its bottom-up rebuild is cubic: minutes for 2,000 statics); the bullets follow
+// and move with their displacement, so their fattened boxes are re-inserted only when they leave.
 class Box2dTree : public Contender {
  public:
   explicit Box2dTree(const Track& t) : track_(t), layers_(LayerSettings::project()) {
@@ -261,7 +359,7 @@ class Box2dTree : public Contender {
     const std::size_t first = track_.statics.size();
     for (std::size_t i = 0; i < bulletProxies_.size(); ++i) {
       Vec3 before = shapes_.shape[first + i].center;
-      WorldShape s = WorldShape::sphere(bulletAt(track_.bullets[i], n), kBulletRadius);
+      WorldShape s = WorldShape::sphere(bulletAt(track_, track_.bullets[i], n), kBulletRadius);
       shapes_.shape[first + i] = s;
       tree_.MoveProxy(bulletProxies_[i], box2dBox(s.bounds), b2Vec2(s.center.x - before.x, s.center.z - before.z));
     }
@@ -296,88 +394,131 @@ class Box2dTree : public Contender {
   ContactList list_;
 };
 
+constexpr const char* kContenders[] = {"ours", "bullet", "bulletsap", "box2d"};
+
 std::unique_ptr<Contender> make(const std::string& kind, const Track& t) {
   if (kind == "ours") return std::make_unique<Ours>(t);
   if (kind == "bullet") return std::make_unique<BulletDbvt>(t);
+  if (kind == "bulletsap") return std::make_unique<BulletSweep>(t);
   if (kind == "box2d") return std::make_unique<Box2dTree>(t);
   return nullptr;
 }
 
-const Track& trackFor(int statics, int moving) {
-  static std::vector<std::unique_ptr<std::pair<std::pair<int, int>, Track>>> cache;
-  for (auto& c : cache)
-    if (c->first == std::make_pair(statics, moving)) return c->second;
-  cache.push_back(std::make_unique<std::pair<std::pair<int, int>, Track>>(std::make_pair(statics, moving), makeTrack(statics, moving)));
+struct Config {
+  Layout layout;
+  int statics, moving;
+  bool operator==(const Config&) const = default;
+};
+
+const Track& trackFor(Config c) {
+  static std::vector<std::unique_ptr<std::pair<Config, Track>>> cache;
+  for (auto& entry : cache)
+    if (entry->first == c) return entry->second;
+  cache.push_back(std::make_unique<std::pair<Config, Track>>(c, makeTrack(c.layout, c.statics, c.moving)));
   return cache.back()->second;
 }
 
-// ---------------------------------------------------------------- checks and benchmarks
+// ---------------------------------------------------------------- checks, warm-up and benchmarks
 
+constexpr int kCheckFrames = 600;
 const int kSizes[][2] = {{2000, 64}, {10000, 64}, {9000, 1000}};
+// How cost grows (--growth): statics at 64 moving, then moving at 10,000 statics.
+const int kGrowthStatics[] = {1000, 2000, 5000, 10000, 20000, 40000};
+const int kGrowthMoving[] = {16, 64, 250, 1000, 4000};
+constexpr Layout kGrowthLayouts[] = {Layout::Strip, Layout::Square};
 
-// All three must report the same calls over a long run before any timing counts.
-bool sameContacts() {
+// All contenders must report the same calls over a long run before any timing of that case counts.
+bool sameContacts(Config config) {
+  const Track& t = trackFor(config);
+  Counts first;
   bool ok = true;
-  for (auto [statics, moving] : kSizes) {
-    const Track& t = trackFor(statics, moving);
-    Counts first;
-    for (const char* kind : {"ours", "bullet", "box2d"}) {
-      auto c = make(kind, t);
-      for (int f = 0; f < 600; ++f) c->frame(f);
-      std::printf("check %5d/%-4d %-6s enters %8llu stays %9llu exits %8llu\n", statics, moving, kind,
-                  static_cast<unsigned long long>(c->counts.enters), static_cast<unsigned long long>(c->counts.stays),
-                  static_cast<unsigned long long>(c->counts.exits));
-      if (std::string(kind) == "ours")
-        first = c->counts;
-      else if (!(c->counts == first))
-        ok = false;
-    }
+  for (const char* kind : kContenders) {
+    auto c = make(kind, t);
+    for (int f = 0; f < kCheckFrames; ++f) c->frame(f);
+    std::printf("check %-9s %5d/%-4d (%5zu placed) %-9s enters %8llu stays %9llu exits %8llu\n", layoutName(config.layout),
+                config.statics, config.moving, t.statics.size(), kind, static_cast<unsigned long long>(c->counts.enters),
+                static_cast<unsigned long long>(c->counts.stays), static_cast<unsigned long long>(c->counts.exits));
+    if (std::string(kind) == "ours")
+      first = c->counts;
+    else if (!(c->counts == first))
+      ok = false;
   }
+  std::fflush(stdout);
   return ok;
 }
 
-void contactFrame(benchmark::State& state, const char* kind) {
-  const Track& t = trackFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+// Runs frames until the cost of a frame stops falling (trees settling, caches filling): batches
+// of 30 frames until four batches in a row bring no gain of 2% over the best so far, at least
+// 300 frames, and at most 5 s after the first batch (which holds a tree's first builds). Returns
+// the next frame number.
+int warmUp(Contender& c) {
+  using Clock = std::chrono::steady_clock;
+  auto began = Clock::now();
+  double best = 1e300;
+  int f = 0, calm = 0;
+  while (true) {
+    if (f == 30) began = Clock::now();
+    const auto start = Clock::now();
+    for (int i = 0; i < 30; ++i) c.frame(f++);
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    if (took < best * 0.98) {
+      best = took;
+      calm = 0;
+    } else {
+      ++calm;
+    }
+    if (f >= 300 && calm >= 4) break;
+    if (Clock::now() - began > std::chrono::seconds(5)) break;
+  }
+  return f;
+}
+
+void contactFrame(benchmark::State& state, const char* kind, Config config) {
+  const Track& t = trackFor(config);
   auto c = make(kind, t);
-  int f = 0;
-  for (; f < kWarmupFrames; ++f) c->frame(f);
+  int f = warmUp(*c);
   for (auto _ : state) c->frame(f++);
   state.counters["statics"] = static_cast<double>(t.statics.size());
+  state.counters["warmup_frames"] = f - static_cast<int>(state.iterations());
 }
 
-void BM_ContactsOurs(benchmark::State& s) { contactFrame(s, "ours"); }
-void BM_ContactsBulletDbvt(benchmark::State& s) { contactFrame(s, "bullet"); }
-void BM_ContactsBox2dTree(benchmark::State& s) { contactFrame(s, "box2d"); }
-
-void sizes(benchmark::internal::Benchmark* b) {
-  for (auto [statics, moving] : kSizes) b->Args({statics, moving});
-  b->ArgNames({"statics", "moving"})->Unit(benchmark::kMicrosecond);
+void registerCase(Config config) {
+  for (const char* kind : kContenders) {
+    std::string name = std::string("BM_Contacts/") + kind + "/" + layoutName(config.layout) + "/statics:" +
+                       std::to_string(config.statics) + "/moving:" + std::to_string(config.moving);
+    benchmark::RegisterBenchmark(name.c_str(), [kind, config](benchmark::State& s) { contactFrame(s, kind, config); })
+        ->Unit(benchmark::kMicrosecond);
+  }
 }
-BENCHMARK(BM_ContactsOurs)->Apply(sizes);
-BENCHMARK(BM_ContactsBulletDbvt)->Apply(sizes);
-BENCHMARK(BM_ContactsBox2dTree)->Apply(sizes);
 
 // The measured part of --frames mode: its own function so callgrind can count just it.
 __attribute__((noinline)) void runFrames(Contender& c, int from, int count) {
   for (int f = from; f < from + count; ++f) c.frame(f);
 }
 
+// Warm-up frames before the counted ones (deterministic, unlike warmUp's timed batches; the
+// dbvt's tree is optimised within the first few and the sweep's order settles within a few dozen).
+constexpr int kCountWarmupFrames = 120;
+
 int framesMode(const char* arg) {
-  char kind[16] = {};
+  char kind[16] = {}, layout[16] = {};
   int statics = 0, moving = 0, frames = 0;
-  if (std::sscanf(arg, "%15[a-z0-9],%d,%d,%d", kind, &statics, &moving, &frames) != 4 || frames <= 0) {
-    std::fprintf(stderr, "usage: contacts_bench --frames=<ours|bullet|box2d>,<statics>,<moving>,<frames>\n");
+  Layout l = Layout::Strip;
+  if (std::sscanf(arg, "%15[a-z0-9],%15[a-z],%d,%d,%d", kind, layout, &statics, &moving, &frames) != 5 || frames <= 0 ||
+      !parseLayout(layout, l)) {
+    std::fprintf(stderr,
+                 "usage: contacts_bench --frames=<ours|bullet|bulletsap|box2d>,<strip|square|clustered>,<statics>,<moving>,<frames>\n");
     return 2;
   }
-  const Track& t = trackFor(statics, moving);
+  const Track& t = trackFor({l, statics, moving});
   auto c = make(kind, t);
   if (!c) {
     std::fprintf(stderr, "contacts_bench: unknown contender \"%s\"\n", kind);
     return 2;
   }
-  for (int f = 0; f < kWarmupFrames; ++f) c->frame(f);  // outside runFrames: not counted
-  runFrames(*c, kWarmupFrames, frames);
-  std::printf("%s %d/%d: %d frames, enters %llu stays %llu exits %llu\n", kind, statics, moving, frames,
+  for (int f = 0; f < kCountWarmupFrames; ++f) c->frame(f);  // outside runFrames: not counted
+  runFrames(*c, kCountWarmupFrames, frames);
+  std::printf("%s %s %d/%d: %d frames, enters %llu stays %llu exits %llu\n", kind, layout, statics, moving, frames,
               static_cast<unsigned long long>(c->counts.enters), static_cast<unsigned long long>(c->counts.stays),
               static_cast<unsigned long long>(c->counts.exits));
   return 0;
@@ -386,14 +527,36 @@ int framesMode(const char* arg) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
+  bool growth = false;
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--frames=", 9) == 0) return framesMode(argv[i] + 9);
-  if (!sameContacts()) {
-    std::fprintf(stderr, "contacts_bench: the contenders disagree about the contacts; no timing\n");
-    return 1;
+    if (std::strcmp(argv[i], "--growth") == 0)
+      growth = true;
+    else
+      rest.push_back(argv[i]);
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<Config> configs;
+  auto addConfig = [&](Config c) {
+    if (std::find(configs.begin(), configs.end(), c) == configs.end()) configs.push_back(c);
+  };
+  for (Layout l : kLayouts)
+    for (auto [statics, moving] : kSizes) addConfig({l, statics, moving});
+  if (growth)
+    for (Layout l : kGrowthLayouts) {
+      for (int statics : kGrowthStatics) addConfig({l, statics, 64});
+      for (int moving : kGrowthMoving) addConfig({l, 10000, moving});
+    }
+  for (Config c : configs)
+    if (!sameContacts(c)) {
+      std::fprintf(stderr, "contacts_bench: the contenders disagree about the contacts (%s %d/%d); no timing\n",
+                   layoutName(c.layout), c.statics, c.moving);
+      return 1;
+    }
+  for (Config c : configs) registerCase(c);
+  int restCount = static_cast<int>(rest.size());
+  benchmark::Initialize(&restCount, rest.data());
+  if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

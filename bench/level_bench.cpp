@@ -9,12 +9,14 @@
 #include <valgrind/callgrind.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -245,6 +247,59 @@ void BM_HundredLevelsMemory(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HundredLevelsMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A stream buffer that takes everything and keeps nothing.
+struct DiscardingBuffer : std::streambuf {
+  int overflow(int c) override { return c == EOF ? 0 : c; }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// 1000 levels of autoplay with a report file, as `--levels 1000 --report` runs them: the peak RSS
+// at the end, and how far the heap in use at the start of each scene moves over the second half of
+// the run (by then pools and caches are full): heap_drift_kib is the largest spread of one scene's
+// figure over its visits there, heap_growth_kib the largest rise from its first visit to its last. Run alone (--benchmark_filter=BM_ThousandLevelsMemory): a
+// process's peak RSS counts everything run before in it.
+void BM_ThousandLevelsMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    ScratchFolder data;
+    app::CommandLineOptions options;
+    options.headless = true;
+    options.autoplay = true;
+    options.levels = 1000;
+    options.dataDir = data.path.string();
+    options.report = (data.path / "report.json").string();
+    app::HeadlessSession session(options);
+    int seen = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> range(64, {SIZE_MAX, 0});  // per scene: lowest, highest
+    std::vector<std::pair<std::size_t, std::size_t>> ends(64, {0, 0});           // per scene: first, last
+    session.onLevel = [&](const app::LevelRecord& r) {
+      if (++seen <= 500 || r.scene < 0 || r.scene >= 64) return;
+      auto& [low, high] = range[static_cast<std::size_t>(r.scene)];
+      low = std::min(low, r.startHeapBytes);
+      high = std::max(high, r.startHeapBytes);
+      auto& [first, last] = ends[static_cast<std::size_t>(r.scene)];
+      if (first == 0) first = r.startHeapBytes;
+      last = r.startHeapBytes;
+    };
+    // The progress lines are dropped: kept in a string stream they would grow the heap themselves.
+    DiscardingBuffer discard;
+    std::ostream quiet(&discard);
+    if (session.run(quiet) != 0) state.SkipWithError("the 1000-level run failed");
+    std::size_t drift = 0;
+    for (auto [low, high] : range)
+      if (high >= low) drift = std::max(drift, high - low);
+    state.counters["heap_drift_kib"] = static_cast<double>(drift) / 1024.0;
+    // The largest change from a scene's first visit in the second half to its last: growth shows
+    // here, a figure that only wanders between visits does not.
+    double growth = 0;
+    for (auto [first, last] : ends)
+      if (first != 0) growth = std::max(growth, (static_cast<double>(last) - static_cast<double>(first)) / 1024.0);
+    state.counters["heap_growth_kib"] = growth;
+    state.counters["hwm_mb"] = statusKb("VmHWM:") / 1024.0;
+    state.counters["frames"] = static_cast<double>(session.framesRun());
+  }
+}
+BENCHMARK(BM_ThousandLevelsMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -127,6 +127,7 @@ int HeadlessSession::run(std::ostream& err) {
 
   // Only a level run has a bound: --frames N runs as long as it is told.
   LevelWatcher watcher(world, options_.levels ? kLevelFrameBound : UINT64_MAX);
+  if (options_.report) report_.streamTo(*options_.report);
   std::string exportError;
   int exported = 0;  // levels whose walls were written
   auto exportWalls = [&](int ordinal) {
@@ -134,9 +135,10 @@ int HeadlessSession::run(std::ostream& err) {
     exported = ordinal;
     CanvasExport::writeLevel(world, *options_.canvasDir, ordinal, exportError);
   };
-  watcher.onLevelEnded = [&](const LevelRecord&) { exportWalls(static_cast<int>(watcher.closed().size()) + 1); };
+  watcher.onLevelEnded = [&](const LevelRecord&) { exportWalls(static_cast<int>(watcher.closedCount()) + 1); };
   watcher.onLevelClosed = [&](const LevelRecord& record) {
-    exportWalls(static_cast<int>(watcher.closed().size()));
+    exportWalls(static_cast<int>(watcher.closedCount()));
+    report_.add(record);
     err << RunReport::progressLine(record) << "\n";
     if (onLevel) onLevel(record);
   };
@@ -146,12 +148,12 @@ int HeadlessSession::run(std::ostream& err) {
   std::uint64_t framesOutsideLevels = 0;
   while (true) {
     if (watcher.timedOut()) {
-      const LevelRecord& last = watcher.closed().back();
+      const LevelRecord& last = watcher.lastClosed();
       stopped = "level " + std::to_string(last.level) + " (scene " + std::to_string(last.scene) + ") did not end within " +
                 std::to_string(kLevelFrameBound) + " frames (" + std::to_string(kLevelFrameBound / 60) + " s of game time)";
       break;
     }
-    if (options_.levels && watcher.closed().size() >= static_cast<std::size_t>(*options_.levels)) break;
+    if (options_.levels && watcher.closedCount() >= static_cast<std::size_t>(*options_.levels)) break;
     if (options_.frames && framesRun_ >= *options_.frames) break;
     if (replay_ && !options_.frames && framesRun_ >= replay_->frames.size()) {
       stopped = *options_.replay + ": the trace ended after " + std::to_string(framesRun_) + " frames, before level " +
@@ -168,17 +170,16 @@ int HeadlessSession::run(std::ostream& err) {
     if (!exportError.empty()) return fail(exportError);
   }
   // A run cut short keeps the walls of the level it stopped in.
-  if (watcher.open()) exportWalls(static_cast<int>(watcher.closed().size()) + 1);
+  if (watcher.open()) exportWalls(static_cast<int>(watcher.closedCount()) + 1);
   if (!exportError.empty()) return fail(exportError);
   runner.quit();
 
-  for (const LevelRecord& record : watcher.closed()) report_.add(record);
   report_.setHash(StateHash::of(world));
   int status = AppRunner::ExitOk;
   if (options_.record)
     if (engine::FileResult saved = recorded.save(*options_.record); !saved) status = fail(saved.message);
   if (options_.report)
-    if (engine::FileResult saved = report_.write(*options_.report); !saved) status = fail(saved.message);
+    if (engine::FileResult saved = report_.write(); !saved) status = fail(saved.message);
   if (!stopped.empty()) status = fail(stopped);
   return status;
 }

@@ -100,7 +100,8 @@ void LevelWatcher::close(const char* result) {
   current_.incomeLevel = record.IncomeLevel;
   current_.bought = record.BulletPowerLevel + record.SpeedLevel + record.IncomeLevel - upgradesAtOpen_;
   open_ = false;
-  closed_.push_back(current_);
+  ++closedCount_;
+  lastClosed_ = current_;
   if (onLevelClosed) onLevelClosed(current_);
 }
 

@@ -9,7 +9,6 @@
 // In the first frame of a level it notes the live objects, running tweens and heap in use.
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 #include "app/run_report.h"
 #include "platform/core/handle.h"
@@ -34,7 +33,9 @@ class LevelWatcher {
   // Call after every frame.
   void afterFrame();
 
-  const std::vector<LevelRecord>& closed() const { return closed_; }
+  // Levels closed so far, and the last of them (only it is kept; the report has the others).
+  std::size_t closedCount() const { return closedCount_; }
+  const LevelRecord& lastClosed() const { return lastClosed_; }
   bool timedOut() const { return timedOut_; }
   // The level being played, if any (its entry is filled in as far as known).
   bool open() const { return open_; }
@@ -64,7 +65,8 @@ class LevelWatcher {
   bool painting_ = false;       // the last frame was in a paint area
   bool reachedFinish_ = false;  // the finish wall was reached
   int upgradesAtOpen_ = 0;
-  std::vector<LevelRecord> closed_;
+  std::size_t closedCount_ = 0;
+  LevelRecord lastClosed_;
 };
 
 }  // namespace app

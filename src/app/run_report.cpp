@@ -1,6 +1,6 @@
 #include "app/run_report.h"
 
-#include <charconv>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,38 +26,73 @@ std::string megabytes(std::size_t bytes) {
   return buffer;
 }
 
-}  // namespace
-
-nlohmann::ordered_json RunReport::toJson() const {
-  nlohmann::ordered_json levels = nlohmann::ordered_json::array();
-  for (const LevelRecord& r : levels_) {
-    nlohmann::ordered_json entry;
-    entry["level"] = r.level;
-    entry["scene"] = r.scene;
-    entry["result"] = r.result;
-    entry["frames"] = r.frames;
-    entry["money"] = shortest(r.money);
-    entry["stack"] = shortest(r.stack);
-    entry["brush"] = r.brush;
-    entry["pickups"] = r.pickups;
-    entry["moneyBefore"] = shortest(r.moneyBefore);
-    nlohmann::ordered_json stacks = nlohmann::ordered_json::array();
-    for (float s : r.paintStacks) stacks.push_back(shortest(s));
-    entry["paintStacks"] = std::move(stacks);
-    entry["multiplier"] = shortest(r.multiplier);
-    entry["upgrades"] = {{"power", r.powerLevel}, {"speed", r.speedLevel}, {"income", r.incomeLevel}};
-    entry["bought"] = r.bought;
-    entry["model"] = r.model;
-    levels.push_back(std::move(entry));
+// Each line of an entry's own dump(2) indented by four spaces: the entry as dump(2) of the whole
+// report writes it inside "levels".
+std::string nested(const std::string& entry) {
+  std::string out = "    ";
+  for (char c : entry) {
+    out += c;
+    if (c == '\n') out += "    ";
   }
-  nlohmann::ordered_json out;
-  out["levels"] = std::move(levels);
-  out["hash"] = hash_;
   return out;
 }
 
-engine::FileResult RunReport::write(const std::filesystem::path& path) const {
-  return engine::writeFileAtomically(path, toJson().dump(2) + "\n");
+}  // namespace
+
+RunReport::~RunReport() {
+  if (target_) (void)engine::removeFile(entries_);
+}
+
+void RunReport::streamTo(const std::filesystem::path& target) {
+  target_ = target;
+  entries_ = engine::temporaryPathFor(target.string() + ".levels");
+  streamed_ = engine::removeFile(entries_);  // one an earlier process with this pid may have left
+}
+
+nlohmann::ordered_json RunReport::entryJson(const LevelRecord& r) {
+  nlohmann::ordered_json entry;
+  entry["level"] = r.level;
+  entry["scene"] = r.scene;
+  entry["result"] = r.result;
+  entry["frames"] = r.frames;
+  entry["money"] = shortest(r.money);
+  entry["stack"] = shortest(r.stack);
+  entry["brush"] = r.brush;
+  entry["pickups"] = r.pickups;
+  entry["moneyBefore"] = shortest(r.moneyBefore);
+  nlohmann::ordered_json stacks = nlohmann::ordered_json::array();
+  for (float s : r.paintStacks) stacks.push_back(shortest(s));
+  entry["paintStacks"] = std::move(stacks);
+  entry["multiplier"] = shortest(r.multiplier);
+  entry["upgrades"] = {{"power", r.powerLevel}, {"speed", r.speedLevel}, {"income", r.incomeLevel}};
+  entry["bought"] = r.bought;
+  entry["model"] = r.model;
+  return entry;
+}
+
+void RunReport::add(const LevelRecord& record) {
+  ++count_;
+  if (!target_ || !streamed_) return;
+  streamed_ = engine::appendToFile(entries_, (count_ == 1 ? "\n" : ",\n") + nested(entryJson(record).dump(2)));
+}
+
+engine::FileResult RunReport::write() {
+  if (!target_) return engine::FileResult::failure(EINVAL, "no report file was named");
+  if (!streamed_)
+    return engine::FileResult::failure(streamed_.errorNumber, "could not save the report \"" + target_->string() +
+                                                                   "\": " + streamed_.message);
+  std::string text = "{\n  \"levels\": [";
+  if (count_ == 0) {
+    text += "]";
+  } else {
+    engine::FileContents entries = engine::readFile(entries_);
+    if (!entries.result) return entries.result;
+    text += entries.bytes + "\n  ]";
+  }
+  text += ",\n  \"hash\": " + nlohmann::ordered_json(hash_).dump() + "\n}\n";
+  engine::FileResult saved = engine::writeFileAtomically(*target_, text);
+  if (saved) (void)engine::removeFile(entries_);
+  return saved;
 }
 
 std::string RunReport::progressLine(const LevelRecord& r) {

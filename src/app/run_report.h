@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,22 +41,38 @@ struct LevelRecord {
   std::size_t startHeapBytes = 0;
 };
 
+// The file is written as the run goes: each level's entry is appended to "<report>.levels.tmp-<pid>"
+// beside the target when the level closes, and write() puts the whole report in place atomically
+// and removes that file, so a run of any length holds no more than one entry in memory and no
+// half-written report is ever left where the target is. A report never written removes its
+// temporary file when it goes.
 class RunReport {
  public:
-  void add(LevelRecord record) { levels_.push_back(std::move(record)); }
-  const std::vector<LevelRecord>& levels() const { return levels_; }
+  RunReport() = default;
+  RunReport(const RunReport&) = delete;
+  RunReport& operator=(const RunReport&) = delete;
+  ~RunReport();
+
+  // Entries added from now on go to the file for `target`; without it they are only counted.
+  void streamTo(const std::filesystem::path& target);
+  void add(const LevelRecord& record);
+  std::size_t size() const { return count_; }
   void setHash(std::string hash) { hash_ = std::move(hash); }
   const std::string& hash() const { return hash_; }
 
-  nlohmann::ordered_json toJson() const;
-  // The JSON text with a final newline, replacing `path` atomically.
-  engine::FileResult write(const std::filesystem::path& path) const;
+  // Replaces the target given to streamTo() with the JSON text and a final newline, atomically.
+  engine::FileResult write();
+  // One level's entry as the report holds it.
+  static nlohmann::ordered_json entryJson(const LevelRecord& record);
   // One line for stderr: "level 3 (scene 4): win in 2712 frames, money 85, stack 12, brush 2,
   // pickups 14; at start 1270 objects, 0 tweens, heap 9.41 MB".
   static std::string progressLine(const LevelRecord& record);
 
  private:
-  std::vector<LevelRecord> levels_;
+  std::optional<std::filesystem::path> target_;
+  std::filesystem::path entries_;  // the entries so far, as the report's text
+  engine::FileResult streamed_ = engine::FileResult::success();  // the first failed append
+  std::size_t count_ = 0;
   std::string hash_;
 };
 

@@ -119,7 +119,7 @@ struct WindowSession {
 void afterShownFrame(WindowSession& s, engine::WindowRunner& r, std::ostream& err) {
   s.watched = r.framesRun();
   s.watcher->afterFrame();
-  if (s.options.levels && s.watcher->closed().size() >= static_cast<std::size_t>(*s.options.levels)) r.requestQuit();
+  if (s.options.levels && s.watcher->closedCount() >= static_cast<std::size_t>(*s.options.levels)) r.requestQuit();
   showSteerHint(s.world, r.drawer().hint());
   const std::optional<std::string> moment = s.moments.afterFrame(s.world);
   if (!moment || !s.options.shotsDir || s.shotFailed) return;

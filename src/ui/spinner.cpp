@@ -9,5 +9,5 @@ void Spinner::onEnable() { m_angle = world().random().range(0.0f, 360.0f); }
 
 void Spinner::update(float dt) {
   m_angle += Speed * 360.0f * dt;
-  transform().setEulerAngles(engine::Vec3{0.0f, -m_angle, 0.0f});
+  transform().setRotation(engine::Quat::aboutY(-m_angle));
 }

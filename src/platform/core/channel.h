@@ -4,7 +4,11 @@
 // - raise calls every handler on the list as it was when the raise began, in subscription order,
 //   synchronously; handlers may subscribe, unsubscribe and raise (nested) meanwhile.
 // A raise without subscribers does nothing and costs no allocation; so does a steady-state raise.
+// A handler may also be given at compile time, subscribe<&Receiver::onValue>(receiver): its calls
+// are direct (no member pointer to decode), and it is unsubscribed with the same form, since the
+// two forms make different subscriptions.
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -24,14 +28,17 @@ class Channel {
 
   template <class R>
   void unsubscribe(R* receiver, void (R::*handler)(Args...)) {
-    Entry wanted = makeEntry(receiver, handler);
-    for (std::size_t i = entries_.size(); i-- > 0;) {
-      if (entries_[i].sameAs(wanted)) {
-        auto& list = mutableEntries();
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-        return;
-      }
-    }
+    removeLast(makeEntry(receiver, handler));
+  }
+
+  template <auto Handler, class R>
+  void subscribe(R* receiver) {
+    mutableEntries().push_back(makeFixed<Handler>(receiver));
+  }
+
+  template <auto Handler, class R>
+  void unsubscribe(R* receiver) {
+    removeLast(makeFixed<Handler>(receiver));
   }
 
   bool hasSubscribers() const { return !entries_.empty(); }
@@ -84,6 +91,37 @@ class Channel {
       ++e;
     } while (e != end && e->run == &runSame<R> && std::memcmp(&e->method, &bytes, sizeof(MethodBytes)) == 0);
     return e;
+  }
+
+  // The compile-time handler's run: the same, with the call made directly.
+  template <class R, auto Handler>
+  static const Entry* runFixed(const Entry* e, const Entry* end, Args... a) {
+    do {
+      (static_cast<R*>(e->receiver)->*Handler)(a...);
+      ++e;
+    } while (e != end && e->run == &runFixed<R, Handler>);
+    return e;
+  }
+
+  template <auto Handler, class R>
+  static Entry makeFixed(R* receiver) {
+    static_assert(std::is_member_function_pointer_v<decltype(Handler)>, "the handler is a member function");
+    static_assert(std::is_invocable_v<decltype(Handler), R*, Args...>, "the handler takes the channel's arguments");
+    Entry e{};
+    e.receiver = receiver;
+    std::memset(&e.method, 0, sizeof(MethodBytes));
+    e.run = &runFixed<R, Handler>;
+    return e;
+  }
+
+  void removeLast(const Entry& wanted) {
+    for (std::size_t i = entries_.size(); i-- > 0;) {
+      if (entries_[i].sameAs(wanted)) {
+        auto& list = mutableEntries();
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      }
+    }
   }
 
   template <class R>

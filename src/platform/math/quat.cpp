@@ -21,6 +21,13 @@ Quat Quat::angleAxis(float degrees, Vec3 axis) {
   return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
+Quat Quat::aboutY(float degrees) {
+  // fromEuler's two other factors are the identity and its products with them are exact, but they
+  // add a +0 to the sine: that turns the sine of -0 into +0, and so does the "+ 0.0f" here.
+  const float half = degrees * kDegToRad * 0.5f;
+  return Quat{0, std::sin(half) + 0.0f, 0, std::cos(half)}.normalized();
+}
+
 Quat Quat::normalized() const {
   float len = std::sqrt(x * x + y * y + z * z + w * w);
   if (len < 1e-12f) return identity();

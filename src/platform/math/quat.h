@@ -12,6 +12,9 @@ struct Quat {
   static Quat fromEuler(Vec3 degrees);
   static Quat fromEuler(float x, float y, float z) { return fromEuler(Vec3{x, y, z}); }
   static Quat angleAxis(float degrees, Vec3 axis);
+  // A turn about the vertical axis: bit for bit fromEuler({0, degrees, 0}), for one sine and one
+  // cosine instead of three of each and two products (spinning decorations call it every frame).
+  static Quat aboutY(float degrees);
   // Rotation that looks along `forward` with `up` as the up direction.
   static Quat lookRotation(Vec3 forward, Vec3 up = Vec3::up());
   // Turns `from` toward `to` by at most `maxDegrees`.

@@ -1,7 +1,9 @@
 #include "platform/ui/button.h"
 
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 #include "platform/data/field_codec.h"
+#include "platform/ui/ui_system.h"
 
 namespace engine {
 
@@ -22,7 +24,10 @@ void Button::setInteractable(bool on) {
   pressed_ = false;
 }
 
+void Button::onEnable() { world().system<UiSystem>().addTaker(this, UiSystem::TakerKind::Button); }
+
 void Button::onDisable() {
+  if (auto* ui = world().findSystem<UiSystem>()) ui->removeTaker(this);
   hovered_ = false;
   pressed_ = false;
 }

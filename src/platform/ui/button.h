@@ -38,6 +38,7 @@ class Button : public Component {
   void click();
 
   void awake() override;
+  void onEnable() override;
   void onDisable() override;
 
  private:

@@ -22,7 +22,11 @@ bool Canvas::isRootCanvas() const {
 }
 
 // The widget system must exist for the pointer and the over-UI test once any canvas does.
-void Canvas::awake() { world().system<UiSystem>(); }
+void Canvas::awake() { world().system<UiSystem>().addCanvasObject(&gameObject()); }
+
+void Canvas::onDestroy() {
+  if (auto* ui = world().findSystem<UiSystem>()) ui->removeCanvasObject(&gameObject());
+}
 
 void Canvas::onEnable() {
   world().system<UiSystem>().addCanvas(this);
@@ -32,7 +36,10 @@ void Canvas::onEnable() {
 void Canvas::onDisable() { world().system<UiSystem>().removeCanvas(this); }
 
 void Canvas::fitToScreen(Vec2 screen) {
-  if (!isRootCanvas()) return;
+  if (isRootCanvas()) fitRootToScreen(screen, gameObject().getComponent<Widget>());
+}
+
+void Canvas::fitRootToScreen(Vec2 screen, Widget* widget) {
   float s = scaleFor(screen);
   if (s <= 0) return;
   scale_ = s;
@@ -51,7 +58,7 @@ void Canvas::fitToScreen(Vec2 screen) {
     t.setLocalScale({divide(s, parentScale.x), divide(s, parentScale.y), divide(1, parentScale.z)});
   }
   // A widget on the root covers the whole screen.
-  if (Widget* w = gameObject().getComponent<Widget>()) w->setSize(size_);
+  if (widget) widget->setSize(size_);
 }
 
 }  // namespace engine

@@ -15,6 +15,8 @@
 
 namespace engine {
 
+class Widget;
+
 class Canvas : public Component {
  public:
   static constexpr float kReferenceWidth = 1080;   // canvas units
@@ -36,10 +38,13 @@ class Canvas : public Component {
   // Places the root for `screen` pixels (done by the widget system each frame and on enable).
   // An empty screen (a minimised window) keeps the last layout.
   void fitToScreen(Vec2 screen);
+  // The same for a canvas known to be a root, with the widget on its object (or null).
+  void fitRootToScreen(Vec2 screen, Widget* widget);
   // True when this canvas has no canvas above it, so it lays out its own object.
   bool isRootCanvas() const;
 
   void awake() override;
+  void onDestroy() override;
   void onEnable() override;
   void onDisable() override;
 

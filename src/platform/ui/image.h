@@ -26,6 +26,9 @@ class Image : public Component {
   bool raycastTarget() const { return raycastTarget_; }
   void setRaycastTarget(bool on) { raycastTarget_ = on; }
 
+  void onEnable() override;
+  void onDisable() override;
+
  private:
   Color color_ = Color::white();
   float fillAmount_ = 1;               // share of the image drawn, 0..1

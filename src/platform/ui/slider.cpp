@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 #include "platform/data/field_codec.h"
 #include "platform/math/mathf.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/widget.h"
 
 namespace engine {
@@ -21,7 +23,10 @@ void Slider::reflect(Fields<Slider>& f) {
 // The level data's value is brought into the range without telling anyone.
 void Slider::awake() { value_ = constrain(value_); }
 
+void Slider::onEnable() { world().system<UiSystem>().addTaker(this, UiSystem::TakerKind::Slider); }
+
 void Slider::onDisable() {
+  if (auto* ui = world().findSystem<UiSystem>()) ui->removeTaker(this);
   hovered_ = false;
   dragged_ = false;
 }

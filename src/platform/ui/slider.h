@@ -37,6 +37,7 @@ class Slider : public Component {
   void dragTo(float screenX);
 
   void awake() override;
+  void onEnable() override;
   void onDisable() override;
 
  private:

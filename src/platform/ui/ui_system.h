@@ -16,6 +16,8 @@
 // is asked, so a tap is judged in the very frame it goes down, against the widgets as they are then.
 // Only the primary pointer exists: finger id -1 (the default pointer) or the first touch's id
 // asks about it; any other id is not over UI.
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -29,6 +31,7 @@ class Canvas;
 class Component;
 class GameObject;
 class Slider;
+class Widget;
 struct PointerFrame;
 
 class UiSystem : public WorldSystem {
@@ -54,12 +57,43 @@ class UiSystem : public WorldSystem {
  // Live canvases, in the order they were enabled (kept by Canvas so no frame searches the scenes).
   void addCanvas(Canvas* c);
   void removeCanvas(Canvas* c);
+  // Enabled buttons, sliders and images (kept by them between their enable and disable steps) and
+  // every object's widget (from its awake to its destruction), so the pointer test of a frame
+  // looks at the few controls instead of casting every component of every widget.
+  enum class TakerKind : std::uint8_t { Button, Slider, Image };
+  void addTaker(Component* c, TakerKind kind);
+  void removeTaker(const Component* c);
+  void addWidget(Widget* w);
+  void removeWidget(const Widget* w);
+  // Objects with a canvas (enabled or not, from its awake to its destruction): the frame's layout
+  // tells roots from nested canvases by them instead of searching every parent's components.
+  void addCanvasObject(const GameObject* o) { ++canvasObjects_[o]; }
+  void removeCanvasObject(const GameObject* o);
 
  private:
+  struct Taker {
+    Component* component;
+    const GameObject* object;
+    TakerKind kind;
+  };
+  struct Handler {
+    Button* button = nullptr;
+    Slider* slider = nullptr;
+  };
+  bool takesPointer(const Taker& t) const;
+  const Widget* widgetOn(const GameObject& o) const;
+  Component* liveTaker(const GameObject& o, TakerKind kind) const;
+  Handler handlerOf(Vec2 screenPoint) const;
+  std::vector<Taker> takers_;
+  std::unordered_map<const GameObject*, Widget*> widgets_;
+  std::unordered_map<const GameObject*, int> canvasObjects_;  // how many canvases each has
+  bool isRoot(const Canvas& c) const;
+  mutable std::vector<const GameObject*> hits_;  // raycast's scratch list, kept to not allocate
+
   std::vector<Canvas*> canvasesInDrawOrder() const;
   std::vector<Canvas*> canvases_;
   void handlePointer(const PointerFrame& frame);
-  void setHovered(Component* handler);
+  void setHovered(Handler handler);
 
   Handle<Button> pressed_;   // went down on it; until the pointer comes up
   Handle<Slider> dragged_;   // went down on it; until the pointer comes up

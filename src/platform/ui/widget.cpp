@@ -3,11 +3,19 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/vec2_codec.h"
 
 namespace engine {
 
 void Widget::reflect(Fields<Widget>& f) { f.field("size", &Widget::size_); }
+
+void Widget::awake() { world().system<UiSystem>().addWidget(this); }
+
+void Widget::onDestroy() {
+  if (auto* ui = world().findSystem<UiSystem>()) ui->removeWidget(this);
+}
 
 Vec2 Widget::anchoredPosition() const {
   Vec3 p = transform().localPosition();

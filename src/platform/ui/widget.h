@@ -25,6 +25,9 @@ class Widget : public Component {
   ScreenRect screenRect() const;
   bool contains(Vec2 screenPoint) const { return screenRect().contains(screenPoint); }
 
+  void awake() override;
+  void onDestroy() override;
+
  private:
   Vec2 size_{100, 100};  // canvas units
 };

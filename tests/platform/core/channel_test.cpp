@@ -143,4 +143,41 @@ TEST(Channel, ReceiversOfOneKindSideBySideKeepTheirOrderAmongOthers) {
   EXPECT_EQ(log, (std::vector<std::string>{"a4", "b4", "o4", "c4"}));
 }
 
+// A handler given at compile time keeps every rule of the channel: order among the other form's
+// entries, the list as it was when the raise began, and its own subscriptions for unsubscribe.
+struct FixedChanger {
+  Channel<int>* ch;
+  Recorder* other;
+  std::vector<std::string>* log;
+  void onValue(int v) {
+    log->push_back("f" + std::to_string(v));
+    ch->unsubscribe<&Recorder::onValue>(other);
+    ch->subscribe<&Recorder::onValue>(other);
+  }
+};
+
+TEST(Channel, CompileTimeHandlersKeepOrderChangesDuringARaiseAndTheirOwnUnsubscribe) {
+  std::vector<std::string> log;
+  Recorder a{&log, "a"}, b{&log, "b"};
+  Channel<int> ch;
+  FixedChanger f{&ch, &b, &log};
+  ch.subscribe<&Recorder::onValue>(&a);
+  ch.subscribe(&b, &Recorder::onValue);
+  ch.subscribe<&FixedChanger::onValue>(&f);
+  ch.subscribe<&Recorder::onValue>(&b);
+  ch.subscribe<&Recorder::onValue>(&a);
+  ch.raise(1);  // f moves b's compile-time entry to the end: seen from the next raise on
+  EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1", "f1", "b1", "a1"}));
+  log.clear();
+  ch.raise(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"a2", "b2", "f2", "a2", "b2"}));
+  log.clear();
+  ch.unsubscribe(&a, &Recorder::onValue);  // the other form: no such subscription, nothing happens
+  EXPECT_EQ(ch.subscriberCount(), 5u);
+  ch.unsubscribe<&Recorder::onValue>(&a);  // the last of a's
+  ch.unsubscribe<&FixedChanger::onValue>(&f);
+  ch.raise(3);
+  EXPECT_EQ(log, (std::vector<std::string>{"a3", "b3", "b3"}));
+}
+
 }  // namespace

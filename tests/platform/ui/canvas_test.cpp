@@ -54,6 +54,32 @@ TEST_F(UiFixture, ResizingTheScreenRelaysTheCanvasOnTheNextFrame) {
   EXPECT_FLOAT_EQ(canvas->getComponent<Canvas>()->scaleFactor(), 1);
 }
 
+// Only a canvas with no canvas above it (enabled or not) is laid out; one below another, or below
+// a switched-off one, keeps its own placement, and a canvas under a plain object is a root.
+TEST_F(UiFixture, OnlyCanvasesWithNoCanvasAboveAreLaidOut) {
+  GameObject* nested = widget("Nested", {100, 50}, {300, 300});
+  nested->addComponent<Canvas>();
+  GameObject* holder = world.createObject("Holder");
+  holder->transform().setPosition({7, 8, 0});
+  holder->addComponent<Canvas>()->setEnabled(false);
+  GameObject* underOff = world.createObject("Under a switched-off canvas", holder);
+  underOff->transform().setLocalPosition({1, 2, 0});
+  underOff->addComponent<Canvas>();
+  GameObject* plain = world.createObject("Plain");
+  plain->transform().setPosition({5, 5, 0});
+  GameObject* ownRoot = world.createObject("Own root", plain);
+  ownRoot->addComponent<Canvas>();
+  for (int i = 0; i < 2; ++i) step(sd_test::PointerScript::move({0, 0}));
+  EXPECT_EQ(nested->transform().localPosition(), (Vec3{100, 50, 0}));
+  EXPECT_EQ(nested->transform().localScale(), Vec3::one());
+  EXPECT_EQ(underOff->transform().localPosition(), (Vec3{1, 2, 0}));
+  EXPECT_EQ(ownRoot->transform().position(), (Vec3{270, 480, 0}));
+  EXPECT_EQ(canvas->transform().position(), (Vec3{270, 480, 0}));
+  world.destroy(holder);
+  step(sd_test::PointerScript::move({0, 0}));
+  EXPECT_EQ(ownRoot->transform().position(), (Vec3{270, 480, 0}));
+}
+
 TEST_F(UiFixture, ACopySpawnedAtAScreenPointUnderTheCanvasSitsThere) {
   FunctionTemplate coin("Coin", [](World&, GameObject* root) {
     root->addComponent<Widget>()->setSize({80, 80});
