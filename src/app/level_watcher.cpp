@@ -15,10 +15,12 @@ namespace app {
 LevelWatcher::LevelWatcher(engine::World& world, std::uint64_t frameBound) : world_(world), frameBound_(frameBound) {
   world_.onSceneLoaded = [this](int buildIndex, bool additive) { sceneLoaded(buildIndex, additive); };
   EventManager::OnCollectable.subscribe(this, &LevelWatcher::OnCollectable);
+  EventManager::OnGameWin.subscribe(this, &LevelWatcher::OnGameWin);
 }
 
 LevelWatcher::~LevelWatcher() {
   EventManager::OnCollectable.unsubscribe(this, &LevelWatcher::OnCollectable);
+  EventManager::OnGameWin.unsubscribe(this, &LevelWatcher::OnGameWin);
   world_.onSceneLoaded = nullptr;
 }
 
@@ -28,11 +30,17 @@ void LevelWatcher::OnCollectable(engine::GameObject* collectable, engine::Color 
   if (open_ && !ended_) ++current_.pickups;
 }
 
+void LevelWatcher::OnGameWin() {
+  if (open_) won_ = true;
+}
+
 void LevelWatcher::sceneLoaded(int buildIndex, bool additive) {
   if (additive || !LevelBuild::isLevelIndex(world_, buildIndex)) return;
   const PersistData& record = PersistData::Instance();
-  if (open_) close(record.CurrentLevel > current_.level ? "win" : "lose");
+  // A won level counts the level up, except at the top of the range, where it stays.
+  if (open_) close(record.CurrentLevel > current_.level || (won_ && record.CurrentLevel == PersistData::kMaxLevel) ? "win" : "lose");
   open_ = true;
+  won_ = false;
   ended_ = false;
   startFrame_ = world_.frameCount();
   current_ = LevelRecord{};

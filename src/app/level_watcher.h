@@ -44,6 +44,7 @@ class LevelWatcher {
   std::function<void(const LevelRecord&)> onLevelClosed;
 
   void OnCollectable(engine::GameObject* collectable, engine::Color color);
+  void OnGameWin();
 
  private:
   void sceneLoaded(int buildIndex, bool additive);
@@ -52,6 +53,7 @@ class LevelWatcher {
   engine::World& world_;
   std::uint64_t frameBound_;
   bool open_ = false;
+  bool won_ = false;  // OnGameWin was raised in the open level
   bool ended_ = false;
   bool timedOut_ = false;
   std::uint64_t startFrame_ = 0;

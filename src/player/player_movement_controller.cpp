@@ -8,6 +8,7 @@
 #include "platform/data/field_codec.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/physics_world.h"
+#include "platform/services/remote_value.h"
 #include "platform/services/services.h"
 #include "platform/tween/tweens.h"
 #include "player/player_controller.h"
@@ -22,7 +23,8 @@ void PlayerMovementController::awake() {
   _swerveInputSystem = engine::handleOf(world().findFirstActive<SwerveInputSystem>());
   _speed = _playerSettings ? _playerSettings->MovementSpeed() : 0.0f;
   _paintSlowMultiplier =
-      engine::Services::publisher().remoteConfigFloat("PaintSwerveSlowMultiplier", kDefaultPaintSlowMultiplier);
+      engine::remoteFloatInRange(engine::Services::publisher(), "PaintSwerveSlowMultiplier", kDefaultPaintSlowMultiplier,
+                                 kMinPaintSlowMultiplier, kMaxPaintSlowMultiplier);
 }
 
 float PlayerMovementController::MoveFactorX() const {

@@ -45,7 +45,7 @@ float LocalSdkBackend::remoteConfigFloat(std::string_view key, float defaultValu
 void LocalSdkBackend::loadRemoteConfig() {
   remoteConfigLoaded_ = true;
   const std::filesystem::path path = folder_ / kRemoteConfigFileName;
-  const FileContents contents = readFile(path);
+  const FileContents contents = readFile(path, kRemoteConfigLimit);
   if (contents.missing()) return;
   const std::string head = "\"" + path.string() + "\" could not be read: ";
   if (!contents.result) {

@@ -19,6 +19,7 @@ class LocalSdkBackend : public Analytics, public Publisher {
  public:
   static constexpr const char* kEventsFileName = "events.jsonl";
   static constexpr const char* kRemoteConfigFileName = "remote_config.json";
+  static constexpr std::size_t kRemoteConfigLimit = 64 * 1024;  // bytes; a larger file is unreadable
 
   explicit LocalSdkBackend(std::filesystem::path folder);
 
