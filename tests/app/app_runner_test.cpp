@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/data/asset_root.h"
+#include "platform/services/event_lines.h"
 #include "support/temp_data_folder.h"
 
 namespace {
@@ -52,10 +53,9 @@ nlohmann::json progress(const TempDataFolder& data) {
 }
 
 std::vector<nlohmann::json> events(const TempDataFolder& data) {
-  std::vector<nlohmann::json> out;
-  std::istringstream lines(data.read("events.jsonl"));
-  for (std::string line; std::getline(lines, line);) out.push_back(nlohmann::json::parse(line));
-  return out;
+  const engine::EventLines lines = engine::readEventLines(data.read("events.jsonl"), "events.jsonl");
+  for (const std::string& torn : lines.skipped) ADD_FAILURE() << torn;
+  return lines.events;
 }
 
 int countLevelStarted(const TempDataFolder& data, int level) {

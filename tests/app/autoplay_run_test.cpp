@@ -14,6 +14,7 @@
 
 #include "app/headless_session.h"
 #include "app_fixture.h"
+#include "platform/services/event_lines.h"
 #include "support/temp_data_folder.h"
 
 namespace {
@@ -38,11 +39,10 @@ Args autoplay(const TempDataFolder& data, int levels, const fs::path& report) {
 
 std::vector<std::string> eventsOf(const TempDataFolder& data, const std::string& kind) {
   std::vector<std::string> out;
-  std::istringstream lines(data.read("run/events.jsonl"));
-  for (std::string line; std::getline(lines, line);) {
-    const nlohmann::json e = nlohmann::json::parse(line);
+  const engine::EventLines lines = engine::readEventLines(data.read("run/events.jsonl"), "run/events.jsonl");
+  for (const std::string& torn : lines.skipped) ADD_FAILURE() << torn;
+  for (const nlohmann::json& e : lines.events)
     if (e["event"] == kind) out.push_back(std::to_string(e["level"].get<int>()));
-  }
   return out;
 }
 
@@ -67,6 +67,29 @@ TEST(AutoplayRun, EveryLevelEndsInAWinOrALossWithinTheBound) {
   int progress = 0;
   for (std::string line; std::getline(lines, line);) progress += line.rfind("level ", 0) == 0 ? 1 : 0;
   EXPECT_EQ(progress, 8) << o.err;
+}
+
+// Stored values at the edges of int: the level counter is held at its top, a won level is
+// reported won there, and the file never ends with a level outside its range.
+TEST(AutoplayRun, ALevelCounterAtTheTopStaysThereAndItsWinsAreWins) {
+  AssetCopy assets("bot_levels");
+  TempDataFolder data;
+  fs::create_directories(data.path() / "run");
+  data.write("run/Persist Tolvera", R"({"CurrentLevel":2147483647,"BulletPower":3.4e38})");
+  const fs::path report = data.path() / "report.json";
+  const sd_test::AppOutcome o = runApp(autoplay(data, 2, report));
+  ASSERT_EQ(o.code, 0) << o.err;
+  const nlohmann::json r = readJson(report);
+  ASSERT_EQ(r["levels"].size(), 2u);
+  bool won = false;
+  for (const auto& level : r["levels"]) {
+    EXPECT_EQ(level["level"], 1000000);
+    won = won || level["result"] == "win";
+  }
+  EXPECT_TRUE(won) << r.dump();
+  const nlohmann::json saved = readJson(data.path() / "run" / "Persist Tolvera");
+  EXPECT_EQ(saved["CurrentLevel"], 1000000);
+  EXPECT_EQ(saved["BulletPower"], 1e6);
 }
 
 TEST(AutoplayRun, EachShippedLevelEndsInAWinOrALossWithinTheBound) {
