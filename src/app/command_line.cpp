@@ -69,6 +69,7 @@ const std::vector<Flag>& flags() {
          return std::string();
        }},
       {"--data-dir", "DIR", [](Options& o, const std::string& v) { o.dataDir = v; return std::string(); }},
+      {"--keep-data-dir", nullptr, [](Options& o, const std::string&) { o.keepDataDir = true; return std::string(); }},
       {"--report", "FILE", [](Options& o, const std::string& v) { o.report = v; return std::string(); }},
       {"--record", "FILE", [](Options& o, const std::string& v) { o.record = v; return std::string(); }},
       {"--replay", "FILE", [](Options& o, const std::string& v) { o.replay = v; return std::string(); }},
@@ -102,6 +103,7 @@ std::string checkCombination(const Options& o, const std::set<std::string>& give
   if (o.canvasDir && !o.headless) return "--canvas-dir goes with --headless";
   if (o.headless && !o.frames && !o.autoplay && !o.replay) return "--headless needs --frames N, --autoplay or --replay FILE";
   if (o.stateFile && o.headless) return "--state-file goes with the window run, not --headless";
+  if (o.keepDataDir && (!o.headless || o.dataDir)) return "--keep-data-dir goes with a --headless run without --data-dir";
   return "";
 }
 
@@ -172,7 +174,7 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args) {
 std::string CommandLine::usageLine() {
   const std::string n = AppVersion::name();
   return "usage: " + n + " [--headless --frames N | --headless --autoplay --levels N | --headless --replay FILE] " +
-         "[--report FILE] [--data-dir DIR] [--seed S] [--record FILE] [--screenshot FILE] [--canvas-dir DIR] [--state-file FILE]\n" +
+         "[--report FILE] [--data-dir DIR | --keep-data-dir] [--seed S] [--record FILE] [--screenshot FILE] [--canvas-dir DIR] [--state-file FILE]\n" +
          "       " + n + " --validate [FILE...]\n";
 }
 
@@ -184,8 +186,10 @@ std::string CommandLine::helpText() {
          "  --frames N           run N frames with no input, then quit as a player would (saves)\n"
          "  --autoplay           a bot plays (with --levels N); a level that has not ended after 7200\n"
          "                       frames is a timeout (exit 1); --report FILE writes the results as JSON\n"
-         "  --data-dir DIR       the folder of the progress, settings and event files\n"
-         "                       (default: $XDG_DATA_HOME/TolveraStudio/SwatchDash)\n"
+         "  --data-dir DIR       the folder of the progress, settings and event files (default: the\n"
+         "                       player's own, $XDG_DATA_HOME/TolveraStudio/SwatchDash, in a window;\n"
+         "                       a fresh temporary folder, removed at the end, in a headless run)\n"
+         "  --keep-data-dir      headless without --data-dir: keep that temporary folder\n"
          "  --seed S             the random seed (default 1): same seed and input, same run\n"
          "  --record FILE        headless: write the input trace of the run (docs/REPLAY_FORMAT.md)\n"
          "  --replay FILE        headless: play a trace back (its seed and length unless given here)\n"

@@ -10,6 +10,7 @@
 #include "app/autoplay_bot.h"
 #include "app/canvas_export.h"
 #include "app/level_watcher.h"
+#include "app/scratch_data_folder.h"
 #include "app/state_hash.h"
 #include "app/trace_recorder.h"
 #include "core/persist_data.h"
@@ -73,8 +74,13 @@ int HeadlessSession::run(std::ostream& err) {
 
   // A fresh start: the data folder first (it sweeps temporaries a killed run left), then no
   // record, no services and no play state from an earlier run in this process.
-  const std::filesystem::path folder = options_.dataDir ? std::filesystem::path(*options_.dataDir)
-                                                        : engine::DataFolder::defaultPath();
+  // Without --data-dir a headless run plays in a fresh folder of its own, never in the player's.
+  std::optional<ScratchDataFolder> scratch;
+  if (!options_.dataDir) {
+    scratch.emplace(options_.keepDataDir, err);
+    if (!scratch->ok()) return fail(scratch->error());
+  }
+  const std::filesystem::path folder = options_.dataDir ? std::filesystem::path(*options_.dataDir) : scratch->path();
   if (!engine::DataFolder::set(folder)) return fail("cannot use the data folder \"" + folder.string() + "\"");
   engine::Services::reset();
   PersistManager<PersistData>::DropInstance();

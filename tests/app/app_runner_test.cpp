@@ -147,6 +147,42 @@ TEST(AppRunner, AGarbageProgressFileDoesNotStopTheRunAndIsKeptUnderANewName) {
   EXPECT_EQ(countLevelStarted(data, 1), 1);
 }
 
+// A headless run without --data-dir never touches the player's save: it plays in a fresh
+// temporary folder, says where, and removes it at the end unless --keep-data-dir is given.
+TEST(AppRunner, AHeadlessRunWithoutADataDirLeavesThePlayersSaveAlone) {
+  TempDataFolder player;
+  TempDataFolder scratch;
+  const std::string save = R"({"CurrentLevel":2,"Money":35.0})";
+  fs::create_directories(player.path() / "TolveraStudio" / "SwatchDash");
+  player.write("TolveraStudio/SwatchDash/Persist Tolvera", save);
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const char* oldTmp = std::getenv("TMPDIR");
+  const std::string keptXdg = oldXdg ? oldXdg : "";
+  const std::string keptTmp = oldTmp ? oldTmp : "";
+  ::setenv("XDG_DATA_HOME", player.path().c_str(), 1);
+  ::setenv("TMPDIR", scratch.path().c_str(), 1);
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept" : "removed");
+    Args args = {"--headless", "--frames", "20"};
+    if (keep) args.push_back("--keep-data-dir");
+    const Outcome o = run(args);
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.err.find("no --data-dir: this run uses the fresh folder " + scratch.path().string() + "/swatch-dash-run-"),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(player.read("TolveraStudio/SwatchDash/Persist Tolvera"), save);
+    EXPECT_EQ(player.entries(), std::vector<std::string>{"TolveraStudio"});
+    const std::vector<std::string> left = scratch.entries();
+    EXPECT_EQ(left.size(), keep ? 1u : 0u);
+    if (keep && !left.empty()) {
+      EXPECT_TRUE(scratch.exists(left[0] + "/Persist Tolvera"));
+    }
+  }
+  oldXdg ? ::setenv("XDG_DATA_HOME", keptXdg.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+  oldTmp ? ::setenv("TMPDIR", keptTmp.c_str(), 1) : ::unsetenv("TMPDIR");
+  EXPECT_EQ(run({"--headless", "--frames", "1", "--keep-data-dir", "--data-dir", "x"}).code, 2);
+}
+
 TEST(AppRunner, StaleTemporaryFilesAreSweptAtStart) {
   TempDataFolder data;
   data.write("Persist Tolvera.tmp-999999999", "half a save");
