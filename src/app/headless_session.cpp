@@ -88,6 +88,8 @@ int HeadlessSession::run(std::ostream& err) {
   AppRunner::registerTypes();
 
   const std::string assets = engine::assetRoot();
+  // The same judge as --validate: level data it refuses does not start.
+  if (!AppRunner::checkLevelData(assets, err)) return AppRunner::ExitRuntimeError;
   if (std::string problem = AppRunner::loadLayers(assets); !problem.empty()) return fail(problem);
   std::string error;
   std::shared_ptr<engine::JsonSceneSource> build = engine::JsonSceneSource::create(assets, error);
