@@ -9,17 +9,21 @@
 #include "app/app_version.h"
 #include "app/autoplay_bot.h"
 #include "app/canvas_export.h"
+#include "app/level_data_digest.h"
 #include "app/level_watcher.h"
 #include "app/scratch_data_folder.h"
 #include "app/state_hash.h"
 #include "app/trace_recorder.h"
 #include "core/persist_data.h"
+#include "core/persist_json.h"
 #include "core/player_states.h"
 #include "platform/data/asset_root.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/headless/headless_runner.h"
 #include "platform/headless/scripted_input.h"
+#include "platform/services/atomic_file.h"
 #include "platform/services/data_folder.h"
+#include "platform/services/local_sdk_backend.h"
 #include "platform/services/services.h"
 #include "player/player_controller.h"
 
@@ -39,6 +43,40 @@ std::string modeCommand(const CommandLineOptions& o) {
   return "--headless --frames " + std::to_string(o.frames.value_or(0));
 }
 
+// The progress record, settings and remote values as loaded now, and the level data's digest.
+std::optional<TraceStart> currentStart(const std::string& assets, std::string& error) {
+  TraceStart start;
+  start.levelData = levelDataDigest(assets, error);
+  if (start.levelData.empty()) return std::nullopt;
+  start.progress = PersistToJson(PersistData::Instance());
+  start.settings = engine::Services::settings().text();
+  auto* local = dynamic_cast<engine::LocalSdkBackend*>(&engine::Services::publisher());
+  start.remote = local ? local->remoteConfigText() : "{}";
+  return start;
+}
+
+// Writes the trace's start into the run's data folder. Files already there are kept aside first
+// (renamed, never overwritten), so replaying into a used folder loses nothing.
+std::string restoreStart(const TraceStart& start, const std::filesystem::path& folder, std::ostream& err) {
+  const std::pair<const char*, std::string> files[] = {
+      {"Persist Tolvera", "\xEF\xBB\xBF" + start.progress},
+      {engine::SettingsStore::kFileName, start.settings},
+      {engine::LocalSdkBackend::kRemoteConfigFileName, start.remote},
+  };
+  for (const auto& [name, bytes] : files) {
+    const std::filesystem::path file = folder / name;
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+      const engine::KeptAside kept = engine::keepAside(file, "before-replay");
+      if (!kept.result) return kept.result.message + "; the replay needs the trace's start there";
+      err << AppVersion::name() << ": the replay starts from the trace's start; kept the folder's \"" << name << "\" as \""
+          << kept.keptAs.filename().string() << "\"\n";
+    }
+    if (const engine::FileResult written = engine::writeFileAtomically(file, bytes); !written) return written.message;
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string HeadlessSession::takeReplay(std::ostream& err) {
@@ -53,6 +91,14 @@ std::string HeadlessSession::takeReplay(std::ostream& err) {
   if (!options_.frames && !options_.levels) {
     options_.frames = recorded.options.frames;
     options_.levels = recorded.options.levels;
+  }
+  if (replay_->start) {
+    std::string error;
+    const std::string digest = levelDataDigest(engine::assetRoot(), error);
+    if (digest.empty()) return error;
+    if (digest != replay_->start->levelData)
+      return *options_.replay + ":" + std::to_string(replay_->startLine) + ": the trace was recorded on other level data (digest " +
+             replay_->start->levelData + ", these assets " + digest + "), so it would not replay the same run";
   }
   if (!options_.seedGiven) {
     options_.seed = replay_->seed;
@@ -85,6 +131,8 @@ int HeadlessSession::run(std::ostream& err) {
   engine::Services::reset();
   PersistManager<PersistData>::DropInstance();
   PlayerController::PlayerState = PlayerStates::Idle;
+  if (replay_ && replay_->start)
+    if (std::string problem = restoreStart(*replay_->start, folder, err); !problem.empty()) return fail(problem);
   AppRunner::registerTypes();
 
   const std::string assets = engine::assetRoot();
@@ -135,6 +183,12 @@ int HeadlessSession::run(std::ostream& err) {
     if (onLevel) onLevel(record);
   };
 
+  // The start a trace carries: what the game holds before its first frame.
+  if (options_.record) {
+    std::string digestError;
+    recorded.start = currentStart(assets, digestError);
+    if (!recorded.start) return fail(digestError);
+  }
   if (!runner.boot()) return fail(runner.error());
   std::string stopped;  // why the run could not finish, if it could not
   std::uint64_t framesOutsideLevels = 0;

@@ -97,7 +97,10 @@ TEST(AppRunner, AFramesRunRecordsItsIdleTraceAndReplaysIt) {
   Args args = headless(data, 12);
   args.insert(args.end(), {"--record", trace});
   ASSERT_EQ(run(args).code, 0);
-  EXPECT_EQ(data.read("t.txt"), "swatch-dash-trace 1 seed=1 command=--headless --frames 12\n12 - 0 0 0 0\nend 12\n");
+  const std::string text = data.read("t.txt");
+  EXPECT_EQ(text.rfind("swatch-dash-trace 2 seed=1 command=--headless --frames 12\nstart progress {\"CurrentLevel\":1,", 0), 0u) << text;
+  EXPECT_NE(text.find("\nstart settings {}\nstart remote {}\nstart level-data "), std::string::npos) << text;
+  EXPECT_NE(text.find("\n12 - 0 0 0 0\nend 12\n"), std::string::npos) << text;
   const Outcome replayed = run({"--headless", "--replay", trace, "--data-dir", (data.path() / "again").string()});
   EXPECT_EQ(replayed.code, 0) << replayed.err;
   EXPECT_TRUE(fs::exists(data.path() / "again" / "Persist Tolvera"));

@@ -184,7 +184,50 @@ TEST(AutoplayRun, RecordThenReplayGivesTheSameReportAndHashEveryTime) {
   std::ifstream in(trace);
   std::string header;
   std::getline(in, header);
-  EXPECT_EQ(header, "swatch-dash-trace 1 seed=77 command=--headless --autoplay --levels 2");
+  EXPECT_EQ(header, "swatch-dash-trace 2 seed=77 command=--headless --autoplay --levels 2");
+}
+
+// A trace carries its start: replayed into a fresh folder or into one that holds other progress,
+// it gives the recorded report and hash (the folder's own files are kept aside, not lost); on
+// other level data it is refused at once; a version 1 trace still replays.
+TEST(AutoplayRun, ATraceReplaysFromItsOwnStartWhereverItRuns) {
+  AssetCopy assets("bot_levels");
+  TempDataFolder data;
+  fs::create_directories(data.path() / "run");
+  data.write("run/Persist Tolvera", R"({"CurrentLevel":4,"Money":35,"LastSceneIndex":3})");
+  data.write("run/settings.json", R"({"HapticMode":0})");
+  data.write("run/remote_config.json", R"({"PaintSwerveSlowMultiplier":2.5})");
+  const fs::path trace = data.path() / "run.trace";
+  Args recording = autoplay(data, 2, data.path() / "recorded.json");
+  recording.insert(recording.end(), {"--record", trace.string()});
+  ASSERT_EQ(runApp(recording).code, 0);
+  const nlohmann::json expected = readJson(data.path() / "recorded.json");
+  EXPECT_EQ(expected["levels"][0]["level"], 4);
+
+  fs::create_directories(data.path() / "used");
+  data.write("used/Persist Tolvera", R"({"CurrentLevel":9,"Money":999})");
+  for (const char* folder : {"fresh", "used"}) {
+    SCOPED_TRACE(folder);
+    const fs::path report = data.path() / (std::string(folder) + ".json");
+    const sd_test::AppOutcome o = runApp({"--headless", "--replay", trace.string(), "--data-dir", (data.path() / folder).string(),
+                                          "--report", report.string()});
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(readJson(report), expected);
+  }
+  std::vector<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(data.path() / "used"))
+    if (entry.path().filename().string().rfind("Persist Tolvera.before-replay-", 0) == 0) kept.push_back(entry.path().filename().string());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(data.read("used/" + kept[0]), R"({"CurrentLevel":9,"Money":999})");
+
+  assets.edit("tuning/player_settings.json", [](nlohmann::ordered_json& t) { t["asset"]["_speed"] = 11; });
+  const sd_test::AppOutcome other = runApp({"--headless", "--replay", trace.string(), "--data-dir", (data.path() / "other").string()});
+  EXPECT_EQ(other.code, 1);
+  EXPECT_NE(other.err.find(trace.string() + ":5: the trace was recorded on other level data"), std::string::npos) << other.err;
+  EXPECT_FALSE(fs::exists(data.path() / "other"));
+
+  data.write("v1.trace", "swatch-dash-trace 1 seed=1 command=--headless --frames 5\n5 - 0 0 0 0\nend 5\n");
+  EXPECT_EQ(runApp({"--headless", "--replay", (data.path() / "v1.trace").string(), "--data-dir", (data.path() / "v1").string()}).code, 0);
 }
 
 TEST(AutoplayRun, ABadTraceIsARuntimeErrorNamingTheFileAndLineAndTouchesNothing) {

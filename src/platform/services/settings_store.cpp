@@ -118,15 +118,18 @@ bool SettingsStore::save() {
     }
     unreadableInPlace_ = false;
   }
-  nlohmann::json object = nlohmann::json::object();
-  for (const auto& [key, value] : values_) object[key] = value;
-  const std::string text = object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  if (const FileResult written = writeFileAtomically(path_, text); !written) {
+  if (const FileResult written = writeFileAtomically(path_, text()); !written) {
     log::error(written.message);
     return false;
   }
   unsaved_ = false;
   return true;
+}
+
+std::string SettingsStore::text() const {
+  nlohmann::json object = nlohmann::json::object();
+  for (const auto& [key, value] : values_) object[key] = value;
+  return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace engine

@@ -37,6 +37,8 @@ class SettingsStore {
 
   // Writes the store now; false (logged) on failure.
   bool save();
+  // The whole store as the file holds it (one compact JSON object, keys sorted).
+  std::string text() const;
 
   const std::filesystem::path& path() const { return path_; }
 
