@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/app_version.h"
+#include "app/headless_screenshot.h"
 #include "app/headless_session.h"
 #include "app/level_validator.h"
 #include "app/window_run.h"
@@ -26,9 +27,9 @@
 namespace app {
 namespace {
 
-// Flags that are parsed but whose feature is not built yet.
+// Flags this build cannot honour: a usage error, as an unknown flag is.
 const char* unavailableFlag(const CommandLineOptions& o) {
-  if (o.screenshot && o.headless) return "--screenshot";
+  if (o.screenshot && o.headless && !HeadlessScreenshot::available()) return "--screenshot";
   return nullptr;
 }
 
@@ -46,8 +47,9 @@ int AppRunner::run(const std::vector<std::string>& args, std::ostream& out, std:
     return ExitOk;
   }
   if (const char* flag = unavailableFlag(options)) {
-    err << AppVersion::name() << ": " << flag << " is not available yet\n";
-    return ExitRuntimeError;
+    err << AppVersion::name() << ": " << flag << " needs the window backend, which this build does not have\n"
+        << CommandLine::usageLine();
+    return ExitUsage;
   }
   CommandLineOptions headless = options;
   if (!options.validate && !options.headless) {

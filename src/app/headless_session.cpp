@@ -9,6 +9,7 @@
 #include "app/app_version.h"
 #include "app/autoplay_bot.h"
 #include "app/canvas_export.h"
+#include "app/headless_screenshot.h"
 #include "app/level_data_digest.h"
 #include "app/level_watcher.h"
 #include "app/scratch_data_folder.h"
@@ -189,6 +190,12 @@ int HeadlessSession::run(std::ostream& err) {
     recorded.start = currentStart(assets, digestError);
     if (!recorded.start) return fail(digestError);
   }
+  std::optional<HeadlessScreenshot> screenshot;
+  if (options_.screenshot) {
+    std::string why;
+    screenshot.emplace();
+    if (!screenshot->open(why)) return fail(why);
+  }
   if (!runner.boot()) return fail(runner.error());
   std::string stopped;  // why the run could not finish, if it could not
   std::uint64_t framesOutsideLevels = 0;
@@ -212,12 +219,16 @@ int HeadlessSession::run(std::ostream& err) {
     }
     if (!runner.step()) return fail(runner.error());
     ++framesRun_;
+    if (screenshot) screenshot->simulate(world, engine::HeadlessRunner::kFrameTime);
     watcher.afterFrame();
     if (!exportError.empty()) return fail(exportError);
   }
   // A run cut short keeps the walls of the level it stopped in.
   if (watcher.open()) exportWalls(static_cast<int>(watcher.closed().size()) + 1);
   if (!exportError.empty()) return fail(exportError);
+  // The picture of the last frame run (frame N of --frames N), before the quit step.
+  std::string shotError;
+  if (screenshot && !screenshot->save(world, *options_.screenshot, shotError)) return fail(shotError);
   runner.quit();
 
   for (const LevelRecord& record : watcher.closed()) report_.add(record);

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/headless_screenshot.h"
 #include "platform/data/asset_root.h"
 #include "platform/services/event_lines.h"
 #include "support/temp_data_folder.h"
@@ -83,12 +84,22 @@ TEST(AppRunner, UsageErrorsExitTwoWithTheUsageLineOnStderr) {
   }
 }
 
-TEST(AppRunner, AHeadlessScreenshotIsNotAvailableYetAndExitsOne) {
+// A headless run draws its last frame offscreen into a PNG (a build without the window backend
+// refuses the flag as a usage error instead).
+TEST(AppRunner, AHeadlessScreenshotWritesThePictureOfTheLastFrame) {
   TempDataFolder data;
-  const Outcome o = run({"--headless", "--frames", "5", "--screenshot", "s.png", "--data-dir", data.path().string()});
-  EXPECT_EQ(o.code, 1);
-  EXPECT_EQ(o.err, "swatch-dash: --screenshot is not available yet\n");
-  EXPECT_TRUE(data.entries().empty());  // nothing ran
+  const fs::path shot = data.path() / "s.png";
+  const Outcome o = run({"--headless", "--frames", "5", "--screenshot", shot.string(), "--data-dir", (data.path() / "run").string()});
+  if (!app::HeadlessScreenshot::available()) {
+    EXPECT_EQ(o.code, 2);
+    EXPECT_NE(o.err.find("--screenshot needs the window backend"), std::string::npos) << o.err;
+    return;
+  }
+  if (o.code == 1 && o.err.find("cannot draw offscreen") != std::string::npos) GTEST_SKIP() << o.err;
+  ASSERT_EQ(o.code, 0) << o.err;
+  const std::string png = data.read("s.png");
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
 TEST(AppRunner, AFramesRunRecordsItsIdleTraceAndReplaysIt) {
