@@ -440,7 +440,8 @@ bool AssetDatabase::loadResources(ResourceStore& store, LoadProblems& problems) 
   if (!fs::is_directory(dir, ec)) return true;  // a build without resources
   std::vector<std::string> files;
   for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file() && it->path().extension() == ".json")
+    // Anything but a folder is a file to read, so a FIFO or a broken link is reported, not skipped.
+    if (std::error_code kind; !it->is_directory(kind) && it->path().extension() == ".json")
       files.push_back(it->path().lexically_relative(dir).generic_string());
   if (ec) {
     problems.add("resources", {}, "", "cannot list the resource folder: " + ec.message());
