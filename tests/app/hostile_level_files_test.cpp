@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -44,8 +45,11 @@ std::vector<Entry> entries() {
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-TEST(HostileLevelFiles, LayersTuningAndSceneFilesAreRefusedAlikeByValidateAndTheStart) {
-  for (const char* file : {"project/layers.json", "tuning/player_settings.json", "scenes/level_01.json"}) {
+class HostileLevelFiles : public testing::TestWithParam<const char*> {};
+
+TEST_P(HostileLevelFiles, AreRefusedAlikeByValidateAndTheStart) {
+  const char* file = GetParam();
+  {
     for (const Entry& e : entries()) {
       SCOPED_TRACE(std::string(file) + ": " + e.name);
       sd_test::AssetCopy assets;
@@ -71,7 +75,16 @@ TEST(HostileLevelFiles, LayersTuningAndSceneFilesAreRefusedAlikeByValidateAndThe
   }
 }
 
-TEST(HostileLevelFiles, ATraceThatIsNoRegularFileIsRefusedAtOnce) {
+INSTANTIATE_TEST_SUITE_P(Files, HostileLevelFiles,
+                         testing::Values("project/layers.json", "tuning/player_settings.json", "scenes/level_01.json"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+TEST(HostileTraceFiles, ATraceThatIsNoRegularFileIsRefusedAtOnce) {
   for (const Entry& e : entries()) {
     const std::string name = e.name;
     if (name == "over the size cap" || name == "duplicate keys") continue;  // 256 MiB; keys mean nothing in a trace
