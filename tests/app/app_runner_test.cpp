@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -195,6 +196,31 @@ TEST(AppRunner, AHeadlessRunWithoutADataDirLeavesThePlayersSaveAlone) {
   oldXdg ? ::setenv("XDG_DATA_HOME", keptXdg.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
   oldTmp ? ::setenv("TMPDIR", keptTmp.c_str(), 1) : ::unsetenv("TMPDIR");
   EXPECT_EQ(run({"--headless", "--frames", "1", "--keep-data-dir", "--data-dir", "x"}).code, 2);
+}
+
+// The real game started with a FIFO or a link to a device in place of each data file: it does
+// not hang or read without bound; it starts, plays and saves, keeping the progress and settings
+// entries aside (the game writes those files) and leaving the others where they are.
+TEST(AppRunner, SpecialFilesInTheDataFolderDoNotStopTheGame) {
+  for (const char* file : {"Persist Tolvera", "settings.json", "remote_config.json", "events.jsonl"}) {
+    for (const bool fifo : {true, false}) {
+      SCOPED_TRACE(std::string(file) + (fifo ? " as a FIFO" : " as a link to /dev/zero"));
+      TempDataFolder data;
+      if (fifo) {
+        ASSERT_EQ(::mkfifo(data.file(file).c_str(), 0644), 0);
+      } else {
+        fs::create_symlink("/dev/zero", data.file(file));
+      }
+      const Outcome o = run(headless(data, 5));
+      ASSERT_EQ(o.code, 0) << o.err;
+      const bool written = std::string(file) == "Persist Tolvera" || std::string(file) == "settings.json";
+      EXPECT_EQ(fs::is_regular_file(data.file(file)), written);
+      EXPECT_EQ(progress(data)["LastSceneIndex"], 2);
+      bool warned = false;
+      for (const std::string& w : data.warnings()) warned = warned || w.find(file) != std::string::npos;
+      EXPECT_TRUE(warned);
+    }
+  }
 }
 
 TEST(AppRunner, StaleTemporaryFilesAreSweptAtStart) {
