@@ -67,9 +67,10 @@ class Reader {
 
   int readLayerRef(const Json& v, const std::string& at, const LayerSettings& s) {
     if (v.is_number_integer()) {
-      const bool negative = v.is_number_integer() && !v.is_number_unsigned() && v.get<long long>() < 0;
-      if (negative || v.get<unsigned long long>() >= static_cast<unsigned long long>(LayerSettings::kLayerCount))
-        fail(v, at, "layer number out of range 0..31");
+      // Read as unsigned only when it is one: a negative number or one beyond 32 bits is out of range too.
+      const bool inRange = v.is_number_unsigned() ? v.get<unsigned long long>() < LayerSettings::kLayerCount
+                                                  : v.get<long long>() >= 0 && v.get<long long>() < LayerSettings::kLayerCount;
+      if (!inRange) fail(v, at, "layer number out of range 0..31");
       return static_cast<int>(v.get<long long>());
     }
     if (!v.is_string()) fail(v, at, "expected a layer name, a layer number or \"*\"");
