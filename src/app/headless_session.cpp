@@ -119,6 +119,11 @@ int HeadlessSession::run(std::ostream& err) {
   if (options_.replay)
     if (std::string problem = takeReplay(err); !problem.empty()) return fail(problem);
 
+  // The same judge as --validate, before anything is touched: level data it refuses does not start.
+  AppRunner::registerTypes();
+  const std::string assets = engine::assetRoot();
+  if (!AppRunner::checkLevelData(assets, err)) return AppRunner::ExitRuntimeError;
+
   // A fresh start: the data folder first (it sweeps temporaries a killed run left), then no
   // record, no services and no play state from an earlier run in this process.
   // Without --data-dir a headless run plays in a fresh folder of its own, never in the player's.
@@ -134,11 +139,7 @@ int HeadlessSession::run(std::ostream& err) {
   PlayerController::PlayerState = PlayerStates::Idle;
   if (replay_ && replay_->start)
     if (std::string problem = restoreStart(*replay_->start, folder, err); !problem.empty()) return fail(problem);
-  AppRunner::registerTypes();
 
-  const std::string assets = engine::assetRoot();
-  // The same judge as --validate: level data it refuses does not start.
-  if (!AppRunner::checkLevelData(assets, err)) return AppRunner::ExitRuntimeError;
   if (std::string problem = AppRunner::loadLayers(assets); !problem.empty()) return fail(problem);
   std::string error;
   std::shared_ptr<engine::JsonSceneSource> build = engine::JsonSceneSource::create(assets, error);
