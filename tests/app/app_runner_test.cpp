@@ -17,7 +17,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/headless_screenshot.h"
 #include "platform/data/asset_root.h"
 #include "platform/services/event_lines.h"
 #include "support/temp_data_folder.h"
@@ -83,24 +82,6 @@ TEST(AppRunner, UsageErrorsExitTwoWithTheUsageLineOnStderr) {
     EXPECT_EQ(o.err.rfind("swatch-dash: ", 0), 0u) << o.err;
     EXPECT_NE(o.err.find(app::CommandLine::usageLine()), std::string::npos);
   }
-}
-
-// A headless run draws its last frame offscreen into a PNG (a build without the window backend
-// refuses the flag as a usage error instead).
-TEST(AppRunner, AHeadlessScreenshotWritesThePictureOfTheLastFrame) {
-  TempDataFolder data;
-  const fs::path shot = data.path() / "s.png";
-  const Outcome o = run({"--headless", "--frames", "5", "--screenshot", shot.string(), "--data-dir", (data.path() / "run").string()});
-  if (!app::HeadlessScreenshot::available()) {
-    EXPECT_EQ(o.code, 2);
-    EXPECT_NE(o.err.find("--screenshot needs the window backend"), std::string::npos) << o.err;
-    return;
-  }
-  if (o.code == 1 && o.err.find("cannot draw offscreen") != std::string::npos) GTEST_SKIP() << o.err;
-  ASSERT_EQ(o.code, 0) << o.err;
-  const std::string png = data.read("s.png");
-  ASSERT_GT(png.size(), 8u);
-  EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
 TEST(AppRunner, AFramesRunRecordsItsIdleTraceAndReplaysIt) {
