@@ -39,7 +39,8 @@ std::string PersistToJson(const T& record) {
 std::string PersistRangeProblem(int value, int min, int max, int used);
 std::string PersistRangeProblem(float value, float min, float max, float used);
 
-// Moves the field's value into its range; "" when it was inside, else what was changed.
+// Moves the field's value into its range (the nearest end); "" when it was inside, else what
+// was changed.
 template <class T>
 std::string PersistKeepInRange(T& record, const PersistField<T>& field) {
   return std::visit(
@@ -49,7 +50,8 @@ std::string PersistKeepInRange(T& record, const PersistField<T>& field) {
         const double was = static_cast<double>(value);
         if (was >= field.min && was <= field.max) return "";
         const V before = value;
-        value = static_cast<V>(was < field.min ? field.min : field.max);
+        // NaN, which has no nearest value, takes the bottom of the range.
+        value = static_cast<V>(was < field.min || was != was ? field.min : field.max);
         return PersistRangeProblem(before, static_cast<V>(field.min), static_cast<V>(field.max), value);
       },
       field.member);

@@ -399,6 +399,7 @@ TEST_F(PersistDataTest, ValuesOutsideTheirRangeAreSavedAsTheNearestValidOnes) {
   record.Money = std::numeric_limits<float>::infinity();
   record.Speed = -5.0f;
   record.CurrentLevel = -1;
+  record.HighScore = std::numeric_limits<float>::quiet_NaN();
   ASSERT_TRUE(record.Save());
   ASSERT_EQ(folder.warnings().size(), 1u);
   EXPECT_NE(folder.warnings()[0].find("Money: inf is outside the valid range 0..1e+12"), std::string::npos) << folder.warnings()[0];
@@ -406,6 +407,7 @@ TEST_F(PersistDataTest, ValuesOutsideTheirRangeAreSavedAsTheNearestValidOnes) {
   EXPECT_EQ(Record().Money, 1e12f);
   EXPECT_EQ(Record().Speed, 0.0f);
   EXPECT_EQ(Record().CurrentLevel, 1);
+  EXPECT_EQ(Record().HighScore, 0.0f);
   EXPECT_TRUE(KeptAside().empty());
 }
 
