@@ -2,7 +2,7 @@
 # Shared by fuzz_short.sh and fuzz_long.sh (sourced, not run): builds the libFuzzer targets as
 # the "fuzz" preset does (in build/fuzz, or SD_FUZZ_BUILD) and runs one, summing its jobs' inputs.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-FUZZ_TARGETS=(persist_load settings_load scene_load)
+FUZZ_TARGETS=(persist_load settings_load scene_load start_play trace_read layers_tuning)
 FUZZ_BUILD="${SD_FUZZ_BUILD:-$ROOT/build/fuzz}"
 # Fuzzers that write files do it on tmpfs when there is one: fsync there costs nothing.
 FUZZ_TMP="${SD_FUZZ_TMP:-$( [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")}"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The CI form of the fuzzing check: builds the three libFuzzer targets (clang-14, ASan + UBSan)
+# The CI form of the fuzzing check: builds the libFuzzer targets (clang-14, ASan + UBSan)
 # and runs each for 200k inputs or 60 s, whichever comes first, from the seeds alone (a fresh
 # working corpus). Exit 0 when none crashed, leaked or hung.
 #   scripts/reliability/fuzz_short.sh [SECONDS_EACH]

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/app_version.h"
+#include "app/headless_screenshot.h"
 #include "app/headless_session.h"
 #include "app/level_validator.h"
 #include "app/window_run.h"
@@ -26,9 +27,9 @@
 namespace app {
 namespace {
 
-// Flags that are parsed but whose feature is not built yet.
+// Flags this build cannot honour: a usage error, as an unknown flag is.
 const char* unavailableFlag(const CommandLineOptions& o) {
-  if (o.screenshot && o.headless) return "--screenshot";
+  if (o.screenshot && o.headless && !HeadlessScreenshot::available()) return "--screenshot";
   return nullptr;
 }
 
@@ -46,8 +47,9 @@ int AppRunner::run(const std::vector<std::string>& args, std::ostream& out, std:
     return ExitOk;
   }
   if (const char* flag = unavailableFlag(options)) {
-    err << AppVersion::name() << ": " << flag << " is not available yet\n";
-    return ExitRuntimeError;
+    err << AppVersion::name() << ": " << flag << " needs the window backend, which this build does not have\n"
+        << CommandLine::usageLine();
+    return ExitUsage;
   }
   CommandLineOptions headless = options;
   if (!options.validate && !options.headless) {
@@ -64,24 +66,40 @@ int AppRunner::run(const std::vector<std::string>& args, std::ostream& out, std:
   }
 }
 
+namespace {
+
+// Prints every line; returns how many are errors (the rest are warnings).
+std::size_t printProblems(const std::vector<std::string>& problems, std::ostream& err) {
+  std::size_t errors = 0;
+  for (const std::string& line : problems) {
+    err << line << "\n";
+    if (!LevelValidator::isWarning(line)) ++errors;
+  }
+  if (errors > 0)
+    err << AppVersion::name() << ": " << errors << (errors == 1 ? " problem" : " problems") << " in the level data\n";
+  return errors;
+}
+
+}  // namespace
+
 int AppRunner::validate(const CommandLineOptions& options, std::ostream& out, std::ostream& err) {
   registerTypes();
   const std::vector<std::string> problems = LevelValidator::check(options.validateFiles);
-  for (const std::string& line : problems) err << line << "\n";
-  if (!problems.empty()) {
-    err << AppVersion::name() << ": " << problems.size() << (problems.size() == 1 ? " problem" : " problems")
-        << " in the level data\n";
-    return ExitRuntimeError;
-  }
-  out << "level data OK\n";
+  if (printProblems(problems, err) > 0) return ExitRuntimeError;
+  const std::size_t warnings = problems.size();
+  out << "level data OK" << (warnings == 0 ? "" : " (" + std::to_string(warnings) + (warnings == 1 ? " warning)" : " warnings)"))
+      << "\n";
   return ExitOk;
+}
+
+bool AppRunner::checkLevelData(const std::string& assets, std::ostream& err) {
+  registerTypes();
+  return printProblems(LevelValidator::check({}, assets), err) == 0;
 }
 
 std::string AppRunner::loadLayers(const std::string& assets) {
   const std::filesystem::path file = std::filesystem::path(assets) / "project" / "layers.json";
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return "";
-  engine::LayerSettingsLoad loaded = engine::loadLayerSettings(file);
+  engine::LayerSettingsLoad loaded = engine::loadLayerSettings(file, "project/layers.json");
   if (!loaded.settings) return loaded.error;
   engine::LayerSettings::setProject(*loaded.settings);
   return "";

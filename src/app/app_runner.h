@@ -24,8 +24,11 @@ class AppRunner {
 
   // Registers every component and asset type of the engine and the game (safe to repeat).
   static void registerTypes();
-  // The project's layer names and which layers touch, when the asset folder has them; "" or the fault.
+  // The project's layer names and which layers touch; "" or the fault.
   static std::string loadLayers(const std::string& assets);
+  // The start's check of the level data, the same as --validate's: every problem goes to `err`
+  // (one line each, then a count); false when there was any, and the game must not start.
+  static bool checkLevelData(const std::string& assets, std::ostream& err);
 
  private:
   static int validate(const CommandLineOptions& options, std::ostream& out, std::ostream& err);

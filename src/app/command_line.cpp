@@ -70,6 +70,7 @@ const std::vector<Flag>& flags() {
          return std::string();
        }},
       {"--data-dir", "DIR", [](Options& o, const std::string& v) { o.dataDir = v; return std::string(); }},
+      {"--keep-data-dir", nullptr, [](Options& o, const std::string&) { o.keepDataDir = true; return std::string(); }},
       {"--report", "FILE", [](Options& o, const std::string& v) { o.report = v; return std::string(); }},
       {"--record", "FILE", [](Options& o, const std::string& v) { o.record = v; return std::string(); }},
       {"--replay", "FILE", [](Options& o, const std::string& v) { o.replay = v; return std::string(); }},
@@ -121,6 +122,7 @@ std::string checkCombination(const Options& o, const std::set<std::string>& give
   if (given.count("--bot-skill") && !o.autoplay) return "--bot-skill goes with --autoplay";
   if (o.level && o.replay) return "--level and --replay cannot be combined (the trace says where it starts)";
   if (o.shotsDir && o.headless) return "--shots goes with the window run, not --headless";
+  if (o.keepDataDir && (!o.headless || o.dataDir)) return "--keep-data-dir goes with a --headless run without --data-dir";
   return "";
 }
 
@@ -191,7 +193,7 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args) {
 std::string CommandLine::usageLine() {
   const std::string n = AppVersion::name();
   return "usage: " + n + " [--headless --frames N | --headless --autoplay --levels N | --headless --replay FILE] " +
-         "[--report FILE] [--data-dir DIR] [--seed S] [--record FILE] [--screenshot FILE] [--canvas-dir DIR] [--state-file FILE] " +
+         "[--report FILE] [--data-dir DIR | --keep-data-dir] [--seed S] [--record FILE] [--screenshot FILE] [--canvas-dir DIR] [--state-file FILE] " +
          "[--level N] [--bot-skill expert|average|novice]\n" +
          "       " + n + " --autoplay [--levels N] [--shots DIR]   (the bot plays in the window)\n" +
          "       " + n + " --validate [FILE...]\n";
@@ -207,8 +209,10 @@ std::string CommandLine::helpText() {
          "                       frames is a timeout (exit 1); --report FILE writes the results as JSON\n"
          "                       in the window: on screen at real speed until the player touches it,\n"
          "                       quitting after N levels with --levels N\n"
-         "  --data-dir DIR       the folder of the progress, settings and event files\n"
-         "                       (default: $XDG_DATA_HOME/TolveraStudio/SwatchDash)\n"
+         "  --data-dir DIR       the folder of the progress, settings and event files (default: the\n"
+         "                       player's own, $XDG_DATA_HOME/TolveraStudio/SwatchDash, in a window;\n"
+         "                       a fresh temporary folder, removed at the end, in a headless run)\n"
+         "  --keep-data-dir      headless without --data-dir: keep that temporary folder\n"
          "  --seed S             the random seed (default 1): same seed and input, same run\n"
          "  --record FILE        headless: write the input trace of the run (docs/REPLAY_FORMAT.md)\n"
          "  --replay FILE        headless: play a trace back (its seed and length unless given here)\n"

@@ -5,6 +5,7 @@
 //   swatch-dash --headless --autoplay --levels N [--report FILE]   a bot plays N levels
 //   swatch-dash --headless --replay FILE [--report FILE]           plays a recorded input trace back
 //     common: --data-dir DIR  --seed S  --record FILE  --replay FILE  --screenshot FILE  --canvas-dir DIR
+//     headless without --data-dir: a fresh temporary data folder, removed at the end (--keep-data-dir)
 //     window: --state-file FILE  --shots DIR  --autoplay [--levels N]
 //     level design: --level N (start at level N)  --bot-skill expert|average|novice (with --autoplay)
 //   swatch-dash --validate [FILE...]     check level data
@@ -26,6 +27,7 @@ struct CommandLineOptions {
   std::optional<int> levels;
   std::optional<std::string> report;
   std::optional<std::string> dataDir;
+  bool keepDataDir = false;  // headless without --data-dir: keep the temporary data folder
   std::uint64_t seed = DefaultSeed;
   bool seedGiven = false;  // --seed was on the command line (a replay otherwise takes the trace's)
   std::optional<std::string> record;

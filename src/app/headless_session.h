@@ -23,7 +23,6 @@ class HeadlessSession {
   static constexpr std::uint64_t kLevelFrameBound = 7200;  // 120 s of game time per level
 
   explicit HeadlessSession(CommandLineOptions options) : options_(std::move(options)) {}
-  ~HeadlessSession();
   HeadlessSession(const HeadlessSession&) = delete;
   HeadlessSession& operator=(const HeadlessSession&) = delete;
 
@@ -44,7 +43,6 @@ class HeadlessSession {
   std::optional<InputTrace> replay_;
   RunReport report_;
   std::uint64_t framesRun_ = 0;
-  std::filesystem::path freshFolder_;  // the fresh save of --level without --data-dir, removed at the end
 };
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/input_trace.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -83,8 +84,7 @@ std::string readRun(std::string_view line, engine::PointerFrame& f, std::uint64_
 
 // The header: "swatch-dash-trace <version> seed=<seed> command=<flags>"; "" or what is wrong.
 std::string readHeader(std::string_view line, InputTrace& trace) {
-  const std::string expected = "expected the header \"" + std::string(InputTrace::kMagic) + " " +
-                               std::to_string(InputTrace::kVersion) + " seed=<seed> command=<flags>\"";
+  const std::string expected = "expected the header \"" + std::string(InputTrace::kMagic) + " <version> seed=<seed> command=<flags>\"";
   const std::string_view commandKey = " command=";
   const std::size_t at = line.find(commandKey);
   if (at == std::string_view::npos) return expected;
@@ -92,12 +92,36 @@ std::string readHeader(std::string_view line, InputTrace& trace) {
   if (fields.size() != 3 || fields[0] != InputTrace::kMagic) return expected;
   int version = 0;
   if (!readWhole(fields[1], version)) return expected;
-  if (version != InputTrace::kVersion)
-    return "format version " + std::string(fields[1]) + " is not supported (this program reads version " +
-           std::to_string(InputTrace::kVersion) + ")";
+  if (version < InputTrace::kOldestVersion || version > InputTrace::kVersion)
+    return "format version " + std::string(fields[1]) + " is not supported (this program reads versions " +
+           std::to_string(InputTrace::kOldestVersion) + " to " + std::to_string(InputTrace::kVersion) + ")";
+  trace.version = version;
   if (fields[2].rfind("seed=", 0) != 0 || !readWhole(fields[2].substr(5), trace.seed))
     return "the seed \"" + std::string(fields[2]) + "\" is not seed=<whole number>";
   trace.command = std::string(line.substr(at + commandKey.size()));
+  return "";
+}
+
+// The names of the start lines, in the order they are written and must be read.
+constexpr std::array<std::string_view, 4> kStartNames = {"progress", "settings", "remote", "level-data"};
+
+std::string* startField(TraceStart& start, std::size_t index) {
+  std::string* fields[] = {&start.progress, &start.settings, &start.remote, &start.levelData};
+  return fields[index];
+}
+
+// "start <name> <value>", the `index`-th start line; "" or what is wrong.
+std::string readStart(std::string_view line, std::size_t index, TraceStart& start) {
+  const std::string want = "start " + std::string(kStartNames[index]) + " ";
+  if (line.rfind(want, 0) != 0) return "expected \"" + want + "...\" (the start lines come after the header, in the order progress, settings, remote, level-data)";
+  const std::string_view value = line.substr(want.size());
+  if (index == 3) {
+    if (value.size() != 16 || value.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+      return "the level-data digest \"" + std::string(value) + "\" is not 16 hex digits";
+  } else if (value.empty() || value.front() != '{' || value.back() != '}') {
+    return "the " + std::string(kStartNames[index]) + " start is not one JSON object on the line";
+  }
+  *startField(start, index) = std::string(value);
   return "";
 }
 
@@ -106,6 +130,9 @@ std::string readHeader(std::string_view line, InputTrace& trace) {
 std::string InputTrace::format() const {
   std::string out = std::string(kMagic) + " " + std::to_string(kVersion) + " seed=" + std::to_string(seed) +
                     " command=" + command + "\n";
+  TraceStart written = start.value_or(TraceStart{"{}", "{}", "{}", "0000000000000000"});
+  for (std::size_t i = 0; i < kStartNames.size(); ++i)
+    out += "start " + std::string(kStartNames[i]) + " " + *startField(written, i) + "\n";
   std::size_t i = 0;
   while (i < frames.size()) {
     std::size_t j = i + 1;
@@ -125,6 +152,7 @@ std::optional<InputTrace> InputTrace::parse(std::string_view text, const std::st
   InputTrace trace;
   bool headerRead = false;
   bool ended = false;
+  std::size_t startsRead = 0;
   std::size_t lineNumber = 0;
   auto fail = [&](const std::string& what) {
     error = name + ":" + std::to_string(lineNumber) + ": " + what;
@@ -146,6 +174,12 @@ std::optional<InputTrace> InputTrace::parse(std::string_view text, const std::st
     }
     if (line.empty() || line[0] == '#') continue;
     if (ended) return fail("nothing may follow the \"end\" line");
+    if (trace.version >= 2 && startsRead < kStartNames.size()) {
+      if (!trace.start) trace.start.emplace();
+      if (std::string problem = readStart(line, startsRead, *trace.start); !problem.empty()) return fail(problem);
+      if (++startsRead == kStartNames.size()) trace.startLine = lineNumber;
+      continue;
+    }
     if (line.rfind("end ", 0) == 0) {
       std::uint64_t count = 0;
       if (!readWhole(line.substr(4), count)) return fail("expected \"end <frame count>\"");
@@ -169,11 +203,12 @@ std::optional<InputTrace> InputTrace::parse(std::string_view text, const std::st
     ++lineNumber;
     return fail("the trace ends without its \"end <frame count>\" line (a cut-off file?)");
   }
+  if (trace.version >= 2 && startsRead < kStartNames.size()) return fail("the trace has no start lines");
   return trace;
 }
 
 std::optional<InputTrace> InputTrace::load(const std::filesystem::path& path, std::string& error) {
-  const engine::FileContents contents = engine::readFile(path);
+  const engine::FileContents contents = engine::readFile(path, kFileLimit);
   if (!contents.result) {
     error = path.string() + ": cannot read the input trace: " + contents.result.message;
     return std::nullopt;

@@ -10,6 +10,7 @@
 #include "platform/data/asset_root.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/data/validate_files.h"
+#include "platform/physics/layer_settings_loader.h"
 #include "player/player_controller.h"
 
 namespace fs = std::filesystem;
@@ -19,6 +20,7 @@ namespace {
 
 using Json = engine::Json;
 
+constexpr const char* kLayersFile = "project/layers.json";
 constexpr int kMinimumScenes = 6;  // boot, "Additive Scene", levels from 2, the loop back to 5
 constexpr int kHairLayer = 13;
 constexpr int kFinishGroundLayer = 19;
@@ -37,8 +39,9 @@ class GameDataCheck {
     std::shared_ptr<const engine::JsonDocument> doc = tree_.document("build.json");
     const Json* scenes = doc && doc->root().is_object() && doc->root().contains("scenes") ? &doc->root()["scenes"] : nullptr;
     const FlatTree::Place at{"build.json", "/scenes", scenes ? doc->positionOf(*scenes) : engine::SourcePos{}};
+    // The loop start falls back to the first level, so a short build still plays.
     if (source.sceneCount() < kMinimumScenes)
-      add(at, "the build lists " + std::to_string(source.sceneCount()) + " scenes; it needs at least " +
+      warn(at, "the build lists " + std::to_string(source.sceneCount()) + " scenes; it needs at least " +
                   std::to_string(kMinimumScenes) + " (0 the boot scene, 1 \"Additive Scene\", the levels from 2, the loop back to 5)");
     if (!source.findScene("Additive Scene"))
       add(at, "no scene of the build is named \"Additive Scene\" (the shared scene the levels load by name)");
@@ -53,6 +56,8 @@ class GameDataCheck {
   void add(const FlatTree::Place& at, const std::string& message) {
     out_.push_back(engine::LoadProblems::format(at.file, at.pos, at.path.empty() ? "/" : at.path, message));
   }
+  // What the game can play with, though not as designed.
+  void warn(const FlatTree::Place& at, const std::string& message) { add(at, std::string(LevelValidator::kWarning) + message); }
   // Where a field is written, else where its component is.
   static const FlatTree::Place& placeOf(const FlatTree::Component& c, std::string_view field) {
     const FlatTree::Field* f = c.field(field);
@@ -80,7 +85,8 @@ class GameDataCheck {
       add(placeOf(c, "_stackHolder"), "PlayerStackController._stackHolder is not set: the box has no slots for its " +
                                           std::to_string(capacity) + " pickups");
     } else if (holder->ref >= 0 && t.childCount(holder->ref) < capacity) {
-      add(placeOf(c, "_stackBoxCapacity"), "_stackBoxCapacity is " + std::to_string(capacity) + " but the box \"" +
+      // The pickups beyond the slots are counted but not shown: the level still plays.
+      warn(placeOf(c, "_stackBoxCapacity"), "_stackBoxCapacity is " + std::to_string(capacity) + " but the box \"" +
                                                t.objects[static_cast<std::size_t>(holder->ref)].name + "\" (_stackHolder) has " +
                                                std::to_string(t.childCount(holder->ref)) + " slots");
     }
@@ -134,8 +140,9 @@ class GameDataCheck {
       engine::LoadProblems ignored;
       bulletCount_ = assets.loadResources(store, ignored) ? static_cast<int>(store.loadAll("BulletController").size()) : 0;
     }
+    // A brush level without a bullet shoots nothing: the level still plays.
     if (bulletCount_ < levels)
-      add(stepsAt, std::to_string(levels) + " brush levels need a bullet template each, but resources/ holds " +
+      warn(stepsAt, std::to_string(levels) + " brush levels need a bullet template each, but resources/ holds " +
                        std::to_string(bulletCount_) + " (prefabs with a BulletController on the root)");
   }
 
@@ -235,15 +242,37 @@ std::optional<std::string> inFolder(const fs::path& file, const std::string& roo
   return rel.generic_string();
 }
 
+// The project's layer table, read as the game reads it at start.
+void checkLayers(const fs::path& file, const std::string& name, std::vector<std::string>& lines) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(file, ec))) {
+    lines.push_back(engine::LoadProblems::format(name, {}, "/", "the file is missing: the layer names and which layers touch are read from it"));
+    return;
+  }
+  const engine::LayerSettingsLoad loaded = engine::loadLayerSettings(file, name);
+  if (!loaded.settings) lines.push_back(loaded.error);
+}
+
 }  // namespace
 
 std::vector<std::string> LevelValidator::check(const std::vector<std::string>& paths, const std::string& root) {
-  std::vector<std::string> lines = engine::validateFiles(paths, root);
+  // Project files (the layer table) have their own reader; every other file is level data.
+  std::vector<std::string> levelFiles;
+  std::vector<std::string> lines;
+  for (const std::string& p : paths) {
+    const std::optional<std::string> key = inFolder(onDisk(p, root), root);
+    if (key && *key == kLayersFile) checkLayers(onDisk(p, root), *key, lines);
+    else levelFiles.push_back(p);
+  }
+  if (!paths.empty() && levelFiles.empty()) return lines;
+  const std::vector<std::string> fileLines = engine::validateFiles(levelFiles, root);
+  lines.insert(lines.end(), fileLines.begin(), fileLines.end());
   if (paths.empty()) {
+    checkLayers(fs::path(root) / kLayersFile, kLayersFile, lines);
     GameDataCheck(root, lines).build();
   } else {
     GameDataCheck check(root, lines);
-    for (const std::string& p : paths) {
+    for (const std::string& p : levelFiles) {
       const fs::path file = onDisk(p, root);
       if (file.filename() == "build.json") {
         const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
@@ -263,5 +292,12 @@ std::vector<std::string> LevelValidator::check(const std::vector<std::string>& p
 }
 
 std::vector<std::string> LevelValidator::check(const std::vector<std::string>& paths) { return check(paths, engine::assetRoot()); }
+
+bool LevelValidator::isWarning(const std::string& line) {
+  const std::size_t at = line.find(": at /");
+  if (at == std::string::npos) return false;
+  const std::size_t message = line.find(": ", at + 6);
+  return message != std::string::npos && line.compare(message + 2, kWarning.size(), kWarning) == 0;
+}
 
 }  // namespace app

@@ -18,11 +18,13 @@ LevelWatcher::LevelWatcher(engine::World& world, std::uint64_t frameBound) : wor
   world_.onSceneLoaded = [this](int buildIndex, bool additive) { sceneLoaded(buildIndex, additive); };
   EventManager::OnCollectable.subscribe(this, &LevelWatcher::OnCollectable);
   EventManager::CheckBrushEvolution.subscribe(this, &LevelWatcher::CheckBrushEvolution);
+  EventManager::OnGameWin.subscribe(this, &LevelWatcher::OnGameWin);
 }
 
 LevelWatcher::~LevelWatcher() {
   EventManager::OnCollectable.unsubscribe(this, &LevelWatcher::OnCollectable);
   EventManager::CheckBrushEvolution.unsubscribe(this, &LevelWatcher::CheckBrushEvolution);
+  EventManager::OnGameWin.unsubscribe(this, &LevelWatcher::OnGameWin);
   world_.onSceneLoaded = nullptr;
 }
 
@@ -36,11 +38,17 @@ void LevelWatcher::CheckBrushEvolution(int model) {
   if (open_ && !ended_) current_.model = std::max(current_.model, model);
 }
 
+void LevelWatcher::OnGameWin() {
+  if (open_) won_ = true;
+}
+
 void LevelWatcher::sceneLoaded(int buildIndex, bool additive) {
   if (additive || !LevelBuild::isLevelIndex(world_, buildIndex)) return;
   const PersistData& record = PersistData::Instance();
-  if (open_) close(record.CurrentLevel > current_.level ? "win" : "lose");
+  // A won level counts the level up, except at the top of the range, where it stays.
+  if (open_) close(record.CurrentLevel > current_.level || (won_ && record.CurrentLevel == PersistData::kMaxLevel) ? "win" : "lose");
   open_ = true;
+  won_ = false;
   ended_ = false;
   startFrame_ = world_.frameCount();
   current_ = LevelRecord{};

@@ -48,6 +48,7 @@ class LevelWatcher {
 
   void OnCollectable(engine::GameObject* collectable, engine::Color color);
   void CheckBrushEvolution(int model);
+  void OnGameWin();
 
  private:
   void sceneLoaded(int buildIndex, bool additive);
@@ -56,6 +57,7 @@ class LevelWatcher {
   engine::World& world_;
   std::uint64_t frameBound_;
   bool open_ = false;
+  bool won_ = false;  // OnGameWin was raised in the open level
   bool ended_ = false;
   bool timedOut_ = false;
   std::uint64_t startFrame_ = 0;

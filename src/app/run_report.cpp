@@ -73,7 +73,9 @@ nlohmann::ordered_json RunReport::entryJson(const LevelRecord& r) {
 void RunReport::add(const LevelRecord& record) {
   ++count_;
   if (!target_ || !streamed_) return;
-  streamed_ = engine::appendToFile(entries_, (count_ == 1 ? "\n" : ",\n") + nested(entryJson(record).dump(2)));
+  // The pieces of one JSON text, not lines: each continues where the last one stopped.
+  streamed_ = engine::appendToFile(entries_, (count_ == 1 ? "\n" : ",\n") + nested(entryJson(record).dump(2)),
+                                   /*closeTornLine=*/false);
 }
 
 engine::FileResult RunReport::write() {

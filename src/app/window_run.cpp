@@ -57,17 +57,6 @@ int fail(const std::string& message, std::ostream& err) {
   return AppRunner::ExitRuntimeError;
 }
 
-// The project's layer names and matrix, when the asset folder has them; "" or the fault.
-std::string loadLayers(const std::string& assets) {
-  const std::filesystem::path file = std::filesystem::path(assets) / "project" / "layers.json";
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return "";
-  engine::LayerSettingsLoad loaded = engine::loadLayerSettings(file);
-  if (!loaded.settings) return loaded.error;
-  engine::LayerSettings::setProject(*loaded.settings);
-  return "";
-}
-
 WindowFacts factsOf(engine::WindowRunner& runner) {
   const engine::SdlPointerInput::Counts& c = runner.pointer().counts();
   WindowFacts facts{runner.framesRun(), c.frames, c.downs, c.ups, c.heldFrames, runner.paused(), runner.quitSent(),
@@ -148,7 +137,8 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
   if (!engine::startFresh(gameFreshStart(folder))) return fail("cannot use the data folder \"" + folder.string() + "\"", err);
 
   const std::string assets = engine::assetRoot();
-  if (std::string problem = loadLayers(assets); !problem.empty()) return fail(problem, err);
+  if (!AppRunner::checkLevelData(assets, err)) return AppRunner::ExitRuntimeError;  // the --validate judge
+  if (std::string problem = AppRunner::loadLayers(assets); !problem.empty()) return fail(problem, err);
   auto session = std::make_unique<WindowSession>(options);
   session->build = engine::JsonSceneSource::create(assets, error);
   if (!session->build) return fail("cannot read the level data:\n" + error, err);

@@ -9,6 +9,8 @@
 class PersistData : public PersistManager<PersistData> {
  public:
   static constexpr const char* TypeFullName = "PersistData";
+  // The highest level number: a counter there stays there.
+  static constexpr int kMaxLevel = 1000000;
 
   // Fields in file order; the defaults are those of a new player.
   int CurrentLevel = 1;           // level number shown and reported; only ever grows
@@ -35,6 +37,9 @@ class PersistData : public PersistManager<PersistData> {
   int MaxIncomeCost = 1000;
   float HighScore = 0.0f;         // best distance run
   float HighScoreSignLastZPosition = 0.0f;  // world z of the running marker; 0 = no stored place
+
+  // CurrentLevel + 1, or kMaxLevel at the top.
+  void AdvanceLevel();
 
   // Resets every field to a new player's default except CurrentLevel, and saves. Returns the
   // result of the save (false when the file could not be written; the reset stands in memory).

@@ -37,3 +37,18 @@ void AppendPersistMember(std::string& out, const char* name, float value) {
   // "50" would read back as well, but "50.0" shows the field is a float and keeps -0.0's sign.
   if (digits.find_first_of(".e") == std::string_view::npos) out += ".0";
 }
+
+namespace {
+template <class V>
+std::string rangeProblem(V value, V min, V max, V used) {
+  auto text = [](V v) {
+    char digits[32];
+    const auto result = std::to_chars(digits, digits + sizeof digits, v);
+    return std::string(digits, result.ptr);
+  };
+  return text(value) + " is outside the valid range " + text(min) + ".." + text(max) + ", used " + text(used);
+}
+}  // namespace
+
+std::string PersistRangeProblem(int value, int min, int max, int used) { return rangeProblem(value, min, max, used); }
+std::string PersistRangeProblem(float value, float min, float max, float used) { return rangeProblem(value, min, max, used); }

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "core/persist_field.h"
 #include "platform/services/flat_json_object.h"
 
 // What reading a progress text found: `ok` when every present key was usable. Otherwise
@@ -34,8 +35,41 @@ std::string PersistToJson(const T& record) {
   return out;
 }
 
+// "v is outside the valid range min..max, used u", each in its field's own type.
+std::string PersistRangeProblem(int value, int min, int max, int used);
+std::string PersistRangeProblem(float value, float min, float max, float used);
+
+// Moves the field's value into its range (the nearest end); "" when it was inside, else what
+// was changed.
+template <class T>
+std::string PersistKeepInRange(T& record, const PersistField<T>& field) {
+  return std::visit(
+      [&](auto member) -> std::string {
+        auto& value = record.*member;
+        using V = std::remove_reference_t<decltype(value)>;
+        const double was = static_cast<double>(value);
+        if (was >= field.min && was <= field.max) return "";
+        const V before = value;
+        // NaN, which has no nearest value, takes the bottom of the range.
+        value = static_cast<V>(was < field.min || was != was ? field.min : field.max);
+        return PersistRangeProblem(before, static_cast<V>(field.min), static_cast<V>(field.max), value);
+      },
+      field.member);
+}
+
+// Moves every field into its range (a record about to be saved); "" when all were inside.
+template <class T>
+std::string PersistKeepAllInRange(T& record) {
+  std::string problems;
+  for (const auto& field : T::PersistFields())
+    if (std::string outside = PersistKeepInRange(record, field); !outside.empty())
+      problems += (problems.empty() ? "" : "; ") + std::string(field.name) + ": " + outside;
+  return problems;
+}
+
 // Overwrites the fields whose keys `text` holds (a UTF-8 byte-order mark may lead); keys that
-// name no field are ignored; a key with an unusable value leaves its field as it was.
+// name no field are ignored; a key with an unusable value leaves its field as it was, and one
+// outside the field's range gives the nearest value inside it.
 template <class T>
 PersistReadReport PersistFromJson(T& record, std::string_view text) {
   PersistReadReport report;
@@ -57,6 +91,10 @@ PersistReadReport PersistFromJson(T& record, std::string_view text) {
         field.member);
     if (read) {
       ++report.valuesRead;
+      if (std::string outside = PersistKeepInRange(record, field); !outside.empty()) {
+        report.ok = false;
+        report.problem += (report.problem.empty() ? "key \"" : "; key \"") + std::string(field.name) + "\": " + outside;
+      }
       continue;
     }
     report.ok = false;

@@ -69,6 +69,8 @@ class PersistManager {
   inline static std::function<std::unique_ptr<T>(const std::string& shortName)> LoadAssetHook;
 
   inline static std::string persistFileName = "Persist Tolvera";
+  // The largest progress file read (a full record is under 1 KB); a larger one is unreadable.
+  static constexpr std::size_t kFileLimit = 64 * 1024;
 
  protected:
   PersistManager() = default;
@@ -109,7 +111,7 @@ class PersistManager {
 
 template <class T>
 void PersistManager<T>::OnInitialize() {
-  const engine::FileContents contents = engine::readFile(Location());
+  const engine::FileContents contents = engine::readFile(Location(), kFileLimit);
   if (contents.missing()) return;
   PersistReadReport report;
   if (contents.result) {
@@ -141,6 +143,9 @@ bool PersistManager<T>::Save() {
     }
     _unreadableFileInPlace = false;
   }
+  // Nothing outside its range is written: the next start would only have to mend it.
+  if (const std::string outside = PersistKeepAllInRange(static_cast<T&>(*this)); !outside.empty())
+    engine::log::warn("progress values outside their range were saved as the nearest valid ones: " + outside);
   const std::string text = "\xEF\xBB\xBF" + PersistToJson(static_cast<const T&>(*this));
   if (const engine::FileResult written = engine::writeFileAtomically(location, text); !written) {
     engine::log::error(written.message + "; the progress stays in memory");

@@ -1,9 +1,13 @@
 #include "finish/end_game_obstacle.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "core/event_manager.h"
 #include "core/persist_data.h"
+#include "core/player_states.h"
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
 #include "platform/fx/haptics.h"
@@ -47,6 +51,9 @@ void EndGameObstacle::TouchedByPlayer(engine::GameObject& touching) {
     player->HitGunGangObstacle();
     return;
   }
+  // A run that has already ended (a second intact obstacle of the row touched in the same
+  // contact pass) is not ended again.
+  if (PlayerController::PlayerState == PlayerStates::Dead || PlayerController::PlayerState == PlayerStates::Finish) return;
   // The win is announced while the player still runs; then it stops for good.
   if (EventManager::OnGameWin.hasSubscribers()) EventManager::OnGameWin.raise();
   player->Die();
@@ -62,7 +69,10 @@ void EndGameObstacle::HitByBullet(engine::GameObject& bullet) {
   tweens.scaleTo(gameObject(), _startScaleX + kPulseGrowth, kPulseDuration).onComplete([self, restScale] {
     if (engine::GameObject* o = self.get()) o->world().system<engine::Tweens>().scaleTo(*o, restScale, kPulseDuration);
   });
-  EndGameObstacleNumber -= static_cast<int>(std::trunc(PersistData::Instance().BulletPower));
+  // In 64 bits and clamped: a number at the edge of int less a large power cannot wrap.
+  const auto lowered = static_cast<std::int64_t>(EndGameObstacleNumber) -
+                       static_cast<std::int64_t>(std::trunc(PersistData::Instance().BulletPower));
+  EndGameObstacleNumber = static_cast<int>(std::clamp<std::int64_t>(lowered, INT_MIN, INT_MAX));
   if (EndGameObstacleNumber <= 0) Break();
   ShowNumber();
   bullet.setLayer(0);

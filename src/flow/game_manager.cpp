@@ -71,7 +71,7 @@ void GameManager::NextLevel() {
   PersistData& data = record();
   const int active = world().activeSceneBuildIndex();
   const int count = world().sceneCountInBuild();
-  data.CurrentLevel += 1;
+  data.AdvanceLevel();
   // After the last scene of the build the sequence loops back. A stored loop start that names no
   // level (a damaged file, a shorter build) would stop the game there, so it goes to the first level.
   const int next = active == count - 1 ? LevelBuild::levelOrFirst(world(), data.LevelLoopStartIndex, "LevelLoopStartIndex")

@@ -10,7 +10,8 @@
 #include "platform/tween/tweens.h"
 
 void PlayerStackController::reflect(engine::Fields<PlayerStackController>& f) {
-  f.field("_stackBoxCapacity", &PlayerStackController::_stackBoxCapacity)
+  // A box of no slots never fills, so the paint sequence it starts never comes.
+  f.field("_stackBoxCapacity", &PlayerStackController::_stackBoxCapacity, engine::FieldRange{1, 1000})
       .field("_stackHolder", &PlayerStackController::_stackHolder)
       .field("_mainBrush", &PlayerStackController::_mainBrush)
       .field("_stackText", &PlayerStackController::_stackText)

@@ -11,6 +11,7 @@
 #include "platform/fx/sounds.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/physics_world.h"
+#include "platform/services/remote_value.h"
 #include "platform/services/services.h"
 #include "platform/tween/tweens.h"
 #include "player/player_controller.h"
@@ -25,7 +26,8 @@ void PlayerMovementController::awake() {
   _swerveInputSystem = engine::handleOf(world().findFirstActive<SwerveInputSystem>());
   _speed = RunSpeed();
   _paintSlowMultiplier =
-      engine::Services::publisher().remoteConfigFloat("PaintSwerveSlowMultiplier", kDefaultPaintSlowMultiplier);
+      engine::remoteFloatInRange(engine::Services::publisher(), "PaintSwerveSlowMultiplier", kDefaultPaintSlowMultiplier,
+                                 kMinPaintSlowMultiplier, kMaxPaintSlowMultiplier);
 }
 
 float PlayerMovementController::MoveFactorX() const {

@@ -19,6 +19,9 @@ class PlayerMovementController : public engine::Component {
   static constexpr int _hairLayer = 13;
   static constexpr int _groundLayer = 15;
   static constexpr float kDefaultPaintSlowMultiplier = 3.4f;
+  // The remote value's range: 0 would stop the sideways move while painting for good.
+  static constexpr float kMinPaintSlowMultiplier = 0.5f;
+  static constexpr float kMaxPaintSlowMultiplier = 20.0f;
   static constexpr float kPaintSpeedFactor = 0.35f;
   static constexpr float kSurfaceOffset = 0.33f;    // units the player keeps below the surface hit
   static constexpr float kRayRise = 5.0f;           // ray start above the player

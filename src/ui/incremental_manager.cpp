@@ -1,5 +1,7 @@
 #include "ui/incremental_manager.h"
 
+#include <climits>
+
 #include "core/event_manager.h"
 #include "core/persist_data.h"
 #include "platform/core/world.h"
@@ -32,7 +34,7 @@ float IncrementalManager::GrowthFactor(float pricePaid) {
 
 void IncrementalManager::Purchase(int costLimit, float& currentCost, int& currentLevel) {
   world().system<engine::Haptics>().medium();
-  currentLevel += 1;
+  if (currentLevel < INT_MAX) currentLevel += 1;  // a level at the top stays there
   PersistData::Instance().Money -= currentCost;
   const float factor = GrowthFactor(currentCost);
   // From the first purchase at or above the cap the price stays where it is.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/data/asset_root.h"
+#include "platform/services/event_lines.h"
 #include "support/host_dependent.h"
 #include "support/temp_data_folder.h"
 
@@ -53,10 +55,9 @@ nlohmann::json progress(const TempDataFolder& data) {
 }
 
 std::vector<nlohmann::json> events(const TempDataFolder& data) {
-  std::vector<nlohmann::json> out;
-  std::istringstream lines(data.read("events.jsonl"));
-  for (std::string line; std::getline(lines, line);) out.push_back(nlohmann::json::parse(line));
-  return out;
+  const engine::EventLines lines = engine::readEventLines(data.read("events.jsonl"), "events.jsonl");
+  for (const std::string& torn : lines.skipped) ADD_FAILURE() << torn;
+  return lines.events;
 }
 
 int countLevelStarted(const TempDataFolder& data, int level) {
@@ -84,21 +85,16 @@ TEST(AppRunner, UsageErrorsExitTwoWithTheUsageLineOnStderr) {
   }
 }
 
-TEST(AppRunner, AHeadlessScreenshotIsNotAvailableYetAndExitsOne) {
-  TempDataFolder data;
-  const Outcome o = run({"--headless", "--frames", "5", "--screenshot", "s.png", "--data-dir", data.path().string()});
-  EXPECT_EQ(o.code, 1);
-  EXPECT_EQ(o.err, "swatch-dash: --screenshot is not available yet\n");
-  EXPECT_TRUE(data.entries().empty());  // nothing ran
-}
-
 TEST(AppRunner, AFramesRunRecordsItsIdleTraceAndReplaysIt) {
   TempDataFolder data;
   const std::string trace = (data.path() / "t.txt").string();
   Args args = headless(data, 12);
   args.insert(args.end(), {"--record", trace});
   ASSERT_EQ(run(args).code, 0);
-  EXPECT_EQ(data.read("t.txt"), "swatch-dash-trace 1 seed=1 command=--headless --frames 12\n12 - 0 0 0 0\nend 12\n");
+  const std::string text = data.read("t.txt");
+  EXPECT_EQ(text.rfind("swatch-dash-trace 2 seed=1 command=--headless --frames 12\nstart progress {\"CurrentLevel\":1,", 0), 0u) << text;
+  EXPECT_NE(text.find("\nstart settings {}\nstart remote {}\nstart level-data "), std::string::npos) << text;
+  EXPECT_NE(text.find("\n12 - 0 0 0 0\nend 12\n"), std::string::npos) << text;
   const Outcome replayed = run({"--headless", "--replay", trace, "--data-dir", (data.path() / "again").string()});
   EXPECT_EQ(replayed.code, 0) << replayed.err;
   EXPECT_TRUE(fs::exists(data.path() / "again" / "Persist Tolvera"));
@@ -146,6 +142,67 @@ TEST(AppRunner, AGarbageProgressFileDoesNotStopTheRunAndIsKeptUnderANewName) {
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(data.read(kept[0]), garbage);
   EXPECT_EQ(countLevelStarted(data, 1), 1);
+}
+
+// A headless run without --data-dir never touches the player's save: it plays in a fresh
+// temporary folder, says where, and removes it at the end unless --keep-data-dir is given.
+TEST(AppRunner, AHeadlessRunWithoutADataDirLeavesThePlayersSaveAlone) {
+  TempDataFolder player;
+  TempDataFolder scratch;
+  const std::string save = R"({"CurrentLevel":2,"Money":35.0})";
+  fs::create_directories(player.path() / "TolveraStudio" / "SwatchDash");
+  player.write("TolveraStudio/SwatchDash/Persist Tolvera", save);
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const char* oldTmp = std::getenv("TMPDIR");
+  const std::string keptXdg = oldXdg ? oldXdg : "";
+  const std::string keptTmp = oldTmp ? oldTmp : "";
+  ::setenv("XDG_DATA_HOME", player.path().c_str(), 1);
+  ::setenv("TMPDIR", scratch.path().c_str(), 1);
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept" : "removed");
+    Args args = {"--headless", "--frames", "20"};
+    if (keep) args.push_back("--keep-data-dir");
+    const Outcome o = run(args);
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.err.find("no --data-dir: this run uses the fresh folder " + scratch.path().string() + "/swatch-dash-run-"),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(player.read("TolveraStudio/SwatchDash/Persist Tolvera"), save);
+    EXPECT_EQ(player.entries(), std::vector<std::string>{"TolveraStudio"});
+    const std::vector<std::string> left = scratch.entries();
+    EXPECT_EQ(left.size(), keep ? 1u : 0u);
+    if (keep && !left.empty()) {
+      EXPECT_TRUE(scratch.exists(left[0] + "/Persist Tolvera"));
+    }
+  }
+  oldXdg ? ::setenv("XDG_DATA_HOME", keptXdg.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+  oldTmp ? ::setenv("TMPDIR", keptTmp.c_str(), 1) : ::unsetenv("TMPDIR");
+  EXPECT_EQ(run({"--headless", "--frames", "1", "--keep-data-dir", "--data-dir", "x"}).code, 2);
+}
+
+// The real game started with a FIFO or a link to a device in place of each data file: it does
+// not hang or read without bound; it starts, plays and saves, keeping the progress and settings
+// entries aside (the game writes those files) and leaving the others where they are.
+TEST(AppRunner, SpecialFilesInTheDataFolderDoNotStopTheGame) {
+  for (const char* file : {"Persist Tolvera", "settings.json", "remote_config.json", "events.jsonl"}) {
+    for (const bool fifo : {true, false}) {
+      SCOPED_TRACE(std::string(file) + (fifo ? " as a FIFO" : " as a link to /dev/zero"));
+      TempDataFolder data;
+      if (fifo) {
+        ASSERT_EQ(::mkfifo(data.file(file).c_str(), 0644), 0);
+      } else {
+        fs::create_symlink("/dev/zero", data.file(file));
+      }
+      const Outcome o = run(headless(data, 5));
+      ASSERT_EQ(o.code, 0) << o.err;
+      const bool written = std::string(file) == "Persist Tolvera" || std::string(file) == "settings.json";
+      EXPECT_EQ(fs::is_regular_file(data.file(file)), written);
+      EXPECT_EQ(progress(data)["LastSceneIndex"], 2);
+      bool warned = false;
+      for (const std::string& w : data.warnings()) warned = warned || w.find(file) != std::string::npos;
+      EXPECT_TRUE(warned);
+    }
+  }
 }
 
 TEST(AppRunner, StaleTemporaryFilesAreSweptAtStart) {

@@ -14,6 +14,7 @@
 
 #include "app/headless_session.h"
 #include "app_fixture.h"
+#include "platform/services/event_lines.h"
 #include "support/temp_data_folder.h"
 
 namespace {
@@ -38,11 +39,10 @@ Args autoplay(const TempDataFolder& data, int levels, const fs::path& report) {
 
 std::vector<std::string> eventsOf(const TempDataFolder& data, const std::string& kind) {
   std::vector<std::string> out;
-  std::istringstream lines(data.read("run/events.jsonl"));
-  for (std::string line; std::getline(lines, line);) {
-    const nlohmann::json e = nlohmann::json::parse(line);
+  const engine::EventLines lines = engine::readEventLines(data.read("run/events.jsonl"), "run/events.jsonl");
+  for (const std::string& torn : lines.skipped) ADD_FAILURE() << torn;
+  for (const nlohmann::json& e : lines.events)
     if (e["event"] == kind) out.push_back(std::to_string(e["level"].get<int>()));
-  }
   return out;
 }
 
@@ -67,6 +67,29 @@ TEST(AutoplayRun, EveryLevelEndsInAWinOrALossWithinTheBound) {
   int progress = 0;
   for (std::string line; std::getline(lines, line);) progress += line.rfind("level ", 0) == 0 ? 1 : 0;
   EXPECT_EQ(progress, 8) << o.err;
+}
+
+// Stored values at the edges of int: the level counter is held at its top, a won level is
+// reported won there, and the file never ends with a level outside its range.
+TEST(AutoplayRun, ALevelCounterAtTheTopStaysThereAndItsWinsAreWins) {
+  AssetCopy assets("bot_levels");
+  TempDataFolder data;
+  fs::create_directories(data.path() / "run");
+  data.write("run/Persist Tolvera", R"({"CurrentLevel":2147483647,"BulletPower":3.4e38})");
+  const fs::path report = data.path() / "report.json";
+  const sd_test::AppOutcome o = runApp(autoplay(data, 2, report));
+  ASSERT_EQ(o.code, 0) << o.err;
+  const nlohmann::json r = readJson(report);
+  ASSERT_EQ(r["levels"].size(), 2u);
+  bool won = false;
+  for (const auto& level : r["levels"]) {
+    EXPECT_EQ(level["level"], 1000000);
+    won = won || level["result"] == "win";
+  }
+  EXPECT_TRUE(won) << r.dump();
+  const nlohmann::json saved = readJson(data.path() / "run" / "Persist Tolvera");
+  EXPECT_EQ(saved["CurrentLevel"], 1000000);
+  EXPECT_EQ(saved["BulletPower"], 1e6);
 }
 
 TEST(AutoplayRun, EachShippedLevelEndsInAWinOrALossWithinTheBound) {
@@ -161,7 +184,50 @@ TEST(AutoplayRun, RecordThenReplayGivesTheSameReportAndHashEveryTime) {
   std::ifstream in(trace);
   std::string header;
   std::getline(in, header);
-  EXPECT_EQ(header, "swatch-dash-trace 1 seed=77 command=--headless --autoplay --levels 2");
+  EXPECT_EQ(header, "swatch-dash-trace 2 seed=77 command=--headless --autoplay --levels 2");
+}
+
+// A trace carries its start: replayed into a fresh folder or into one that holds other progress,
+// it gives the recorded report and hash (the folder's own files are kept aside, not lost); on
+// other level data it is refused at once; a version 1 trace still replays.
+TEST(AutoplayRun, ATraceReplaysFromItsOwnStartWhereverItRuns) {
+  AssetCopy assets("bot_levels");
+  TempDataFolder data;
+  fs::create_directories(data.path() / "run");
+  data.write("run/Persist Tolvera", R"({"CurrentLevel":4,"Money":35,"LastSceneIndex":3})");
+  data.write("run/settings.json", R"({"HapticMode":0})");
+  data.write("run/remote_config.json", R"({"PaintSwerveSlowMultiplier":2.5})");
+  const fs::path trace = data.path() / "run.trace";
+  Args recording = autoplay(data, 2, data.path() / "recorded.json");
+  recording.insert(recording.end(), {"--record", trace.string()});
+  ASSERT_EQ(runApp(recording).code, 0);
+  const nlohmann::json expected = readJson(data.path() / "recorded.json");
+  EXPECT_EQ(expected["levels"][0]["level"], 4);
+
+  fs::create_directories(data.path() / "used");
+  data.write("used/Persist Tolvera", R"({"CurrentLevel":9,"Money":999})");
+  for (const char* folder : {"fresh", "used"}) {
+    SCOPED_TRACE(folder);
+    const fs::path report = data.path() / (std::string(folder) + ".json");
+    const sd_test::AppOutcome o = runApp({"--headless", "--replay", trace.string(), "--data-dir", (data.path() / folder).string(),
+                                          "--report", report.string()});
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(readJson(report), expected);
+  }
+  std::vector<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(data.path() / "used"))
+    if (entry.path().filename().string().rfind("Persist Tolvera.before-replay-", 0) == 0) kept.push_back(entry.path().filename().string());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(data.read("used/" + kept[0]), R"({"CurrentLevel":9,"Money":999})");
+
+  assets.edit("tuning/player_settings.json", [](nlohmann::ordered_json& t) { t["asset"]["_speed"] = 11; });
+  const sd_test::AppOutcome other = runApp({"--headless", "--replay", trace.string(), "--data-dir", (data.path() / "other").string()});
+  EXPECT_EQ(other.code, 1);
+  EXPECT_NE(other.err.find(trace.string() + ":5: the trace was recorded on other level data"), std::string::npos) << other.err;
+  EXPECT_FALSE(fs::exists(data.path() / "other"));
+
+  data.write("v1.trace", "swatch-dash-trace 1 seed=1 command=--headless --frames 5\n5 - 0 0 0 0\nend 5\n");
+  EXPECT_EQ(runApp({"--headless", "--replay", (data.path() / "v1.trace").string(), "--data-dir", (data.path() / "v1").string()}).code, 0);
 }
 
 TEST(AutoplayRun, ABadTraceIsARuntimeErrorNamingTheFileAndLineAndTouchesNothing) {

@@ -146,6 +146,8 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
       {{"--frames", "5", "--canvas-dir", "c"}, "--canvas-dir goes with --headless"},
       {{"--headless", "--frames", "5", "--autoplay", "--levels", "2"}, "--frames and --autoplay cannot be combined"},
       {{"--headless", "--frames", "5", "--record", "a", "--replay", "b"}, "--record and --replay cannot be combined"},
+      {{"--frames", "5", "--keep-data-dir"}, "--keep-data-dir goes with a --headless run without --data-dir"},
+      {{"--headless", "--frames", "5", "--keep-data-dir", "--data-dir", "d"}, "--keep-data-dir goes with a --headless run without --data-dir"},
       {{"--validate", "--headless"}, "--validate takes only level files, not --headless"},
       {{"--seed", "3", "--validate", "a.json"}, "--validate takes only level files, not --seed"},
       {{"--headless", "--autoplay", "--levels", "1", "--bot-skill", "pro"},

@@ -31,9 +31,15 @@ TEST(InputTrace, IdenticalFramesShareALineAndEverythingReadsBackExactly) {
   trace.frames = {PointerFrame{}, PointerFrame{}, frame(true, true, false, 540, 1100),
                   frame(false, true, false, 0.1f, 1e-7f), frame(false, true, false, 0.1f, 1e-7f),
                   frame(false, false, true, -3.5f, 2, 1, 7), frame(true, true, true, 1, 2)};
+  trace.start = app::TraceStart{R"({"CurrentLevel":3,"Money":0.1})", R"({"3_LevelStart":1})", R"({"PaintSwerveSlowMultiplier":3.4})",
+                                "00ff00ff00ff00ff"};
   const std::string text = trace.format();
   EXPECT_EQ(text,
-            "swatch-dash-trace 1 seed=18446744073709551615 command=--headless --autoplay --levels 3\n"
+            "swatch-dash-trace 2 seed=18446744073709551615 command=--headless --autoplay --levels 3\n"
+            "start progress {\"CurrentLevel\":3,\"Money\":0.1}\n"
+            "start settings {\"3_LevelStart\":1}\n"
+            "start remote {\"PaintSwerveSlowMultiplier\":3.4}\n"
+            "start level-data 00ff00ff00ff00ff\n"
             "2 - 0 0 0 0\n"
             "1 dh 540 1100 0 0\n"
             "2 h 0.1 1e-07 0 0\n"
@@ -46,6 +52,18 @@ TEST(InputTrace, IdenticalFramesShareALineAndEverythingReadsBackExactly) {
   EXPECT_EQ(back->seed, trace.seed);
   EXPECT_EQ(back->command, trace.command);
   EXPECT_EQ(back->frames, trace.frames);
+  EXPECT_EQ(back->start, trace.start);
+  EXPECT_EQ(back->startLine, 5u);
+}
+
+// Traces of the first version (no start lines) are still read; they carry no start.
+TEST(InputTrace, VersionOneTracesStillRead) {
+  std::string error;
+  const auto trace = InputTrace::parse("swatch-dash-trace 1 seed=3 command=--headless --frames 2\n2 - 5 6 0 0\nend 2\n", "t.txt", error);
+  ASSERT_TRUE(trace) << error;
+  EXPECT_EQ(trace->version, 1);
+  EXPECT_FALSE(trace->start);
+  EXPECT_EQ(trace->frames.size(), 2u);
 }
 
 TEST(InputTrace, CommentsBlankLinesAndWindowsLineEndsAreAllowed) {
@@ -64,7 +82,13 @@ TEST(InputTrace, DamagedFilesNameTheLineAndWhatIsWrong) {
     std::string error;
   } cases[] = {
       {"", "t.txt:1: the file is empty"},
-      {"swatch-dash-trace 2 seed=1 command=x\nend 0\n", "t.txt:1: format version 2 is not supported"},
+      {"swatch-dash-trace 3 seed=1 command=x\nend 0\n", "t.txt:1: format version 3 is not supported"},
+      {"swatch-dash-trace 2 seed=1 command=x\nend 0\n", "t.txt:2: expected \"start progress ...\""},
+      {"swatch-dash-trace 2 seed=1 command=x\nstart progress {}\nstart remote {}\n", "t.txt:3: expected \"start settings ...\""},
+      {"swatch-dash-trace 2 seed=1 command=x\nstart progress [1]\n", "t.txt:2: the progress start is not one JSON object"},
+      {"swatch-dash-trace 2 seed=1 command=x\nstart progress {}\nstart settings {}\nstart remote {}\nstart level-data 12\n",
+       "t.txt:5: the level-data digest \"12\" is not 16 hex digits"},
+      {"swatch-dash-trace 1 seed=1 command=x\nstart progress {}\nend 0\n", "t.txt:2: expected \"<count> <flags>"},
       {"swatch-dash-trace 1 seed=-1 command=x\nend 0\n", "t.txt:1: the seed \"seed=-1\""},
       {"swatch-dash-trace 1 seed=1\nend 0\n", "t.txt:1: expected the header"},
       {header + "0 - 1 1 0 0\nend 0\n", "t.txt:2: the frame count \"0\""},

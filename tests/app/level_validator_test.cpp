@@ -74,7 +74,7 @@ TEST(LevelValidator, EachFaultIsReportedWithItsFileAndPath) {
   } cases[] = {
       {"box smaller than its capacity",
        [&](const AssetCopy& a) { a.edit(player, [si](Json& p) { p["prefab"]["components"][si]["_stackBoxCapacity"] = 12; }); },
-       player, stackAt + "/_stackBoxCapacity: _stackBoxCapacity is 12 but the box \"StackBox\" (_stackHolder) has 10 slots"},
+       player, stackAt + "/_stackBoxCapacity: warning: _stackBoxCapacity is 12 but the box \"StackBox\" (_stackHolder) has 10 slots"},
       {"a brush model short",
        [&](const AssetCopy& a) {
          a.edit(player, [](Json& p) { childNamed(childNamed(p["prefab"], "RightHand"), "BrushGroup")["children"].erase(5); });
@@ -84,7 +84,7 @@ TEST(LevelValidator, EachFaultIsReportedWithItsFileAndPath) {
        [&](const AssetCopy& a) { a.edit(player, [si](Json& p) { p["prefab"]["components"][si]["EvolutionSteps"] = {3, 3, 36}; }); },
        player, stackAt + "/EvolutionSteps: EvolutionSteps must rise: 3 follows 3"},
       {"a bullet template short", [](const AssetCopy& a) { a.remove("resources/bullets/bullet_6.json"); }, player,
-       stackAt + ": 6 brush levels need a bullet template each, but resources/ holds 5"},
+       stackAt + ": warning: 6 brush levels need a bullet template each, but resources/ holds 5"},
       {"paint entry without exit marker",
        [](const AssetCopy& a) { a.edit("prefabs/pickups/paint_area.json", [](Json& p) { eraseChild(childNamed(p["prefab"], "Entry"), "Exit Marker"); }); },
        "prefabs/pickups/paint_area.json", "/prefab/children/0/components/1: the paint entry \"Entry\" has no exit marker"},
@@ -110,7 +110,7 @@ TEST(LevelValidator, EachFaultIsReportedWithItsFileAndPath) {
        "scenes/bot_level_3.json", "/overrides/0/fields/_restartButton: EndGameUIManager._restartButton is not set"},
       {"build list too short",
        [](const AssetCopy& a) { a.edit("build.json", [](Json& b) { while (b["scenes"].size() > 5) b["scenes"].erase(b["scenes"].size() - 1); }); },
-       "build.json", "at /scenes: the build lists 5 scenes; it needs at least 6"},
+       "build.json", "at /scenes: warning: the build lists 5 scenes; it needs at least 6"},
       {"no Additive Scene",
        [](const AssetCopy& a) { a.edit("scenes/bot_additive.json", [](Json& s) { s["scene"]["name"] = "Shared Scene"; }); },
        "build.json", "at /scenes: no scene of the build is named \"Additive Scene\""},

@@ -47,6 +47,7 @@ struct ReportCase {
   int levels;
   const char* hash;
 };
+void PrintTo(const ReportCase& c, std::ostream* out) { *out << c.levels << " levels, hash " << c.hash; }
 
 class StreamedReport : public testing::TestWithParam<ReportCase> {};
 

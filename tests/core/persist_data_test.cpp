@@ -117,9 +117,10 @@ TEST_F(PersistDataTest, FileWithOnlyMoneyKeepsEveryOtherDefault) {
 
 TEST_F(PersistDataTest, SaveAndFreshLoadGiveEveryFieldBackExactly) {
   PersistData& record = Record();
-  const int ints[] = {7, -1, 2147483647, -2147483647 - 1, 0, 42, 13, 20, 1000, 2, 3};
-  const float floats[] = {0.1f, 1031.1818f, 3.4e38f, -0.0f, 1e-45f, std::numeric_limits<float>::max(),
-                          -123.456f, 16777216.0f, 1e-5f, 0.3f, 2.5f, 7.0f, 1.17549435e-38f};
+  // Values at the edges of the fields' ranges and of float precision.
+  const int ints[] = {7, 0, 1000000, 9999, 1, 42, 13, 20, 1000, 2, 3};
+  const float floats[] = {0.1f, 1031.1818f, 999999.94f, -0.0f, 1e-45f, 0.0f,
+                          123.456f, 16777.216f, 1e-5f, 0.3f, 2.5f, 7.0f, 1.17549435e-38f};
   std::size_t nextInt = 0;
   std::size_t nextFloat = 0;
   for (const auto& field : PersistData::PersistFields()) {
@@ -141,8 +142,8 @@ TEST_F(PersistDataTest, SaveAndFreshLoadGiveEveryFieldBackExactly) {
     EXPECT_EQ(ValueOf(Record(), field), ValueOf(saved, field)) << field.name;
   }
   const std::string text = folder.read(kFile);
-  for (const char* member : {"\"Money\":0.1,", "\"GiftFillAmount\":1031.1818,", "\"HighScoreSignPositionZ\":3.4e+38,",
-                             "\"BulletPower\":-0.0,", "\"CurrentLevel\":7,", "\"LastSceneIndex\":-2147483648,"}) {
+  for (const char* member : {"\"Money\":0.1,", "\"GiftFillAmount\":1031.1818,", "\"HighScoreSignPositionZ\":999999.94,",
+                             "\"BulletPower\":-0.0,", "\"CurrentLevel\":7,", "\"LastSceneIndex\":9999,"}) {
     EXPECT_NE(text.find(member), std::string::npos) << member << " in " << text;
   }
   EXPECT_TRUE(folder.log().lines().empty());
@@ -176,7 +177,14 @@ TEST_F(PersistDataTest, UnreadableFilesAreKeptAsideAndTheGameGoesOn) {
       {"bool and null", "{\"SpeedLevel\":true,\"Income\":null,\"Money\":3}", {"Money"}, "key \"Income\": found null"},
       {"int out of range", "{\"CurrentLevel\":3000000000,\"Money\":3}", {"Money"}, "3000000000 is out of range"},
       {"float out of range", "{\"Money\":1e39,\"CurrentLevel\":4}", {"CurrentLevel"}, "1e39 is out of range"},
-      {"number beyond double", "{\"Money\":1e400}", {}, "not valid JSON"},
+      {"number beyond double", "{\"CurrentLevel\":7,\"Money\":1e400}", {"CurrentLevel"}, "key \"Money\": 1e400 is out of range"},
+      {"integer beyond double", "{\"Money\":3,\"CurrentLevel\":" + std::string(400, '9') + "}", {"Money"},
+       "is out of range for an integer"},
+      {"level above its range", "{\"CurrentLevel\":2147483647}", {"CurrentLevel"}, "key \"CurrentLevel\": 2147483647 is outside the valid range 1..1000000, used 1000000"},
+      {"level below its range", "{\"CurrentLevel\":0,\"Money\":3}", {"CurrentLevel", "Money"}, "key \"CurrentLevel\": 0 is outside the valid range 1..1000000, used 1"},
+      {"negative money", "{\"Money\":-1e38}", {"Money"}, "key \"Money\": -1e+38 is outside the valid range 0..1e+12, used 0"},
+      {"negative speed", "{\"Speed\":-5}", {"Speed"}, "key \"Speed\": -5 is outside the valid range"},
+      {"huge bullet power", "{\"BulletPower\":3.4e38}", {"BulletPower"}, "key \"BulletPower\": 3.4e+38 is outside the valid range 0..1e+06, used 1e+06"},
   };
   const std::string valid = kBom + "{\"CurrentLevel\":7,\"Money\":250.5}";
   for (std::size_t length = 1; length < valid.size(); ++length) {
@@ -388,14 +396,19 @@ TEST_F(PersistDataTest, UnreadableFileThatCannotBeMovedIsNotOverwritten) {
   EXPECT_EQ(folder.read(kFile), kDefaultText);
 }
 
-TEST_F(PersistDataTest, ValuesJsonCannotHoldAreSavedAsTheNearestNumber) {
+TEST_F(PersistDataTest, ValuesOutsideTheirRangeAreSavedAsTheNearestValidOnes) {
   PersistData& record = Record();
   record.Money = std::numeric_limits<float>::infinity();
+  record.Speed = -5.0f;
+  record.CurrentLevel = -1;
   record.HighScore = std::numeric_limits<float>::quiet_NaN();
   ASSERT_TRUE(record.Save());
-  EXPECT_EQ(folder.warnings().size(), 2u);
+  ASSERT_EQ(folder.warnings().size(), 1u);
+  EXPECT_NE(folder.warnings()[0].find("Money: inf is outside the valid range 0..1e+12"), std::string::npos) << folder.warnings()[0];
   Reload();
-  EXPECT_EQ(Record().Money, std::numeric_limits<float>::max());
+  EXPECT_EQ(Record().Money, 1e12f);
+  EXPECT_EQ(Record().Speed, 0.0f);
+  EXPECT_EQ(Record().CurrentLevel, 1);
   EXPECT_EQ(Record().HighScore, 0.0f);
   EXPECT_TRUE(KeptAside().empty());
 }
@@ -405,7 +418,7 @@ class AssetRecord : public PersistManager<AssetRecord>, public LoadAssetFrom {
  public:
   static constexpr const char* TypeFullName = "Tests.AssetRecord";
   static const std::array<PersistField<AssetRecord>, 1>& PersistFields() {
-    static const std::array<PersistField<AssetRecord>, 1> fields{{{"Value", &AssetRecord::Value}}};
+    static const std::array<PersistField<AssetRecord>, 1> fields{{{"Value", &AssetRecord::Value, -1e9, 1e9}}};
     return fields;
   }
   int Value = 0;

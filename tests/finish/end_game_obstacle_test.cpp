@@ -134,6 +134,34 @@ TEST_F(EndGameObstacleTest, TouchingAnIntactEndGameObstacleWinsBeforeThePlayerSt
   EXPECT_FLOAT_EQ(player.transform().position().z, z) << "the player stays stopped";
 }
 
+// Two intact obstacles of one row touched in the same contact pass end the run once.
+TEST_F(EndGameObstacleTest, TwoIntactObstaclesTouchedInOnePassWinOnce) {
+  open(500, true);
+  GameObject* second = stage_.spawn("prefabs/finish/end_game_obstacle.json", kAt + Vec3{0.3f, 0, 0});
+  second->getComponent<EndGameObstacle>()->EndGameObstacleNumber = 500;
+  second->getComponent<EndGameObstacle>()->IsEndGame = true;
+  auto* recorder = stage_.world().createObject("Recorder")->addComponent<sd_test::ChannelRecorder>();
+  GameObject& player = stage_.addPlayer(kAt + Vec3{0.15f, -0.482f, -3});
+  recorder->stack = player.getComponent<PlayerStackController>();
+  player.getComponent<PlayerStackController>()->StackCount = 12;
+  PlayerController::PlayerState = PlayerStates::OnFinishWall;
+  int bothTouched = 0;
+  for (int frame = 0; frame < 30 && recorder->count("OnGameWin") == 0; ++frame) stage_.step();
+  bothTouched = (component().IsHit() ? 1 : 0) + (second->getComponent<EndGameObstacle>()->IsHit() ? 1 : 0);
+  stage_.stepSeconds(0.5f);
+  EXPECT_EQ(recorder->count("OnGameWin"), 1);
+  EXPECT_GE(bothTouched, 1);
+  EXPECT_EQ(PlayerController::PlayerState, PlayerStates::Dead);
+}
+
+// A number at the bottom of int less the largest bullet power stays at the bottom, no wrap.
+TEST_F(EndGameObstacleTest, ANumberAtTheEdgeOfIntDoesNotWrap) {
+  PersistData::Instance().BulletPower = 1e6f;
+  open(-2147483647, true);
+  shoot();
+  EXPECT_EQ(component().EndGameObstacleNumber, -2147483647 - 1);
+}
+
 TEST_F(EndGameObstacleTest, ALevelObstacleCostsStackOnEveryContactAndStaysAsItIs) {
   open(7, false);
   auto* recorder = stage_.world().createObject("Recorder")->addComponent<sd_test::ChannelRecorder>();

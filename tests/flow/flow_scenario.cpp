@@ -10,6 +10,7 @@
 #include "flow/input_manager.h"
 #include "flow/scene_loader.h"
 #include "platform/core/world.h"
+#include "platform/services/event_lines.h"
 #include "platform/services/services.h"
 #include "player/player_controller.h"
 
@@ -61,16 +62,12 @@ void FlowScenario::script(std::vector<engine::PointerFrame> frames) { input_->pl
 
 std::vector<std::string> FlowScenario::events() const {
   std::vector<std::string> out;
-  const std::string text = data_.read("events.jsonl");
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    std::size_t end = text.find('\n', begin);
-    if (end == std::string::npos) end = text.size();
-    const nlohmann::json line = nlohmann::json::parse(text.substr(begin, end - begin));
+  const engine::EventLines lines = engine::readEventLines(data_.read("events.jsonl"), "events.jsonl");
+  for (const std::string& torn : lines.skipped) ADD_FAILURE() << torn;
+  for (const nlohmann::json& line : lines.events) {
     std::string entry = line.at("event").get<std::string>();
     if (line.contains("level")) entry += ":" + std::to_string(line.at("level").get<int>());
     out.push_back(entry);
-    begin = end + 1;
   }
   return out;
 }

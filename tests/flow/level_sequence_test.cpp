@@ -85,7 +85,7 @@ TEST(LevelSequence, LoopStartComesFromTheProgressRecord) {
 }
 
 TEST(LevelSequence, LoopStartThatNamesNoLevelGoesToTheFirstLevel) {
-  for (int loopStart : {0, 1, 10, 99, -3}) {
+  for (int loopStart : {0, 1, 10, 99, 9999}) {
     SCOPED_TRACE(loopStart);
     FlowScenario s;
     startAt(s, 8, 9, loopStart);
@@ -108,7 +108,7 @@ TEST(LevelSequence, BootOpensTheLastPlayedLevel) {
 }
 
 TEST(LevelSequence, StoredSceneThatIsNoLevelOpensTheFirstLevel) {
-  for (int stored : {0, 1, 10, 42, -1}) {
+  for (int stored : {0, 1, 10, 42, 9999}) {
     SCOPED_TRACE(stored);
     FlowScenario s;
     record().LastSceneIndex = stored;

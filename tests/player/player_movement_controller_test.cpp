@@ -77,6 +77,7 @@ struct SteerCase {
   float screenWidth;
   float frameTime;
 };
+void PrintTo(const SteerCase& c, std::ostream* out) { *out << c.screenWidth << " px wide, " << c.frameTime << " s a frame"; }
 
 class SteeringOnAnyScreen : public ::testing::TestWithParam<SteerCase> {};
 

@@ -128,11 +128,21 @@ TEST_F(IncrementalManagerTest, EachUpgradeRaisesItsOwnFieldsOnly) {
   EXPECT_FLOAT_EQ(data().BulletPowerUpgradeCost, 50);
 }
 
-// The shop does not guard: the HUD's button state is the only check.
-TEST_F(IncrementalManagerTest, APurchaseWithoutEnoughMoneyLeavesTheMoneyNegative) {
+// The shop does not guard (the HUD's button state is the check), but the save keeps the money in
+// its range: it ends at 0, not below.
+TEST_F(IncrementalManagerTest, APurchaseWithoutEnoughMoneyLeavesNoMoney) {
   data().Money = 20;
   shop_->IncreaseStamina();
-  EXPECT_FLOAT_EQ(data().Money, -30);
+  EXPECT_FLOAT_EQ(data().Money, 0);
+}
+
+// A level at the top of its range stays there instead of wrapping.
+TEST_F(IncrementalManagerTest, AnUpgradeLevelAtTheTopStaysThere) {
+  data().Money = 1000;
+  data().IncomeLevel = 2147483647;
+  data().MaxIncomeLevel = 2147483647;
+  shop_->IncreaseIncome();
+  EXPECT_EQ(data().IncomeLevel, 2147483647);
 }
 
 TEST_F(IncrementalManagerTest, APurchaseAnnouncesTheUpgradeThenSavesTheWholeRecord) {

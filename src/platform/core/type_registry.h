@@ -25,6 +25,12 @@ using FieldSetter = std::function<void(void* target)>;
 
 // `target` and `defaults` are the object the field belongs to, passed as its registered base
 // (Component* or Asset*) converted to void*.
+// The valid values of a number field, both ends included.
+struct FieldRange {
+  double min;
+  double max;
+};
+
 struct FieldInfo {
   std::string name;
   std::string expected;  // what a value must be, for error messages ("a number", "an object reference")
@@ -60,6 +66,10 @@ class Fields {
   explicit Fields(std::vector<FieldInfo>& out) : out_(out) {}
   template <class V>
   Fields& field(const char* name, V T::*member);
+  // A number field with a domain: a value outside min..max is refused by the loader (and so by
+  // --validate and the start) like a value of the wrong type.
+  template <class V>
+  Fields& field(const char* name, V T::*member, FieldRange range);
 
  private:
   std::vector<FieldInfo>& out_;

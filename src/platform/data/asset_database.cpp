@@ -1,14 +1,13 @@
 #include "platform/data/asset_database.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "platform/data/document_context.h"
 #include "platform/data/json_document.h"
 #include "platform/data/object_compiler.h"
 #include "platform/data/unknown_field.h"
+#include "platform/services/atomic_file.h"
 
 namespace fs = std::filesystem;
 
@@ -28,30 +27,26 @@ const Json* member(const Json& object, std::string_view key) {
   return nullptr;
 }
 
+// A level file: a regular file of at most kLevelFileLimit bytes (a FIFO, a device or a file over
+// the cap is refused at once, never read without bound).
+constexpr std::size_t kLevelFileLimit = 16u << 20;
+
 bool readFile(const fs::path& path, std::string& text, std::string& why) {
+  FileContents contents = engine::readFile(path, kLevelFileLimit);
+  if (contents.result) {
+    text = std::move(contents.bytes);
+    return true;
+  }
   std::error_code ec;
-  fs::file_status st = fs::status(path, ec);
-  if (ec || !fs::exists(st)) {
-    why = "no such file";
-    return false;
+  if (contents.missing()) why = "no such file";
+  else if (fs::is_directory(path, ec)) why = "it is a folder";
+  else {
+    // "could not read "<path>": <why>" -> "<why>"
+    const std::string& message = contents.result.message;
+    const std::size_t at = message.find("\": ");
+    why = at == std::string::npos ? message : message.substr(at + 3);
   }
-  if (fs::is_directory(st)) {
-    why = "it is a folder";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = "it cannot be opened";
-    return false;
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    why = "it cannot be read";
-    return false;
-  }
-  text = std::move(buffer).str();
-  return true;
+  return false;
 }
 
 // True when the document is an object with `key` as its only key; reports otherwise.
@@ -445,7 +440,8 @@ bool AssetDatabase::loadResources(ResourceStore& store, LoadProblems& problems) 
   if (!fs::is_directory(dir, ec)) return true;  // a build without resources
   std::vector<std::string> files;
   for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file() && it->path().extension() == ".json")
+    // Anything but a folder is a file to read, so a FIFO or a broken link is reported, not skipped.
+    if (std::error_code kind; !it->is_directory(kind) && it->path().extension() == ".json")
       files.push_back(it->path().lexically_relative(dir).generic_string());
   if (ec) {
     problems.add("resources", {}, "", "cannot list the resource folder: " + ec.message());

@@ -126,6 +126,7 @@ struct FieldCodec<Color> {
     for (std::size_t i = 0; i < v.size(); ++i) {
       PathScope at(ctx, i);
       if (!detail::readFloat(v[i], *parts[i], ctx)) return;
+      if (*parts[i] < 0.0f || *parts[i] > 1.0f) return ctx.error("a colour component must be 0 to 1");
     }
     out = c;
   }
@@ -136,8 +137,25 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static constexpr const char* expected = "an enum name or number";
   static void read(const Json& v, E& out, FieldContext& ctx) {
     if (v.is_number_integer()) {
-      out = static_cast<E>(v.get<int>());
-      return;
+      // Only a number the enum lists (a number beyond int is not cut down to one that fits).
+      const bool inInt = v.is_number_unsigned() ? v.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<int>::max())
+                                                : v.get<long long>() >= std::numeric_limits<int>::min() && v.get<long long>() <= std::numeric_limits<int>::max();
+      if constexpr (requires { EnumNames<E>::names; }) {
+        if (inInt)
+          for (const auto& [name, value] : EnumNames<E>::names)
+            if (static_cast<long long>(value) == v.get<long long>()) {
+              out = value;
+              return;
+            }
+        std::string listed;
+        for (const auto& [name, value] : EnumNames<E>::names)
+          listed += (listed.empty() ? "" : ", ") + std::to_string(static_cast<long long>(value)) + " (" + name + ")";
+        return ctx.error("the number " + v.dump() + " is not a value of the enum (" + listed + ")");
+      } else {
+        if (!inInt) return ctx.error("the number " + v.dump() + " is out of range for an enum");
+        out = static_cast<E>(v.get<int>());
+        return;
+      }
     }
     if constexpr (requires { EnumNames<E>::names; }) {
       if (v.is_string()) {
@@ -235,6 +253,76 @@ const T* fieldOwner(const void* target) {
   return fieldOwner<T>(const_cast<void*>(target));
 }
 }  // namespace detail
+
+namespace detail {
+// Passes everything on to the loader's context and tells whether an error came by.
+class ErrorWatch : public FieldContext {
+ public:
+  explicit ErrorWatch(FieldContext& inner) : inner_(inner) {}
+  void error(const std::string& message) override {
+    failed_ = true;
+    inner_.error(message);
+  }
+  void pushKey(std::string_view key) override { inner_.pushKey(key); }
+  void pushIndex(std::size_t index) override { inner_.pushIndex(index); }
+  void pop() override { inner_.pop(); }
+  GameObject* resolveObject(const std::string& id, std::string_view required) override { return inner_.resolveObject(id, required); }
+  GameObject* resolveObjectWith(const std::string& id, std::string_view typeName, ComponentTest isType) override {
+    return inner_.resolveObjectWith(id, typeName, isType);
+  }
+  TemplateRef resolvePrefab(const std::string& path) override { return inner_.resolvePrefab(path); }
+  std::shared_ptr<Asset> resolveAsset(const std::string& path, std::string_view typeName) override {
+    return inner_.resolveAsset(path, typeName);
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  FieldContext& inner_;
+  bool failed_ = false;
+};
+
+// "" when `value` is inside `range`, else the loader's message.
+template <class V>
+std::string outsideRange(const V& value, const FieldRange& range) {
+  const double d = static_cast<double>(value);
+  if (d >= range.min && d <= range.max) return "";
+  auto text = [](double x) {
+    std::string t = std::to_string(x);
+    t.erase(t.find_last_not_of('0') + 1);
+    if (!t.empty() && t.back() == '.') t.pop_back();
+    return t;
+  };
+  return "the value is outside the field's range " + text(range.min) + " to " + text(range.max);
+}
+}  // namespace detail
+
+template <class T>
+template <class V>
+Fields<T>& Fields<T>::field(const char* name, V T::*member, FieldRange range) {
+  static_assert(std::is_arithmetic_v<V>, "a range goes with a number field");
+  // Reads into `read`; false (after the message) when the value is unusable or outside the range.
+  auto readInRange = [range](const Json& value, V& read, FieldContext& ctx) {
+    detail::ErrorWatch watch(ctx);
+    FieldCodec<V>::read(value, read, watch);
+    if (watch.failed()) return false;
+    if (std::string outside = detail::outsideRange(read, range); !outside.empty()) {
+      ctx.error(outside);
+      return false;
+    }
+    return true;
+  };
+  FieldInfo info{name, FieldCodec<V>::expected, [member, readInRange](void* target, const Json& value, FieldContext& ctx) {
+                   V read = detail::fieldOwner<T>(target)->*member;
+                   if (readInRange(value, read, ctx)) detail::fieldOwner<T>(target)->*member = read;
+                 }};
+  info.compile = [member, readInRange](const void* defaults, const Json& value, FieldContext& ctx) -> FieldSetter {
+    V read = detail::fieldOwner<T>(defaults)->*member;
+    readInRange(value, read, ctx);
+    return [member, read](void* target) { detail::fieldOwner<T>(target)->*member = read; };
+  };
+  out_.push_back(std::move(info));
+  return *this;
+}
 
 template <class T>
 template <class V>

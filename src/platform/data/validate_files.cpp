@@ -41,7 +41,8 @@ std::vector<std::string> validateFiles(const std::vector<std::string>& paths, co
     std::vector<fs::path> files;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
-      if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+      // Anything but a folder is a file to check, so a FIFO or a broken link is reported, not skipped.
+      if (std::error_code kind; !it->is_directory(kind) && it->path().extension() == ".json") files.push_back(it->path());
     if (ec) problems.add(root, {}, "", "cannot list the asset folder: " + ec.message());
     std::sort(files.begin(), files.end());
     for (const fs::path& f : files) {

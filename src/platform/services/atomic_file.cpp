@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <ctime>
 #include <system_error>
 
@@ -109,29 +110,64 @@ bool processIsGone(pid_t pid) {
 
 bool FileContents::missing() const { return !result.ok && result.errorNumber == ENOENT; }
 
-FileContents readFile(const fs::path& path) {
+std::string kindOfEntry(unsigned mode) {
+  switch (mode & S_IFMT) {
+    case S_IFREG: return "a regular file";
+    case S_IFDIR: return "a folder";
+    case S_IFIFO: return "a FIFO";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    case S_IFSOCK: return "a socket";
+    default: return "not a regular file";
+  }
+}
+
+FileContents readFile(const fs::path& path, std::size_t limit) {
   const FileSystemCalls& calls = fileSystemCalls();
   FileContents contents;
-  const int fd = calls.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  auto failed = [&](int e, const std::string& why) {
+    contents.bytes.clear();
+    contents.result = FileResult::failure(e, "could not read " + quoted(path) + ": " + why);
+    return contents;
+  };
+  // Non-blocking, so that opening a FIFO with no writer returns at once instead of waiting.
+  const int fd = calls.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
   if (fd < 0) {
     const int e = errno;
-    contents.result = FileResult::failure(e, "could not read " + quoted(path) + ": " + reason(e));
-    return contents;
+    return failed(e, reason(e));
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int e = errno;
+    calls.close(fd);
+    return failed(e, reason(e));
+  }
+  if (!S_ISREG(info.st_mode)) {
+    calls.close(fd);
+    return failed(EINVAL, "it is " + kindOfEntry(info.st_mode) + ", not a regular file");
+  }
+  const std::string tooBig = "it is larger than the " + std::to_string(limit) + " bytes this file may have";
+  if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+    calls.close(fd);
+    return failed(EFBIG, tooBig);
   }
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t got = calls.read(fd, buffer, sizeof buffer);
     if (got == 0) break;
     if (got > 0) {
+      // A file that grows while it is read is held to the same limit.
+      if (contents.bytes.size() + static_cast<std::size_t>(got) > limit) {
+        calls.close(fd);
+        return failed(EFBIG, tooBig);
+      }
       contents.bytes.append(buffer, static_cast<std::size_t>(got));
       continue;
     }
-    if (errno == EINTR) continue;
+    if (errno == EINTR || errno == EAGAIN) continue;
     const int e = errno;
     calls.close(fd);
-    contents.bytes.clear();
-    contents.result = FileResult::failure(e, "could not read " + quoted(path) + ": " + reason(e));
-    return contents;
+    return failed(e, reason(e));
   }
   calls.close(fd);
   return contents;
@@ -168,16 +204,36 @@ FileResult writeFileAtomically(const fs::path& path, std::string_view bytes) {
   return FileResult::success();
 }
 
-FileResult appendToFile(const fs::path& path, std::string_view bytes) {
-  const int fd = fileSystemCalls().open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+FileResult appendToFile(const fs::path& path, std::string_view bytes, bool closeTornLine) {
+  const std::string what = "could not append to " + quoted(path) + ": ";
+  const int fd = fileSystemCalls().open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   if (fd < 0) {
     const int e = errno;
-    return FileResult::failure(e, "could not append to " + quoted(path) + ": " + reason(e));
+    return FileResult::failure(e, what + reason(e));
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int e = errno;
+    closeFile(fd);
+    return FileResult::failure(e, what + reason(e));
+  }
+  if (!S_ISREG(info.st_mode)) {
+    closeFile(fd);
+    return FileResult::failure(EINVAL, what + "it is " + kindOfEntry(info.st_mode) + ", not a regular file");
+  }
+  // A line cut short by an earlier failed append is closed, so this one does not continue it.
+  std::string text;
+  char last = '\n';
+  if (closeTornLine && info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n') {
+    text.reserve(bytes.size() + 1);
+    text += '\n';
+    text += bytes;
+    bytes = text;
   }
   const int written = writeAll(fd, bytes);
   const int closed = closeFile(fd);
   const int e = written != 0 ? written : closed;
-  if (e != 0) return FileResult::failure(e, "could not append to " + quoted(path) + ": " + reason(e));
+  if (e != 0) return FileResult::failure(e, what + reason(e));
   return FileResult::success();
 }
 

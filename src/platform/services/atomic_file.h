@@ -3,6 +3,7 @@
 // writing "<name>.tmp-<pid>" beside it, syncing it and renaming it over the target, so a reader
 // (or the next start after a crash) sees either the old or the new content, never a torn one.
 // Every raw call goes through fileSystemCalls().
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,15 +24,27 @@ struct KeptAside {
   std::filesystem::path keptAs;  // the new name, when the move worked
 };
 
-FileContents readFile(const std::filesystem::path& path);
+// The largest file readFile takes unless told otherwise.
+constexpr std::size_t kDefaultReadLimit = 16u << 20;
+
+// Reads a regular file of at most `limit` bytes. Anything else (a FIFO, a device, a folder, a
+// socket, a symlink to one of them) is refused at once without reading, and so is a file over the
+// limit: it is never loaded whole. The message names the file and what it is.
+FileContents readFile(const std::filesystem::path& path, std::size_t limit = kDefaultReadLimit);
+
+// What the entry at an open descriptor is, for messages: "a FIFO", "a folder", "a device", ...
+std::string kindOfEntry(unsigned mode);
 
 // Replaces `path` with `bytes` (creating it when missing). On failure the target is untouched and
 // the temporary file is gone; the message names the target, the failing step and the reason.
 FileResult writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // Appends `bytes` with O_APPEND in one write where the system takes it whole (a short write is
-// finished with more calls). Not synced: for logs whose last lines may be lost in a crash.
-FileResult appendToFile(const std::filesystem::path& path, std::string_view bytes);
+// finished with more calls). Not synced: for logs whose last lines may be lost in a crash. A file
+// whose last byte is not a line break (a torn earlier append) gets one first, so each append
+// starts a line of its own, unless `closeTornLine` is false (a file of one's own that is not made
+// of lines, such as a report written in pieces). Only a regular file (or a new one) is appended to.
+FileResult appendToFile(const std::filesystem::path& path, std::string_view bytes, bool closeTornLine = true);
 
 // Deletes the file; a file that is not there counts as deleted.
 FileResult removeFile(const std::filesystem::path& path);

@@ -12,16 +12,29 @@ namespace {
 using json = nlohmann::json;
 using Kind = FlatJsonObject::Value::Kind;
 
+// nlohmann's error id for a number that does not fit a double (1e400).
+constexpr int kNumberOverflow = 406;
+// What such a number is replaced with before parsing again: a number no writer of ours produces,
+// padded with spaces to the length of the original, so later line and column numbers stay true.
+constexpr std::string_view kOverflowMark = "-0E-0";
+// More numbers that overflow than this, and the file is refused whole.
+constexpr int kMaxOverflowedNumbers = 64;
+
 // Collects the top-level members; nested objects and arrays are recorded by kind only.
 class FlatSax : public nlohmann::json_sax<json> {
  public:
-  explicit FlatSax(FlatJsonObject& out) : out_(out) {}
+  FlatSax(FlatJsonObject& out, const std::vector<std::string>& overflowed) : out_(out), overflowed_(overflowed) {}
 
   bool null() override { return scalar(Kind::Null, {}); }
   bool boolean(bool value) override { return scalar(Kind::Bool, value ? "true" : "false"); }
   bool number_integer(number_integer_t value) override { return scalar(Kind::Number, std::to_string(value)); }
   bool number_unsigned(number_unsigned_t value) override { return scalar(Kind::Number, std::to_string(value)); }
-  bool number_float(number_float_t, const string_t& text) override { return scalar(Kind::Number, text); }
+  bool number_float(number_float_t, const string_t& text) override {
+    // A number too large for the parser stands in the text as kOverflowMark; its value is its
+    // own digits again, which the readers then refuse as out of range.
+    if (text == kOverflowMark && placeholdersSeen_ < overflowed_.size()) return scalar(Kind::Number, overflowed_[placeholdersSeen_++]);
+    return scalar(Kind::Number, text);
+  }
   bool string(string_t& value) override { return scalar(Kind::String, value); }
   bool binary(binary_t&) override { return scalar(Kind::String, {}); }
 
@@ -35,7 +48,11 @@ class FlatSax : public nlohmann::json_sax<json> {
     return true;
   }
 
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& ex) override {
+    if (ex.id == kNumberOverflow) {
+      overflowEnd_ = position;
+      overflowToken_ = token;
+    }
     error_ = ex.what();
     // Drop the library's "[json.exception.parse_error.101] " tag; keep "parse error at line ...".
     if (const std::size_t end = error_.find("] "); error_.rfind("[json.exception.", 0) == 0 && end != std::string::npos) {
@@ -45,6 +62,9 @@ class FlatSax : public nlohmann::json_sax<json> {
   }
 
   const std::string& error() const { return error_; }
+  // The number that stopped the parse because it does not fit a double, and where it ends.
+  const std::string& overflowToken() const { return overflowToken_; }
+  std::size_t overflowEnd() const { return overflowEnd_; }
   bool sawTopLevelObject() const { return topKind_ == Kind::Object; }
   Kind topKind() const { return topKind_; }
 
@@ -71,6 +91,10 @@ class FlatSax : public nlohmann::json_sax<json> {
   }
 
   FlatJsonObject& out_;
+  const std::vector<std::string>& overflowed_;
+  std::size_t placeholdersSeen_ = 0;
+  std::string overflowToken_;
+  std::size_t overflowEnd_ = 0;
   std::string key_;
   std::string error_;
   int depth_ = 0;
@@ -156,27 +180,51 @@ bool FlatJsonObject::parse(std::string_view text, FlatJsonObject& out, std::stri
     error = text.empty() ? "the file is empty" : "the file holds only white space";
     return false;
   }
-  FlatSax sax(out);
-  bool parsed = false;
-  try {
-    parsed = json::sax_parse(text, &sax);
-  } catch (const std::exception& ex) {
-    error = std::string("not valid JSON: ") + ex.what();
+  // A number that overflows costs only its own key: it is masked and the text parsed again.
+  std::string masked;
+  std::vector<std::string> overflowed;
+  for (;;) {
+    FlatSax sax(out, overflowed);
+    const std::string_view current = masked.empty() ? text : std::string_view(masked);
+    bool parsed = false;
+    try {
+      parsed = json::sax_parse(current, &sax);
+    } catch (const std::exception& ex) {
+      error = std::string("not valid JSON: ") + ex.what();
+      out.entries_.clear();
+      return false;
+    }
+    if (parsed) {
+      if (!sax.sawTopLevelObject()) {
+        error = std::string("expected a JSON object at the top level, found ") + Value{sax.topKind(), {}}.kindName();
+        out.entries_.clear();
+        return false;
+      }
+      return true;
+    }
+    const std::string& token = sax.overflowToken();
+    // The parser's position is at the token's end or one past it (its look-ahead).
+    std::size_t end = std::string_view::npos;
+    for (std::size_t at : {sax.overflowEnd(), sax.overflowEnd() - 1}) {
+      if (at >= token.size() && at <= current.size() && current.substr(at - token.size(), token.size()) == token) {
+        end = at;
+        break;
+      }
+    }
+    const bool maskable = !token.empty() && token.size() >= kOverflowMark.size() && end != std::string_view::npos &&
+                          static_cast<int>(overflowed.size()) < kMaxOverflowedNumbers;
+    if (!maskable) {
+      error = "not valid JSON: " + sax.error();
+      out.entries_.clear();
+      return false;
+    }
+    if (masked.empty()) masked.assign(text);
+    std::string mark(kOverflowMark);
+    mark.resize(token.size(), ' ');
+    masked.replace(end - token.size(), token.size(), mark);
+    overflowed.push_back(token);
     out.entries_.clear();
-    return false;
   }
-  if (!parsed) {
-    error = "not valid JSON: " + sax.error();
-    out.entries_.clear();
-    return false;
-  }
-  if (!sax.sawTopLevelObject()) {
-    error = std::string("expected a JSON object at the top level, found ") +
-            Value{sax.topKind(), {}}.kindName();
-    out.entries_.clear();
-    return false;
-  }
-  return true;
 }
 
 const FlatJsonObject::Value* FlatJsonObject::find(std::string_view key) const {

@@ -1,6 +1,9 @@
 #include "platform/services/local_sdk_backend.h"
 
+#include <charconv>
 #include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/services/atomic_file.h"
 #include "platform/services/flat_json_object.h"
@@ -42,10 +45,24 @@ float LocalSdkBackend::remoteConfigFloat(std::string_view key, float defaultValu
   return it == remoteConfig_.end() ? defaultValue : it->second;
 }
 
+std::string LocalSdkBackend::remoteConfigText() {
+  if (!remoteConfigLoaded_) loadRemoteConfig();
+  std::string out = "{";
+  for (const auto& [key, value] : remoteConfig_) {
+    if (out.size() > 1) out += ',';
+    out += nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    out += ':';
+    char digits[32];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
+  }
+  return out + "}";
+}
+
 void LocalSdkBackend::loadRemoteConfig() {
   remoteConfigLoaded_ = true;
   const std::filesystem::path path = folder_ / kRemoteConfigFileName;
-  const FileContents contents = readFile(path);
+  const FileContents contents = readFile(path, kRemoteConfigLimit);
   if (contents.missing()) return;
   const std::string head = "\"" + path.string() + "\" could not be read: ";
   if (!contents.result) {

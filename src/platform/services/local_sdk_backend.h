@@ -19,6 +19,7 @@ class LocalSdkBackend : public Analytics, public Publisher {
  public:
   static constexpr const char* kEventsFileName = "events.jsonl";
   static constexpr const char* kRemoteConfigFileName = "remote_config.json";
+  static constexpr std::size_t kRemoteConfigLimit = 64 * 1024;  // bytes; a larger file is unreadable
 
   explicit LocalSdkBackend(std::filesystem::path folder);
 
@@ -33,6 +34,10 @@ class LocalSdkBackend : public Analytics, public Publisher {
   void levelFailed(int level) override;
 
   float remoteConfigFloat(std::string_view key, float defaultValue) override;
+  // Every remote value read (the file is read now if it was not yet), as one compact JSON object
+  // with each float in its shortest round-trip digits: the text "remote_config.json" would need
+  // to give the same values.
+  std::string remoteConfigText();
   void showSettingsView() override;
   void setSettingsViewHook(std::function<void()> hook) override;
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <utility>
+#include <vector>
 
 #include "platform/services/atomic_file.h"
 #include "platform/services/flat_json_object.h"
@@ -10,10 +11,46 @@
 
 namespace engine {
 
+namespace {
+
+struct KeyRange {
+  std::string pattern;
+  int min;
+  int max;
+};
+
+std::vector<KeyRange>& keyRanges() {
+  static std::vector<KeyRange> ranges;
+  return ranges;
+}
+
+const KeyRange* rangeOf(std::string_view key) {
+  for (const KeyRange& range : keyRanges()) {
+    const std::string_view pattern = range.pattern;
+    if (pattern == key) return &range;
+    if (pattern.size() > 1 && pattern[0] == '*' && key.size() >= pattern.size() - 1 &&
+        key.substr(key.size() - (pattern.size() - 1)) == pattern.substr(1))
+      return &range;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void SettingsStore::declareRange(std::string pattern, int min, int max) {
+  for (KeyRange& range : keyRanges())
+    if (range.pattern == pattern) {
+      range.min = min;
+      range.max = max;
+      return;
+    }
+  keyRanges().push_back(KeyRange{std::move(pattern), min, max});
+}
+
 SettingsStore::SettingsStore(std::filesystem::path file) : path_(std::move(file)) { load(); }
 
 void SettingsStore::load() {
-  const FileContents contents = readFile(path_);
+  const FileContents contents = readFile(path_, kFileLimit);
   if (contents.missing()) return;
   std::string problem;
   FlatJsonObject object;
@@ -24,6 +61,14 @@ void SettingsStore::load() {
       int number = 0;
       std::string why;
       if (value.readInt(number, why)) {
+        const KeyRange* range = rangeOf(key);
+        if (range && (number < range->min || number > range->max)) {
+          const int nearest = number < range->min ? range->min : range->max;
+          problem += (problem.empty() ? "" : "; ") + ("key \"" + key + "\": " + std::to_string(number) +
+                                                     " is outside the valid range " + std::to_string(range->min) +
+                                                     ".." + std::to_string(range->max) + ", used " + std::to_string(nearest));
+          number = nearest;
+        }
         values_[key] = number;
         continue;
       }
@@ -73,15 +118,18 @@ bool SettingsStore::save() {
     }
     unreadableInPlace_ = false;
   }
-  nlohmann::json object = nlohmann::json::object();
-  for (const auto& [key, value] : values_) object[key] = value;
-  const std::string text = object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  if (const FileResult written = writeFileAtomically(path_, text); !written) {
+  if (const FileResult written = writeFileAtomically(path_, text()); !written) {
     log::error(written.message);
     return false;
   }
   unsaved_ = false;
   return true;
+}
+
+std::string SettingsStore::text() const {
+  nlohmann::json object = nlohmann::json::object();
+  for (const auto& [key, value] : values_) object[key] = value;
+  return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace engine

@@ -13,6 +13,13 @@ namespace engine {
 class SettingsStore {
  public:
   static constexpr const char* kFileName = "settings.json";
+  static constexpr std::size_t kFileLimit = 4u << 20;  // bytes; a larger file is unreadable
+
+  // The valid range of the keys that `pattern` names: a key, or "*suffix" for every key that ends
+  // in suffix. A stored value outside it is read as the nearest valid value, with a warning, and
+  // the file is kept aside as for a value of the wrong type. Process-wide; keys with no declared
+  // range take any integer.
+  static void declareRange(std::string pattern, int min, int max);
 
   // Reads `file` now. A missing file is an empty store. An unreadable one is moved aside and
   // reported (see unreadable_file.h); its readable keys are kept.
@@ -30,6 +37,8 @@ class SettingsStore {
 
   // Writes the store now; false (logged) on failure.
   bool save();
+  // The whole store as the file holds it (one compact JSON object, keys sorted).
+  std::string text() const;
 
   const std::filesystem::path& path() const { return path_; }
 

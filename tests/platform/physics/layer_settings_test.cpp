@@ -58,27 +58,29 @@ TEST(LayerSettings, FaultsNameTheFileAndThePlace) {
     const char* text;
     const char* error;
   };
+  // Every fault in the one format of level data: file:line:column: at /json/path: message.
   const Case cases[] = {
-      {"syntax", "{\n  \"layers\": {\"0\": \"Default\",}\n}",
-       "layers.json:2:29: syntax error while parsing object key - unexpected '}'; expected string literal"},
-      {"not an object", "[1]", "layers.json: at /: expected an object with \"layers\" and \"ignore\""},
-      {"missing layers", "{}", "layers.json: at /: missing \"layers\""},
-      {"unknown key", R"({"layers": {}, "ignores": []})", "layers.json: at /ignores: unknown key (expected \"layers\" or \"ignore\")"},
-      {"bad number", R"({"layers": {"x": "A"}})", "layers.json: at /layers/x: expected a layer number 0..31 as the key"},
-      {"number out of range", R"({"layers": {"32": "A"}})", "layers.json: at /layers/32: expected a layer number 0..31 as the key"},
-      {"leading zero", R"({"layers": {"08": "A"}})", "layers.json: at /layers/08: expected a layer number 0..31 as the key"},
-      {"name not a string", R"({"layers": {"8": 8}})", "layers.json: at /layers/8: expected the layer's name as a string"},
-      {"empty name", R"({"layers": {"8": ""}})", "layers.json: at /layers/8: a layer name cannot be empty"},
-      {"name twice", R"({"layers": {"8": "A", "9": "A"}})", "layers.json: at /layers/9: the name \"A\" is already layer 8"},
-      {"key twice", "{\"layers\": {\"8\": \"A\", \"8\": \"B\"}}", "layers.json: at /layers: key \"8\" appears twice"},
-      {"ignore not a list", R"({"layers": {}, "ignore": {}})", "layers.json: at /ignore: expected a list of [layer, layer] pairs"},
-      {"not a pair", R"({"layers": {}, "ignore": [[1, 2, 3]]})", "layers.json: at /ignore/0: expected a pair [layer, layer]"},
+      {"syntax", "{\n  \"layers\": {\"0\": \"Default\",}\n}", "layers.json:2:29: at /layers: unexpected '}', expected a key in double quotes"},
+      {"not an object", "[1]", "layers.json:1:1: at /: expected an object with \"layers\" and \"ignore\""},
+      {"missing layers", "{}", "layers.json:1:1: at /: missing \"layers\""},
+      {"unknown key", R"({"layers": {}, "ignores": []})", "layers.json:1:16: at /ignores: unknown key (expected \"layers\" or \"ignore\")"},
+      {"bad number", R"({"layers": {"x": "A"}})", "layers.json:1:13: at /layers/x: expected a layer number 0..31 as the key"},
+      {"number out of range", R"({"layers": {"32": "A"}})", "layers.json:1:13: at /layers/32: expected a layer number 0..31 as the key"},
+      {"leading zero", R"({"layers": {"08": "A"}})", "layers.json:1:13: at /layers/08: expected a layer number 0..31 as the key"},
+      {"name not a string", R"({"layers": {"8": 8}})", "layers.json:1:18: at /layers/8: expected the layer's name as a string"},
+      {"empty name", R"({"layers": {"8": ""}})", "layers.json:1:18: at /layers/8: a layer name cannot be empty"},
+      {"name twice", R"({"layers": {"8": "A", "9": "A"}})", "layers.json:1:28: at /layers/9: the name \"A\" is already layer 8"},
+      {"key twice", "{\"layers\": {\"8\": \"A\", \"8\": \"B\"}}", "layers.json:1:23: at /layers: duplicate key \"8\" (first at line 1, column 13)"},
+      {"ignore not a list", R"({"layers": {}, "ignore": {}})", "layers.json:1:26: at /ignore: expected a list of [layer, layer] pairs"},
+      {"not a pair", R"({"layers": {}, "ignore": [[1, 2, 3]]})", "layers.json:1:27: at /ignore/0: expected a pair [layer, layer]"},
       {"unknown name", R"({"layers": {"17": "Bullet"}, "ignore": [["Bullet", "Bulet"]]})",
-       "layers.json: at /ignore/0/1: no layer is named \"Bulet\""},
-      {"ignore number out of range", R"({"layers": {}, "ignore": [[0, 40]]})", "layers.json: at /ignore/0/1: layer number out of range 0..31"},
+       "layers.json:1:52: at /ignore/0/1: no layer is named \"Bulet\""},
+      {"ignore number out of range", R"({"layers": {}, "ignore": [[0, 40]]})", "layers.json:1:31: at /ignore/0/1: layer number out of range 0..31"},
       {"ignore wrong type", R"({"layers": {}, "ignore": [[true, 1]]})",
-       "layers.json: at /ignore/0/0: expected a layer name, a layer number or \"*\""},
+       "layers.json:1:28: at /ignore/0/0: expected a layer name, a layer number or \"*\""},
+      {"ignore number beyond 32 bits", R"({"layers": {}, "ignore": [[0, 4294967297]]})", "layers.json:1:31: at /ignore/0/1: layer number out of range 0..31"},
   };
+
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LayerSettingsLoad load = parseLayerSettings(c.text, "layers.json");
@@ -92,11 +94,12 @@ TEST(LayerSettings, UnreadableFilesAreReportedByPath) {
   std::string missing = folder.file("layers.json").string();
   LayerSettingsLoad load = loadLayerSettings(missing);
   EXPECT_FALSE(load.settings);
-  EXPECT_EQ(load.error, missing + ": cannot read the file (No such file or directory)");
+  EXPECT_EQ(load.error, missing + ":1:1: at /: could not read \"" + missing + "\": No such file or directory");
 
   load = loadLayerSettings(folder.path());
   EXPECT_FALSE(load.settings);
-  EXPECT_EQ(load.error, folder.path().string() + ": is a folder, not a layer settings file");
+  EXPECT_EQ(load.error, folder.path().string() + ":1:1: at /: could not read \"" + folder.path().string() +
+                            "\": it is a folder, not a regular file");
 
   const std::string text = R"({"layers": {"8": "Player"}, "ignore": [["Player", "*"]]})";
   folder.write("layers.json", text);
@@ -104,6 +107,13 @@ TEST(LayerSettings, UnreadableFilesAreReportedByPath) {
   ASSERT_TRUE(load.settings) << load.error;
   EXPECT_FALSE(load.settings->collides(8, 8));
   EXPECT_EQ(folder.read("layers.json"), text) << "reading leaves the file as it was";
+}
+
+// A number no double holds (a fuzzer's find: it threw out of the reader and ended the program).
+TEST(LayerSettings, ANumberBeyondADoubleIsAFaultNotACrash) {
+  LayerSettingsLoad load = parseLayerSettings(R"({"layers": {"8": "Player"}, "ignore": [[8, 66661e306]]})", "layers.json");
+  EXPECT_FALSE(load.settings);
+  EXPECT_EQ(load.error.rfind("layers.json:1:", 0), 0u) << load.error;
 }
 
 }  // namespace

@@ -82,7 +82,6 @@ TEST(FlatJsonObjectTest, ErrorsSayWhatAndWhere) {
       {"{\"a\":1}\n{", "line 2, column 1"},
       {"{\"a\":1,\n\"b\":}", "line 2, column 5"},
       {std::string("\xEF\xBB\xBF{\"a\":1}\0", 11), "a NUL byte at line 1, column 8 (byte 10)"},
-      {"{\"a\":1e400}", "not valid JSON"},
       {"{\"a\":\"\xff\"}", "not valid JSON"},
   };
   for (const Case& c : cases) {
@@ -93,6 +92,29 @@ TEST(FlatJsonObjectTest, ErrorsSayWhatAndWhere) {
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     EXPECT_TRUE(object.entries().empty());
   }
+}
+
+// A number the parser cannot hold costs only its own key: the rest of the object reads, the key
+// holds its digits (which the readers refuse), and later places in the text stay true.
+TEST(FlatJsonObjectTest, NumbersBeyondADoubleCostOnlyTheirKey) {
+  const std::string big(400, '9');
+  FlatJsonObject object;
+  std::string error;
+  ASSERT_TRUE(FlatJsonObject::parse("{\"a\":7,\"b\":1e400,\"c\":[-1e999],\"d\":" + big + ",\"e\":2.5}", object, error)) << error;
+  int i = 0;
+  float f = 0;
+  std::string problem;
+  EXPECT_TRUE(object.find("a")->readInt(i, problem));
+  EXPECT_FALSE(object.find("b")->readFloat(f, problem));
+  EXPECT_NE(problem.find("1e400 is out of range"), std::string::npos) << problem;
+  EXPECT_EQ(object.find("c")->kind, FlatJsonObject::Value::Kind::Array);
+  EXPECT_FALSE(object.find("d")->readInt(i, problem));
+  EXPECT_NE(problem.find(big + " is out of range"), std::string::npos);
+  EXPECT_TRUE(object.find("e")->readFloat(f, problem));
+  EXPECT_EQ(f, 2.5f);
+  // A syntax error after an overflowing number still names its true place.
+  EXPECT_FALSE(FlatJsonObject::parse("{\"a\":1e400,\n\"b\":}", object, error));
+  EXPECT_NE(error.find("line 2, column 5"), std::string::npos) << error;
 }
 
 }  // namespace
