@@ -28,7 +28,7 @@ BotSkillModel BotSkillModel::of(BotSkillLevel level) {
     m.edgeMissChance = 0.35f;
     m.lastMomentDodge = true;
     m.maxPurchases = 3;
-    m.skipPurchaseChance = 0.2f;
+    m.skipPurchaseChance = 0.1f;
     m.cheapestFirst = false;
   } else if (level == BotSkillLevel::Novice) {
     m.reactionFrames = 24;  // 0.4 s
