@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/register_game_types.h"
+#include "fuzz_folder.h"
 #include "platform/core/type_registry.h"
 #include "platform/data/asset_database.h"
 #include "platform/data/asset_root.h"
@@ -40,14 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::TypeRegistry& registry = engine::TypeRegistry::global();
   engine::registerEngineTypes(registry);
   registerGameTypes(registry);
-  const char* base = std::getenv("SD_FUZZ_TMP");
-  std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/sd-tuning-fuzz-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  inputFile() = fs::path(pattern) / "player_settings.json";
-  std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(inputFile().parent_path(), ec);
-  });
+  inputFile() = sd_fuzz::scratchFolder("tuning") / "player_settings.json";
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/register_game_types.h"
+#include "fuzz_folder.h"
 #include "platform/anim/anim_types.h"
 #include "platform/camera/camera_types.h"
 #include "platform/core/type_registry.h"
@@ -61,14 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::registerPhysicsTypes(registry);
   registerGameTypes(registry);
   root() = engine::assetRoot();
-  const char* base = std::getenv("SD_FUZZ_TMP");
-  std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/sd-scene-fuzz-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  inputFile() = fs::path(pattern) / "fuzz_input.json";
-  std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(inputFile().parent_path(), ec);
-  });
+  inputFile() = sd_fuzz::scratchFolder("scene") / "fuzz_input.json";
   return 0;
 }
 

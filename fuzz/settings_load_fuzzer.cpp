@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_folder.h"
 #include "platform/services/flat_json_object.h"
 #include "platform/services/log.h"
 #include "platform/services/settings_store.h"
@@ -46,14 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::log::setHook([](engine::log::Level level, std::string_view) {
     if (level != engine::log::Level::Info) ++warnings();
   });
-  const char* base = std::getenv("SD_FUZZ_TMP");
-  std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/sd-settings-fuzz-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  folder() = pattern;
-  std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(folder(), ec);
-  });
+  folder() = sd_fuzz::scratchFolder("settings");
   return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "core/persist_data.h"
 #include "core/player_states.h"
 #include "flow/game_manager.h"
+#include "fuzz_folder.h"
 #include "platform/core/world.h"
 #include "platform/data/asset_root.h"
 #include "platform/data/json_scene_source.h"
@@ -69,14 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::string error;
   build() = engine::JsonSceneSource::create(assets, error);
   if (!build()) std::abort();
-  const char* base = std::getenv("SD_FUZZ_TMP");
-  std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/sd-start-fuzz-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  folder() = pattern;
-  std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(folder(), ec);
-  });
+  folder() = sd_fuzz::scratchFolder("start");
   return 0;
 }
 
