@@ -79,7 +79,10 @@ void WindowRunner::pauseScreenTap(const SDL_Event& event) {
   const Vec2 size = window_.drawableSize();
   const Vec2 at{event.tfinger.x * size.x, (1 - event.tfinger.y) * size.y};
   switch (drawer_.pause().tap(at, size)) {
-    case PauseScreen::Action::Resume: resume(); return;
+    case PauseScreen::Action::Resume:
+      resume();
+      world_.system<Sounds>().play(SoundCue::Click);  // heard: the game no longer stands still
+      return;
     case PauseScreen::Action::Quit: requestQuit(); return;
     case PauseScreen::Action::None: return;
   }
