@@ -65,21 +65,38 @@ std::vector<MeshVertex> PrimitiveMesh::sphere() {
   return out;
 }
 
+// A cylinder with rounded rims: its profile (radius, height and the outward normal there) runs
+// from the top centre over a quarter circle down the side and back in under the bottom, and is
+// turned about y. Bottles, the player's body and coins read as round objects, not cut tubes.
 std::vector<MeshVertex> PrimitiveMesh::cylinder() {
-  std::vector<MeshVertex> out;
-  const float h = 0.5f;
-  for (int s = 0; s < kSphereSegments; ++s) {
-    float a0 = 2 * kPi * static_cast<float>(s) / kSphereSegments;
-    float a1 = 2 * kPi * static_cast<float>(s + 1) / kSphereSegments;
-    Vec3 n0{std::cos(a0), 0, std::sin(a0)}, n1{std::cos(a1), 0, std::sin(a1)};
-    Vec3 p0 = n0 * h, p1 = n1 * h;
-    // Side, with smooth normals.
-    out.insert(out.end(), {{p0 + Vec3{0, -h, 0}, n0}, {p1 + Vec3{0, -h, 0}, n1}, {p1 + Vec3{0, h, 0}, n1}});
-    out.insert(out.end(), {{p0 + Vec3{0, -h, 0}, n0}, {p1 + Vec3{0, h, 0}, n1}, {p0 + Vec3{0, h, 0}, n0}});
-    // Caps.
-    out.insert(out.end(), {{{0, h, 0}, Vec3::up()}, {p1 + Vec3{0, h, 0}, Vec3::up()}, {p0 + Vec3{0, h, 0}, Vec3::up()}});
-    out.insert(out.end(), {{{0, -h, 0}, Vec3::down()}, {p0 + Vec3{0, -h, 0}, Vec3::down()}, {p1 + Vec3{0, -h, 0}, Vec3::down()}});
+  struct ProfilePoint {
+    float r, y, nr, ny;
+  };
+  const float h = 0.5f, b = kCylinderRim;
+  std::vector<ProfilePoint> profile{{0, h, 0, 1}};
+  for (int k = 0; k <= kRimSteps; ++k) {
+    const float a = 0.5f * kPi * static_cast<float>(k) / kRimSteps;
+    profile.push_back({h - b + b * std::sin(a), h - b + b * std::cos(a), std::sin(a), std::cos(a)});
   }
+  for (int k = 0; k <= kRimSteps; ++k) {
+    const float a = 0.5f * kPi * static_cast<float>(k) / kRimSteps;
+    profile.push_back({h - b + b * std::cos(a), -h + b - b * std::sin(a), std::cos(a), -std::sin(a)});
+  }
+  profile.push_back({0, -h, 0, -1});
+
+  std::vector<MeshVertex> out;
+  auto at = [](const ProfilePoint& p, int seg) {
+    const float phi = 2 * kPi * static_cast<float>(seg) / kSphereSegments;
+    const float c = std::cos(phi), s = std::sin(phi);
+    return MeshVertex{{p.r * c, p.y, p.r * s}, {p.nr * c, p.ny, p.nr * s}};
+  };
+  for (std::size_t i = 0; i + 1 < profile.size(); ++i)
+    for (int seg = 0; seg < kSphereSegments; ++seg) {
+      const MeshVertex a = at(profile[i], seg), b1 = at(profile[i + 1], seg), c = at(profile[i + 1], seg + 1),
+                       d = at(profile[i], seg + 1);
+      if (profile[i].r > 0) out.insert(out.end(), {a, b1, d});
+      if (profile[i + 1].r > 0) out.insert(out.end(), {b1, c, d});
+    }
   return out;
 }
 

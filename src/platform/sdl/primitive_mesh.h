@@ -1,7 +1,7 @@
 #pragma once
 // Triangle lists of the built-in shapes (MeshKind), unit sized and centred on the origin as the
 // renderers expect: box and plane 1 x 1 (the plane flat in x-z, facing +y), sphere 1 across,
-// cylinder 1 across and 1 tall along y. Built once per shape on the CPU, then uploaded.
+// cylinder 1 across and 1 tall along y (its rims rounded). Built once per shape on the CPU, then uploaded.
 #include <vector>
 
 #include "platform/fx/mesh_kind.h"
@@ -21,6 +21,8 @@ class PrimitiveMesh {
 
   static constexpr int kSphereRings = 12;     // latitude bands
   static constexpr int kSphereSegments = 20;  // longitude slices (also the cylinder's)
+  static constexpr float kCylinderRim = 0.12f; // the radius of the cylinder's rounded rims, local units
+  static constexpr int kRimSteps = 3;         // flat bands in each rounded rim
 
  private:
   static std::vector<MeshVertex> box();
