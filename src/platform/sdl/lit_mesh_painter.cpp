@@ -33,7 +33,7 @@ void main() {
   if (dot(n, toEye) < 0.0) n = -n;
   float diffuse = max(dot(n, -uLight), 0.0);
   vec3 lit = uColor.rgb * (uAmbient + (vec3(1.0) - uAmbient) * diffuse);
-  // A light rim where the surface turns away, so a shape reads against any background.
+  // A light rim where the surface turns away (the player's), so it reads against any background.
   float edge = 1.0 - max(dot(n, normalize(toEye)), 0.0);
   lit += vec3(uRim * edge * edge * edge);
   vec3 colour = mix(lit, uColor.rgb, uUnlit);
@@ -100,11 +100,10 @@ void LitMeshPainter::begin(const Mat4& viewProjection, Vec3 eye, const Light& li
   glUniform3f(uEye_, eye.x, eye.y, eye.z);
   glUniform3f(uFogColor_, light.fog.r, light.fog.g, light.fog.b);
   glUniform2f(uFogRange_, light.fogStart, light.fogEnd);
-  glUniform1f(uRim_, light.rim);
   triangles_ = 0;
 }
 
-void LitMeshPainter::draw(MeshKind kind, Vec3 position, Quat rotation, Vec3 scale, Color color, bool unlit) {
+void LitMeshPainter::draw(MeshKind kind, Vec3 position, Quat rotation, Vec3 scale, Color color, bool unlit, float rim) {
   const Buffer& b = buffers_[static_cast<std::size_t>(kind)];
   if (!b.vao) return;
   // Normals go through rotation x inverse scale (the inverse transpose of the model's 3 x 3), so
@@ -129,6 +128,7 @@ void LitMeshPainter::draw(MeshKind kind, Vec3 position, Quat rotation, Vec3 scal
   glUniformMatrix3fv(uNormal_, 1, GL_FALSE, normal);
   glUniform4f(uColor_, color.r, color.g, color.b, color.a);
   glUniform1f(uUnlit_, unlit ? 1.0f : 0.0f);
+  glUniform1f(uRim_, rim);
   glBindVertexArray(b.vao);
   glDrawArrays(GL_TRIANGLES, 0, b.vertices);
   glBindVertexArray(0);

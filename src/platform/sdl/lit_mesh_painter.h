@@ -24,7 +24,6 @@ class LitMeshPainter {
     Color fog{0.78f, 0.87f, 0.96f, 1};                        // what far shapes fade into (the horizon)
     float fogStart = 45;                                      // world units from the eye
     float fogEnd = 140;
-    float rim = 0.35f;                                        // brightness added at silhouettes
   };
 
   LitMeshPainter() = default;
@@ -37,7 +36,8 @@ class LitMeshPainter {
   void begin(const Mat4& viewProjection, Vec3 eye, const Light& light);
   // One shape placed at `position`, turned by `rotation`, sized by `scale` (world units of the
   // unit shape along each local axis).
-  void draw(MeshKind kind, Vec3 position, Quat rotation, Vec3 scale, Color color, bool unlit);
+  // `rim` is the brightness added at its silhouette (its material's).
+  void draw(MeshKind kind, Vec3 position, Quat rotation, Vec3 scale, Color color, bool unlit, float rim = 0);
   // Triangles drawn since the last begin (for the benchmark and the overlay).
   int trianglesDrawn() const { return triangles_; }
 

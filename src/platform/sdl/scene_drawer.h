@@ -65,7 +65,8 @@ class SceneDrawer {
     Vec3 scale;
     Color color;
     bool unlit;
-    float distance;  // from the eye, for the blended ones
+    float distance;
+    float rim;  // from the eye, for the blended ones
   };
   struct CanvasTexture {
     Handle<PaintCanvas> canvas;
