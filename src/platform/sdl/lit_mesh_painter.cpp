@@ -53,10 +53,12 @@ void main() { fragColor = vColor; }
 }  // namespace
 
 LitMeshPainter::~LitMeshPainter() {
-  for (Buffer& b : buffers_) {
+  auto release = [](Buffer& b) {
     if (b.vbo) glDeleteBuffers(1, &b.vbo);
     if (b.vao) glDeleteVertexArrays(1, &b.vao);
-  }
+  };
+  for (Buffer& b : buffers_) release(b);
+  release(roundedCylinder_);
 }
 
 bool LitMeshPainter::init(std::string& error) {
@@ -72,24 +74,26 @@ bool LitMeshPainter::init(std::string& error) {
   uFogColor_ = program_.uniform("uFogColor");
   uFogRange_ = program_.uniform("uFogRange");
   uRim_ = program_.uniform("uRim");
-  for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Plane}) {
-    std::vector<MeshVertex> vertices = PrimitiveMesh::build(kind);
-    Buffer& b = buffers_[static_cast<std::size_t>(kind)];
-    glGenVertexArrays(1, &b.vao);
-    glGenBuffers(1, &b.vbo);
-    glBindVertexArray(b.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    b.vertices = static_cast<GLsizei>(vertices.size());
-  }
-  glBindVertexArray(0);
+  for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Plane})
+    upload(buffers_[static_cast<std::size_t>(kind)], PrimitiveMesh::build(kind));
+  upload(roundedCylinder_, PrimitiveMesh::roundedCylinder());
   return true;
+}
+
+void LitMeshPainter::upload(Buffer& b, const std::vector<MeshVertex>& vertices) {
+  glGenVertexArrays(1, &b.vao);
+  glGenBuffers(1, &b.vbo);
+  glBindVertexArray(b.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  b.vertices = static_cast<GLsizei>(vertices.size());
+  glBindVertexArray(0);
 }
 
 void LitMeshPainter::begin(const Mat4& viewProjection, Vec3 eye, const Light& light) {
@@ -103,8 +107,9 @@ void LitMeshPainter::begin(const Mat4& viewProjection, Vec3 eye, const Light& li
   triangles_ = 0;
 }
 
-void LitMeshPainter::draw(MeshKind kind, Vec3 position, Quat rotation, Vec3 scale, Color color, bool unlit, float rim) {
-  const Buffer& b = buffers_[static_cast<std::size_t>(kind)];
+void LitMeshPainter::draw(MeshKind kind, Vec3 position, Quat rotation, Vec3 scale, Color color, bool unlit, float rim,
+                          bool rounded) {
+  const Buffer& b = rounded && kind == MeshKind::Cylinder ? roundedCylinder_ : buffers_[static_cast<std::size_t>(kind)];
   if (!b.vao) return;
   // Normals go through rotation x inverse scale (the inverse transpose of the model's 3 x 3), so
   // stretched shapes still light correctly; an axis scaled to nothing adds nothing.

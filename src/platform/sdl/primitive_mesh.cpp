@@ -65,10 +65,27 @@ std::vector<MeshVertex> PrimitiveMesh::sphere() {
   return out;
 }
 
-// A cylinder with rounded rims: its profile (radius, height and the outward normal there) runs
-// from the top centre over a quarter circle down the side and back in under the bottom, and is
-// turned about y. Bottles, the player's body and coins read as round objects, not cut tubes.
 std::vector<MeshVertex> PrimitiveMesh::cylinder() {
+  std::vector<MeshVertex> out;
+  const float h = 0.5f;
+  for (int s = 0; s < kSphereSegments; ++s) {
+    float a0 = 2 * kPi * static_cast<float>(s) / kSphereSegments;
+    float a1 = 2 * kPi * static_cast<float>(s + 1) / kSphereSegments;
+    Vec3 n0{std::cos(a0), 0, std::sin(a0)}, n1{std::cos(a1), 0, std::sin(a1)};
+    Vec3 p0 = n0 * h, p1 = n1 * h;
+    // Side, with smooth normals.
+    out.insert(out.end(), {{p0 + Vec3{0, -h, 0}, n0}, {p1 + Vec3{0, -h, 0}, n1}, {p1 + Vec3{0, h, 0}, n1}});
+    out.insert(out.end(), {{p0 + Vec3{0, -h, 0}, n0}, {p1 + Vec3{0, h, 0}, n1}, {p0 + Vec3{0, h, 0}, n0}});
+    // Caps.
+    out.insert(out.end(), {{{0, h, 0}, Vec3::up()}, {p1 + Vec3{0, h, 0}, Vec3::up()}, {p0 + Vec3{0, h, 0}, Vec3::up()}});
+    out.insert(out.end(), {{{0, -h, 0}, Vec3::down()}, {p0 + Vec3{0, -h, 0}, Vec3::down()}, {p1 + Vec3{0, -h, 0}, Vec3::down()}});
+  }
+  return out;
+}
+
+// Its profile (radius, height and the outward normal there) runs from the top centre over a
+// quarter circle down the side and back in under the bottom, and is turned about y.
+std::vector<MeshVertex> PrimitiveMesh::roundedCylinder() {
   struct ProfilePoint {
     float r, y, nr, ny;
   };

@@ -1,7 +1,7 @@
 #pragma once
 // Triangle lists of the built-in shapes (MeshKind), unit sized and centred on the origin as the
 // renderers expect: box and plane 1 x 1 (the plane flat in x-z, facing +y), sphere 1 across,
-// cylinder 1 across and 1 tall along y (its rims rounded). Built once per shape on the CPU, then uploaded.
+// cylinder 1 across and 1 tall along y. Built once per shape on the CPU, then uploaded.
 #include <vector>
 
 #include "platform/fx/mesh_kind.h"
@@ -18,6 +18,9 @@ class PrimitiveMesh {
  public:
   // Three vertices per triangle; empty for MeshKind::None.
   static std::vector<MeshVertex> build(MeshKind kind);
+  // The cylinder with rounded rims, for the round objects seen up close (bottles, the player's
+  // body): about four times the triangles of the plain one.
+  static std::vector<MeshVertex> roundedCylinder();
 
   static constexpr int kSphereRings = 12;     // latitude bands
   static constexpr int kSphereSegments = 20;  // longitude slices (also the cylinder's)
