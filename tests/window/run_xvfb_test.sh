@@ -277,6 +277,10 @@ for moment in start gate paint finish end; do
     || { cat "$work/check.log"; fail "the $moment picture is not a drawn portrait picture"; }
 done
 pass "pictures of the start, a gate, a paint area, the finish run and the end screen"
+SD_CHECK_END_SCREENSHOT="$work/shots/L1_end.png" "$checker" --gtest_filter='ScreenshotCheck.ThePlayers*' >"$work/check.log" 2>&1 \
+  || { cat "$work/check.log"; fail "the player's leaderboard row is not inside the panel"; }
+grep -q '\[  PASSED  \] 1 test' "$work/check.log" || { cat "$work/check.log"; fail "the row check did not run"; }
+pass "the player's leaderboard row lies inside the panel on the end screen"
 python3 - "$work/audio.raw" <<'PY' || fail "the sound file carries no sound"
 import struct, sys
 data = open(sys.argv[1], "rb").read()
