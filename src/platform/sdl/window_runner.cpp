@@ -9,6 +9,7 @@
 #include "platform/fx/sounds.h"
 #include "platform/fx/png_file.h"
 #include "platform/sdl/frame_time.h"
+#include "platform/ui/ui_system.h"
 
 namespace engine {
 namespace {
@@ -130,7 +131,16 @@ bool WindowRunner::frame(float dt) {
   return true;
 }
 
-void WindowRunner::redraw() { drawer_.draw(world_, window_.drawableSize()); }
+void WindowRunner::redraw() {
+  const Vec2 size = window_.drawableSize();
+  // Resized while the world stands still (no step lays the widgets out): lay them out for the
+  // new size here, or the paused frame shows them placed for the old one.
+  if (size.x != world_.input().screenSize().x || size.y != world_.input().screenSize().y) {
+    world_.input().setScreenSize(size);
+    if (UiSystem* ui = world_.findSystem<UiSystem>()) ui->layoutCanvases();
+  }
+  drawer_.draw(world_, size);
+}
 
 bool WindowRunner::saveScreenshot(const std::string& path) {
   int width = 0, height = 0;
