@@ -1,7 +1,8 @@
 #pragma once
 // A surface look shared by reference between renderers: main colour, whether it ignores
-// lighting and how bright a rim it gets at its silhouette. Renderers hand out their own copy for tinting (see Renderer::material()), so
-// changing a shared asset is a deliberate act that every user of it sees.
+// lighting and how bright a rim it gets at its silhouette. Renderers hand out their own copy for
+// tinting (see Renderer::material()), so changing a shared asset is a deliberate act that every
+// user of it sees.
 #include <memory>
 #include <string>
 
@@ -28,8 +29,8 @@ class Material : public Asset {
  private:
   Color color_ = Color::white();  // main colour, multiplied with the lighting unless unlit
   bool unlit_ = false;            // true: drawn in its flat colour, no lighting
-  float rim_ = 0;                 // brightness added where the surface turns away from the eye (the player's
-                                  // outline, so it reads against any colour); 0: none
+  float rim_ = 0;                 // brightness added where the surface turns away from the eye
+                                  // (the player's outline, so it reads against any colour); 0: none
 };
 
 }  // namespace engine

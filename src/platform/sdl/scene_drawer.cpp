@@ -127,7 +127,8 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   // Near to far, so the software rasteriser's depth test throws away most of what lies behind.
   std::sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
   meshes_.begin(viewProjection, eye, light_);
-  for (const MeshDraw& d : opaque) meshes_.draw(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
+  for (const MeshDraw& d : opaque)
+    meshes_.draw(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
