@@ -149,7 +149,6 @@ void InGameUIManager::SetSound() {
   if (engine::Slider* slider = _soundSlider.get()) slider->setValue(on ? 1.0f : 0.0f);
   world().system<engine::Sounds>().setEnabled(on);
   engine::Services::settings().setBool(kSoundModeKey, on);
-  if (on) world().system<engine::Sounds>().play(engine::SoundCue::Click);
 }
 
 void InGameUIManager::DirectPrivacy() { engine::Services::publisher().showSettingsView(); }

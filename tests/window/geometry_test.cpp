@@ -98,6 +98,26 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PrimitiveShapes,
                                            ShapeCase{MeshKind::Plane, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}}),
                          [](const ::testing::TestParamInfo<ShapeCase>& p) { return kindName(p.param.kind); });
 
+// The rounded cylinder fills the plain one's bounds, its normals point out, and its rims are round:
+// no vertex sits at a corner of the plain one's profile.
+TEST(PrimitiveMesh, TheRoundedCylinderFillsTheUnitCylinderWithRoundRims) {
+  const std::vector<MeshVertex> v = PrimitiveMesh::roundedCylinder();
+  ASSERT_EQ(v.size() % 3, 0u);
+  float top = -1, bottom = 1, widest = 0;
+  for (const MeshVertex& m : v) {
+    EXPECT_NEAR(m.normal.length(), 1, 1e-4f);
+    EXPECT_GE(dot(m.normal, m.position), -1e-5f);
+    const float r = std::sqrt(m.position.x * m.position.x + m.position.z * m.position.z);
+    top = std::max(top, m.position.y);
+    bottom = std::min(bottom, m.position.y);
+    widest = std::max(widest, r);
+    EXPECT_FALSE(r > 0.49f && std::fabs(m.position.y) > 0.49f) << "a sharp rim at r " << r << ", y " << m.position.y;
+  }
+  EXPECT_NEAR(top, 0.5f, 1e-4f);
+  EXPECT_NEAR(bottom, -0.5f, 1e-4f);
+  EXPECT_NEAR(widest, 0.5f, 1e-4f);
+}
+
 TEST(PrimitiveMesh, NoneHasNothingToDraw) { EXPECT_TRUE(PrimitiveMesh::build(MeshKind::None).empty()); }
 
 }  // namespace

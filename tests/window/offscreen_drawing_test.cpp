@@ -142,6 +142,26 @@ TEST_F(OffscreenDrawing, EachShapeIsDrawnInItsMaterialColourLitFromOneSide) {
   }
 }
 
+// Only a material with a rim (the player's) lights up at its silhouette: near the edge of a dark
+// sphere it is brighter than the same sphere without one, and its middle is the same.
+TEST_F(OffscreenDrawing, ARimLightsTheSilhouetteOfItsMaterialOnly) {
+  camera();
+  MeshRenderer* ball = shape(MeshKind::Sphere, {0, 0, 0}, {0.2f, 0.2f, 0.3f, 1}, false, {4, 4, 4});
+  frame();
+  // The sphere spans about 0.2 of the window's height from the centre; a pixel just inside its edge.
+  int edgeX = kW / 2;
+  while (edgeX + 1 < kW && !isSkyAt(edgeX + 1, kH / 2)) ++edgeX;
+  edgeX -= 2;
+  const auto plainEdge = at(edgeX, kH / 2), plainMiddle = centre();
+  auto rimmed = std::make_shared<Material>(*ball->sharedMaterial());
+  rimmed->setRim(0.45f);
+  ball->setSharedMaterial(rimmed);
+  frame();
+  const auto rimEdge = at(edgeX, kH / 2), rimMiddle = centre();
+  EXPECT_GT(rimEdge.r, plainEdge.r + 40) << "the rim lights the silhouette";
+  EXPECT_NEAR(rimMiddle.r, plainMiddle.r, 3) << "but not the middle facing the eye";
+}
+
 TEST_F(OffscreenDrawing, AnUnlitMaterialShowsItsExactColourAndATintedInstanceWinsOverTheAsset) {
   camera();
   MeshRenderer* r = shape(MeshKind::Box, {0, 0, 0}, {0.2f, 0.6f, 0.4f, 1}, true);

@@ -16,7 +16,7 @@ checker="$build/tests/window_tests"
 timeout_s="${SD_WINDOW_TEST_TIMEOUT:-60}"  # per wait, seconds: generous for sanitizer builds
 keep="${SD_WINDOW_TEST_KEEP:-}"            # a folder to keep the screenshot, state and log in
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xwininfo; do
   command -v "$tool" >/dev/null || { echo "run_xvfb_test: $tool is not installed (scripts/install-deps.sh)"; exit 1; }
 done
 [[ -x "$game" ]] || { echo "run_xvfb_test: no game at $game (build it first)"; exit 1; }
@@ -206,12 +206,55 @@ grep -q "\"CurrentLevel\":2," "$work/data/Persist Tolvera" || fail "the progress
 grep -q "\"LastSceneIndex\":$scene1," "$work/data/Persist Tolvera" || fail "the progress file does not name scene $scene1"
 pass "the progress file holds level 2 in scene $scene1"
 
-# A third session: the bot plays level 1 in the window (--autoplay --levels 1) and the game takes
-# its pictures of the level's moments; its sounds go to a file through SDL's disk audio driver.
+# A third session: the window loses the focus to the desktop (the root window takes it), so the
+# game pauses behind "PAUSED" and says so in the state file; a tap resumes. Then the window is
+# turned wide and the settings panel opened: the picture taken as the system stops the game
+# (SIGTERM) is dimmed by the panel's backdrop to every corner.
+launch
+eval "$(xdotool getwindowgeometry --shell "$window")"
+root_window="$(xwininfo -root | awk '/Window id/ {print $4}')"
+xdotool windowfocus --sync "$window"
+wait_frames 2
+xdotool windowfocus "$root_window"
+wait_for "the pause on the focus loss" '[[ "$(value paused)" == true ]] && state | grep -q "\"PAUSED\""'
+pass "a focus loss paused the game (\"paused\": true, \"PAUSED\" on screen)"
+xdotool windowfocus --sync "$window"
+xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT * 42 / 100))
+sleep 0.2
+xdotool click 1
+wait_for "the tap to resume" '[[ "$(value paused)" == false ]] && ! state | grep -q "\"PAUSED\""'
+pass "a tap resumed the game"
+xdotool windowsize "$window" 960 540
+wait_for "the wide window" 'state | grep -q "\"screen\":\[960.0,540.0\]"'
+WIDTH=960
+HEIGHT=540
+read -r label bx by <<<"$(button "?")"
+[[ "$label" == "?" ]] || fail "no settings button in the wide window"
+xdotool mousemove --window "$window" "$bx" "$by"
+wait_frames 2
+xdotool click 1
+wait_for "the settings panel" 'state | grep -q "SETTINGS & PRIVACY"'
+wait_frames 3
+kill -TERM "$game_pid"
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+(( status == 0 )) || fail "the game stopped by SIGTERM exited with status $status"
+SD_CHECK_COVERED_SCREENSHOT="$work/shot.png" "$checker" --gtest_filter='ScreenshotCheck.AWideWindow*' >"$work/check.log" 2>&1 \
+  || { cat "$work/check.log"; fail "the settings panel does not cover the wide window"; }
+grep -q '\[  PASSED  \] 1 test' "$work/check.log" || { cat "$work/check.log"; fail "the corner check did not run"; }
+pass "the settings panel's backdrop covers every corner of a wide window"
+[[ -n "$keep" ]] && mkdir -p "$keep" && cp "$work/shot.png" "$keep/wide_settings.png"
+WIDTH=540
+HEIGHT=960
+
+# A fourth session: the bot plays level 6, the first with gates and paint areas both, in the window
+# (--level 6 --autoplay --levels 1) and the game takes its pictures of the level's moments; its
+# sounds go to a file through SDL's disk audio driver.
 # No frame of the end screen may show a placeholder ("#0 ..."): every state file is read.
 rm -f "$work/state.json"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" SD_ASSET_DIR="$assets" "$game" --data-dir "$work/bot-data" \
-  --autoplay --levels 1 --shots "$work/shots" --state-file "$work/state.json" >"$work/game.log" 2>&1 &
+  --level 6 --autoplay --levels 1 --shots "$work/shots" --state-file "$work/state.json" >"$work/game.log" 2>&1 &
 game_pid=$!
 seen_placeholder=""
 deadline=$((SECONDS + timeout_s * 4))
@@ -225,15 +268,19 @@ wait "$game_pid" || status=$?
 game_pid=""
 (( status == 0 )) || fail "the bot's window run exited with status $status"
 [[ -z "$seen_placeholder" ]] || fail "a placeholder text was on screen: $seen_placeholder"
-pass "the bot played level 1 in the window and quit by itself; no placeholder text was shown"
-[[ "$(value autoplay)" == true && "$(value scene)" != 2 ]] || fail "the bot's run did not reach the next level"
-grep -q '"CurrentLevel":2,' "$work/bot-data/Persist Tolvera" || fail "the bot's run did not save level 2"
+pass "the bot played level 6 in the window and quit by itself; no placeholder text was shown"
+[[ "$(value autoplay)" == true && "$(value scene)" != 7 ]] || fail "the bot's run did not reach the next level"
+grep -q '"CurrentLevel":7,' "$work/bot-data/Persist Tolvera" || fail "the bot's run did not save level 7"
 pass "the bot's run saved the next level"
 for moment in start gate paint finish end; do
   SD_CHECK_SCREENSHOT="$work/shots/L1_$moment.png" "$checker" --gtest_filter='ScreenshotCheck.*' >"$work/check.log" 2>&1 \
     || { cat "$work/check.log"; fail "the $moment picture is not a drawn portrait picture"; }
 done
 pass "pictures of the start, a gate, a paint area, the finish run and the end screen"
+SD_CHECK_END_SCREENSHOT="$work/shots/L1_end.png" "$checker" --gtest_filter='ScreenshotCheck.ThePlayers*' >"$work/check.log" 2>&1 \
+  || { cat "$work/check.log"; fail "the player's leaderboard row is not inside the panel"; }
+grep -q '\[  PASSED  \] 1 test' "$work/check.log" || { cat "$work/check.log"; fail "the row check did not run"; }
+pass "the player's leaderboard row lies inside the panel on the end screen"
 python3 - "$work/audio.raw" <<'PY' || fail "the sound file carries no sound"
 import struct, sys
 data = open(sys.argv[1], "rb").read()

@@ -179,6 +179,37 @@ TEST_F(WindowRunnerTest, TheFrameHookIsCalledWhileInTheBackground) {
   EXPECT_EQ(log->frames.size(), 0u);
 }
 
+// A window resized while the world stands still behind "PAUSED" lays its widgets out for the new size at once:
+// no step runs to do it, and the paused frame would show them placed for the old size.
+TEST_F(WindowRunnerTest, AWindowResizedWhilePausedLaysItsWidgetsOutForTheNewSize) {
+  GameObject* canvas = world.createObject("Canvas");
+  canvas->addComponent<Canvas>();
+  GameObject* button = world.createObject("Button", canvas);
+  button->addComponent<Widget>()->setSize({200, 100});
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);  // back behind "PAUSED": drawn, not stepped
+  int pausedCalls = 0;
+  Vec2 before{}, after{};
+  runner->onFrame = [&](WindowRunner& r) {
+    if (!r.paused() || r.quitSent()) return;
+    ++pausedCalls;
+    if (pausedCalls == 2) {
+      before = button->getComponent<Widget>()->screenRect().centre();
+      SDL_SetWindowSize(window.window().handle(), OffscreenWindow::kHeight, OffscreenWindow::kWidth);
+    }
+    if (pausedCalls == 4) {
+      after = button->getComponent<Widget>()->screenRect().centre();
+      r.requestQuit();
+    }
+  };
+  EXPECT_TRUE(run(10));
+  const Vec2 size = window.window().drawableSize();
+  if (size.x != OffscreenWindow::kHeight) GTEST_SKIP() << "this video driver does not resize its windows";
+  EXPECT_FLOAT_EQ(before.x, OffscreenWindow::kWidth / 2.0f);
+  EXPECT_FLOAT_EQ(after.x, size.x / 2.0f) << "the widget is centred in the wide window";
+  EXPECT_FLOAT_EQ(after.y, size.y / 2.0f);
+}
+
 // A bot that holds the pointer down at one spot, to see who the world listens to.
 class HoldingBot : public InputSource {
  public:

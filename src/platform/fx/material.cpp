@@ -5,7 +5,7 @@
 namespace engine {
 
 void Material::reflect(Fields<Material>& f) {
-  f.field("color", &Material::color_).field("unlit", &Material::unlit_);
+  f.field("color", &Material::color_).field("unlit", &Material::unlit_).field("rim", &Material::rim_);
 }
 
 std::shared_ptr<Material> Material::clone() const {

@@ -33,7 +33,7 @@ void main() {
   if (dot(n, toEye) < 0.0) n = -n;
   float diffuse = max(dot(n, -uLight), 0.0);
   vec3 lit = uColor.rgb * (uAmbient + (vec3(1.0) - uAmbient) * diffuse);
-  // A light rim where the surface turns away, so a shape reads against any background.
+  // A light rim where the surface turns away (the player's), so it reads against any background.
   float edge = 1.0 - max(dot(n, normalize(toEye)), 0.0);
   lit += vec3(uRim * edge * edge * edge);
   vec3 colour = mix(lit, uColor.rgb, uUnlit);
@@ -53,10 +53,12 @@ void main() { fragColor = vColor; }
 }  // namespace
 
 LitMeshPainter::~LitMeshPainter() {
-  for (Buffer& b : buffers_) {
+  auto release = [](Buffer& b) {
     if (b.vbo) glDeleteBuffers(1, &b.vbo);
     if (b.vao) glDeleteVertexArrays(1, &b.vao);
-  }
+  };
+  for (Buffer& b : buffers_) release(b);
+  release(roundedCylinder_);
 }
 
 bool LitMeshPainter::init(std::string& error) {
@@ -72,24 +74,26 @@ bool LitMeshPainter::init(std::string& error) {
   uFogColor_ = program_.uniform("uFogColor");
   uFogRange_ = program_.uniform("uFogRange");
   uRim_ = program_.uniform("uRim");
-  for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Plane}) {
-    std::vector<MeshVertex> vertices = PrimitiveMesh::build(kind);
-    Buffer& b = buffers_[static_cast<std::size_t>(kind)];
-    glGenVertexArrays(1, &b.vao);
-    glGenBuffers(1, &b.vbo);
-    glBindVertexArray(b.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    b.vertices = static_cast<GLsizei>(vertices.size());
-  }
-  glBindVertexArray(0);
+  for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Plane})
+    upload(buffers_[static_cast<std::size_t>(kind)], PrimitiveMesh::build(kind));
+  upload(roundedCylinder_, PrimitiveMesh::roundedCylinder());
   return true;
+}
+
+void LitMeshPainter::upload(Buffer& b, const std::vector<MeshVertex>& vertices) {
+  glGenVertexArrays(1, &b.vao);
+  glGenBuffers(1, &b.vbo);
+  glBindVertexArray(b.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  b.vertices = static_cast<GLsizei>(vertices.size());
+  glBindVertexArray(0);
 }
 
 void LitMeshPainter::begin(const Mat4& viewProjection, Vec3 eye, const Light& light) {
@@ -100,12 +104,12 @@ void LitMeshPainter::begin(const Mat4& viewProjection, Vec3 eye, const Light& li
   glUniform3f(uEye_, eye.x, eye.y, eye.z);
   glUniform3f(uFogColor_, light.fog.r, light.fog.g, light.fog.b);
   glUniform2f(uFogRange_, light.fogStart, light.fogEnd);
-  glUniform1f(uRim_, light.rim);
   triangles_ = 0;
 }
 
-void LitMeshPainter::draw(MeshKind kind, Vec3 position, Quat rotation, Vec3 scale, Color color, bool unlit) {
-  const Buffer& b = buffers_[static_cast<std::size_t>(kind)];
+void LitMeshPainter::draw(MeshKind kind, Vec3 position, Quat rotation, Vec3 scale, Color color, bool unlit, float rim,
+                          bool rounded) {
+  const Buffer& b = rounded && kind == MeshKind::Cylinder ? roundedCylinder_ : buffers_[static_cast<std::size_t>(kind)];
   if (!b.vao) return;
   // Normals go through rotation x inverse scale (the inverse transpose of the model's 3 x 3), so
   // stretched shapes still light correctly; an axis scaled to nothing adds nothing.
@@ -129,6 +133,7 @@ void LitMeshPainter::draw(MeshKind kind, Vec3 position, Quat rotation, Vec3 scal
   glUniformMatrix3fv(uNormal_, 1, GL_FALSE, normal);
   glUniform4f(uColor_, color.r, color.g, color.b, color.a);
   glUniform1f(uUnlit_, unlit ? 1.0f : 0.0f);
+  glUniform1f(uRim_, rim);
   glBindVertexArray(b.vao);
   glDrawArrays(GL_TRIANGLES, 0, b.vertices);
   glBindVertexArray(0);

@@ -1,9 +1,11 @@
 #pragma once
 // Draws the built-in shapes lit by one directional light plus ambient light, in a flat material
-// colour (or unlit in that colour), with a light rim at their edges and distance fog. Holds one GL
-// buffer per shape, made when the GL context is ready (init) and freed with the painter.
+// colour (or unlit in that colour), with a light rim at the edges of the materials that ask for
+// one and distance fog. Holds one GL buffer per shape (and one for the rounded cylinder), made
+// when the GL context is ready (init) and freed with the painter.
 #include <array>
 #include <string>
+#include <vector>
 
 #include <GLES3/gl3.h>
 
@@ -12,6 +14,7 @@
 #include "platform/math/quat.h"
 #include "platform/math/vec3.h"
 #include "platform/sdl/gl_program.h"
+#include "platform/sdl/primitive_mesh.h"
 #include "platform/sdl/mat4.h"
 
 namespace engine {
@@ -24,7 +27,6 @@ class LitMeshPainter {
     Color fog{0.78f, 0.87f, 0.96f, 1};                        // what far shapes fade into (the horizon)
     float fogStart = 45;                                      // world units from the eye
     float fogEnd = 140;
-    float rim = 0.35f;                                        // brightness added at silhouettes
   };
 
   LitMeshPainter() = default;
@@ -37,7 +39,10 @@ class LitMeshPainter {
   void begin(const Mat4& viewProjection, Vec3 eye, const Light& light);
   // One shape placed at `position`, turned by `rotation`, sized by `scale` (world units of the
   // unit shape along each local axis).
-  void draw(MeshKind kind, Vec3 position, Quat rotation, Vec3 scale, Color color, bool unlit);
+  // `rim` is the brightness added at its silhouette (its material's); `rounded` draws a cylinder
+  // with rounded rims.
+  void draw(MeshKind kind, Vec3 position, Quat rotation, Vec3 scale, Color color, bool unlit, float rim = 0,
+            bool rounded = false);
   // Triangles drawn since the last begin (for the benchmark and the overlay).
   int trianglesDrawn() const { return triangles_; }
 
@@ -48,7 +53,10 @@ class LitMeshPainter {
     GLsizei vertices = 0;
   };
   GlProgram program_;
+  void upload(Buffer& b, const std::vector<MeshVertex>& vertices);
+
   std::array<Buffer, 5> buffers_{};  // by MeshKind
+  Buffer roundedCylinder_;
   GLint uModel_ = -1, uViewProj_ = -1, uNormal_ = -1, uColor_ = -1, uLight_ = -1, uAmbient_ = -1, uEye_ = -1,
         uUnlit_ = -1, uFogColor_ = -1, uFogRange_ = -1, uRim_ = -1;
   int triangles_ = 0;

@@ -83,4 +83,38 @@ std::vector<MeshVertex> PrimitiveMesh::cylinder() {
   return out;
 }
 
+// Its profile (radius, height and the outward normal there) runs from the top centre over a
+// quarter circle down the side and back in under the bottom, and is turned about y.
+std::vector<MeshVertex> PrimitiveMesh::roundedCylinder() {
+  struct ProfilePoint {
+    float r, y, nr, ny;
+  };
+  const float h = 0.5f, b = kCylinderRim;
+  std::vector<ProfilePoint> profile{{0, h, 0, 1}};
+  for (int k = 0; k <= kRimSteps; ++k) {
+    const float a = 0.5f * kPi * static_cast<float>(k) / kRimSteps;
+    profile.push_back({h - b + b * std::sin(a), h - b + b * std::cos(a), std::sin(a), std::cos(a)});
+  }
+  for (int k = 0; k <= kRimSteps; ++k) {
+    const float a = 0.5f * kPi * static_cast<float>(k) / kRimSteps;
+    profile.push_back({h - b + b * std::cos(a), -h + b - b * std::sin(a), std::cos(a), -std::sin(a)});
+  }
+  profile.push_back({0, -h, 0, -1});
+
+  std::vector<MeshVertex> out;
+  auto at = [](const ProfilePoint& p, int seg) {
+    const float phi = 2 * kPi * static_cast<float>(seg) / kSphereSegments;
+    const float c = std::cos(phi), s = std::sin(phi);
+    return MeshVertex{{p.r * c, p.y, p.r * s}, {p.nr * c, p.ny, p.nr * s}};
+  };
+  for (std::size_t i = 0; i + 1 < profile.size(); ++i)
+    for (int seg = 0; seg < kSphereSegments; ++seg) {
+      const MeshVertex a = at(profile[i], seg), b1 = at(profile[i + 1], seg), c = at(profile[i + 1], seg + 1),
+                       d = at(profile[i], seg + 1);
+      if (profile[i].r > 0) out.insert(out.end(), {a, b1, d});
+      if (profile[i + 1].r > 0) out.insert(out.end(), {b1, c, d});
+    }
+  return out;
+}
+
 }  // namespace engine

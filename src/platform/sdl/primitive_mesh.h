@@ -18,9 +18,14 @@ class PrimitiveMesh {
  public:
   // Three vertices per triangle; empty for MeshKind::None.
   static std::vector<MeshVertex> build(MeshKind kind);
+  // The cylinder with rounded rims, for the round objects seen up close (bottles, the player's
+  // body): about four times the triangles of the plain one.
+  static std::vector<MeshVertex> roundedCylinder();
 
   static constexpr int kSphereRings = 12;     // latitude bands
   static constexpr int kSphereSegments = 20;  // longitude slices (also the cylinder's)
+  static constexpr float kCylinderRim = 0.12f; // the radius of the cylinder's rounded rims, local units
+  static constexpr int kRimSteps = 3;         // flat bands in each rounded rim
 
  private:
   static std::vector<MeshVertex> box();

@@ -127,7 +127,8 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   // Near to far, so the software rasteriser's depth test throws away most of what lies behind.
   std::sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
   meshes_.begin(viewProjection, eye, light_);
-  for (const MeshDraw& d : opaque) meshes_.draw(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit);
+  for (const MeshDraw& d : opaque)
+    meshes_.draw(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -143,10 +144,10 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
     // see-through shape is blended, not its far side as well.
     glDepthMask(GL_TRUE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    meshes_.draw(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit);
+    meshes_.draw(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_FALSE);
-    meshes_.draw(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit);
+    meshes_.draw(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
   }
   drawLabels(world, viewProjection, eye, rotation);
   const float pixelsPerUnit = viewport.y / (2 * std::tan(camera->fieldOfView() * 0.5f * kDegToRad));
@@ -166,7 +167,8 @@ void SceneDrawer::collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& o
     const Transform& t = r->transform();
     const std::shared_ptr<Material>& material = r->drawnMaterial();
     MeshDraw d{r->mesh(), t.position(), t.rotation(), scaled(r->size(), t.lossyScale()),
-               material ? material->color() : Color::white(), material && material->unlit(), 0};
+               material ? material->color() : Color::white(), material && material->unlit(), 0,
+               material ? material->rim() : 0.0f, false};
     if (dynamic_cast<SkinnedMeshRenderer*>(r))
       if (const BoneSpring* spring = r->gameObject().getComponentInParent<BoneSpring>()) d.position += spring->bend();
     if (const SineDeformer* wobble = r->gameObject().getComponent<SineDeformer>()) {
@@ -177,6 +179,8 @@ void SceneDrawer::collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& o
     d.color = clamped(d.color);
     if (d.color.a <= 0) continue;
     d.distance = distance(d.position, eye);
+    d.rounded = d.kind == MeshKind::Cylinder && d.distance < kRoundedDistance &&
+                std::max(std::fabs(d.scale.x), std::fabs(d.scale.z)) >= kRoundedMinSize;
     (d.color.a < 0.999f ? blended : opaque).push_back(d);
   }
 }

@@ -33,6 +33,8 @@ class SceneDrawer {
   static constexpr float kShadowMaxSize = 2.5f;          // world units: larger shapes are the ground and walls
   static constexpr float kShadowMinBox = 0.8f;           // boxes smaller than this cast none
   static constexpr float kShadowDistance = 60.0f;        // no shadows this far from the eye
+  static constexpr float kRoundedMinSize = 0.7f;         // world units across: coins and handles stay plain
+  static constexpr float kRoundedDistance = 40.0f;       // farther cylinders stay plain: the rims would be a pixel
   static constexpr int kLabelLineHeight = 64;            // pixels a 3D label's texture is made at
   static constexpr float kLabelPullHeights = 1.5f;       // label heights a label is drawn nearer the eye
   static constexpr float kLabelMaxPullShare = 0.5f;      // but never more than this share of its distance
@@ -65,7 +67,9 @@ class SceneDrawer {
     Vec3 scale;
     Color color;
     bool unlit;
-    float distance;  // from the eye, for the blended ones
+    float distance;
+    float rim;
+    bool rounded;  // a cylinder near and large enough that its rounded rims show  // from the eye, for the blended ones
   };
   struct CanvasTexture {
     Handle<PaintCanvas> canvas;

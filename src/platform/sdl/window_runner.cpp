@@ -9,6 +9,7 @@
 #include "platform/fx/sounds.h"
 #include "platform/fx/png_file.h"
 #include "platform/sdl/frame_time.h"
+#include "platform/ui/ui_system.h"
 
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_page.h"
@@ -83,7 +84,10 @@ void WindowRunner::pauseScreenTap(const SDL_Event& event) {
   const Vec2 size = window_.drawableSize();
   const Vec2 at{event.tfinger.x * size.x, (1 - event.tfinger.y) * size.y};
   switch (drawer_.pause().tap(at, size)) {
-    case PauseScreen::Action::Resume: resume(); return;
+    case PauseScreen::Action::Resume:
+      resume();
+      world_.system<Sounds>().play(SoundCue::Click);  // heard: the game no longer stands still
+      return;
     case PauseScreen::Action::Quit: requestQuit(); return;
     case PauseScreen::Action::None: return;
   }
@@ -131,7 +135,16 @@ bool WindowRunner::frame(float dt) {
   return true;
 }
 
-void WindowRunner::redraw() { drawer_.draw(world_, window_.drawableSize()); }
+void WindowRunner::redraw() {
+  const Vec2 size = window_.drawableSize();
+  // Resized while the world stands still (no step lays the widgets out): lay them out for the
+  // new size here, or the paused frame shows them placed for the old one.
+  if (size.x != world_.input().screenSize().x || size.y != world_.input().screenSize().y) {
+    world_.input().setScreenSize(size);
+    if (UiSystem* ui = world_.findSystem<UiSystem>()) ui->layoutCanvases();
+  }
+  drawer_.draw(world_, size);
+}
 
 bool WindowRunner::saveScreenshot(const std::string& path) {
   int width = 0, height = 0;

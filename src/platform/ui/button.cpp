@@ -3,6 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
+#include "platform/fx/sounds.h"
 #include "platform/ui/ui_system.h"
 
 namespace engine {
@@ -35,9 +36,13 @@ void Button::onDisable() {
 void Button::click() {
   if (!interactable_ || !isActiveAndEnabled()) return;
   // Copied: a bound call may change the list (or the button) while it runs.
+  World& clickedIn = world();
   const std::vector<MethodCall> calls = onClickCalls_;
   for (const MethodCall& c : calls) c.invoke();
   onClick_.invoke();
+  // Every click sounds, after its work: a click that turns the sound on is heard, one that turns
+  // it off is not.
+  if (Sounds* sounds = clickedIn.findSystem<Sounds>()) sounds->play(SoundCue::Click);
 }
 
 }  // namespace engine

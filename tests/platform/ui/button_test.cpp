@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/anim/recording_field_context.h"
+#include "platform/fx/sounds.h"
 #include "platform/ui/method_registry.h"
 #include "platform/ui/ui_fixture.h"
 
@@ -68,6 +69,29 @@ TEST_F(ButtonCalls, AListenerThatRemovesAllListenersLetsTheRestOfThisClickRun) {
   b->click();
   b->click();
   EXPECT_EQ(calls, (std::vector<std::string>{"remover", "after"}));
+}
+
+TEST_F(ButtonCalls, EveryClickSoundsOnceAfterItsWorkBehindTheSoundSwitch) {
+  Sounds& sounds = world.system<Sounds>();
+  std::vector<SoundCue> played;
+  sounds.setBackend({[&](SoundCue cue) { played.push_back(cue); }, [](std::optional<SoundCue>) {}});
+  // The sound switch's own button: the click that turns the sound on is heard, the one that
+  // turns it off is not.
+  b->onClick().addListener([&] { sounds.setEnabled(!sounds.enabled()); });
+  sounds.setEnabled(false);
+  step(PointerScript::tap(screen({0, 0})));
+  EXPECT_EQ(played, std::vector<SoundCue>{SoundCue::Click});
+  step(PointerScript::tap(screen({0, 0})));
+  EXPECT_EQ(played, std::vector<SoundCue>{SoundCue::Click});
+  EXPECT_EQ(sounds.mutedCount(), 1);
+
+  b->onClick().removeAllListeners();
+  sounds.setEnabled(true);
+  b->click();
+  b->setInteractable(false);
+  b->click();  // a button that does not click makes no sound
+  step(PointerScript::tap(screen({0, 0})));
+  EXPECT_EQ(sounds.count(SoundCue::Click), 2);
 }
 
 TEST_F(ButtonCalls, ACallWithoutAComponentTypeGoesToTheFirstComponentThatHasTheMethod) {
