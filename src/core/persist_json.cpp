@@ -1,8 +1,9 @@
 #include "core/persist_json.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <type_traits>
 
 #include "platform/services/log.h"
 #include "platform/text/float_text.h"
@@ -42,9 +43,11 @@ namespace {
 template <class V>
 std::string rangeProblem(V value, V min, V max, V used) {
   auto text = [](V v) {
-    char digits[32];
-    const auto result = std::to_chars(digits, digits + sizeof digits, v);
-    return std::string(digits, result.ptr);
+    if constexpr (std::is_floating_point_v<V>) {
+      return engine::shortestText(v);
+    } else {
+      return std::to_string(v);
+    }
   };
   return text(value) + " is outside the valid range " + text(min) + ".." + text(max) + ", used " + text(used);
 }

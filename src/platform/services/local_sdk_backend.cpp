@@ -1,6 +1,5 @@
 #include "platform/services/local_sdk_backend.h"
 
-#include <charconv>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +7,7 @@
 #include "platform/services/atomic_file.h"
 #include "platform/services/flat_json_object.h"
 #include "platform/services/log.h"
+#include "platform/text/float_text.h"
 
 namespace engine {
 
@@ -52,9 +52,7 @@ std::string LocalSdkBackend::remoteConfigText() {
     if (out.size() > 1) out += ',';
     out += nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     out += ':';
-    char digits[32];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
+    out += shortestText(value);
   }
   return out + "}";
 }

@@ -1,18 +1,14 @@
 #include "platform/services/remote_value.h"
 
-#include <charconv>
 #include <string>
 
 #include "platform/services/log.h"
+#include "platform/text/float_text.h"
 
 namespace engine {
 namespace {
 
-std::string text(float value) {
-  char digits[32];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  return std::string(digits, result.ptr);
-}
+std::string text(float value) { return shortestText(value); }
 
 }  // namespace
 
