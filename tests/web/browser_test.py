@@ -274,7 +274,8 @@ def main():
         # Hiding the page pauses the game (no frames run); shown again it waits behind "PAUSED"
         # until a tap, then goes on.
         browser.evaluate("Module._sd_web_page_hidden(1)")
-        frames = browser.state()["frames"]
+        # The state file is written a few times a second: the count is the one written once paused.
+        frames = browser.wait_for("the game to pause", lambda s: s["paused"])["frames"]
         time.sleep(1.0)
         still = browser.state()["frames"]
         browser.evaluate("Module._sd_web_page_hidden(0)")
