@@ -33,4 +33,8 @@ if(SD_WEB_NODE)
 else()
   add_link_options(-sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lidbfs.js
                    -sEXPORTED_RUNTIME_METHODS=FS,ccall -sEXPORTED_FUNCTIONS=_main,_sd_web_page_hidden)
+  # SDL's WebAudio code calls these page helpers when the sound opens and for every buffer it
+  # fills; Emscripten adds them only for its own SDL port, so this SDL build asks for them (named
+  # in a file: a "$" does not pass through CMake's link flags to the shell intact).
+  add_link_options(-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/src/platform/web/sdl_page_helpers.txt)
 endif()

@@ -2,13 +2,14 @@
 """The page played as a player would, in headless Chromium through the DevTools protocol.
 
 Serves build/web/page on 127.0.0.1, opens it at 540x960 with touch emulation, waits for the first
-frame, taps the track to start, drags to steer, waits (on the state the page exposes, never on
-time) until level 1 ends, taps CONTINUE, checks level 2 loaded, reloads and checks the progress
-survived, reloads offline (the worker serves the page), then with storage switched off (one
-notice, play goes on), and checks the drawing
-buffer at pixel ratio 2 and after a resize, and that a mouse click starts a run. Screenshots at start,
-mid-run and on the end screen are checked (portrait, not blank)
-and kept in the artifacts folder. Ends with "N passed, N failed".
+frame, taps the track to start (the tap also unlocks the sound: WebAudio plays what the game
+mixes), drags to steer, hides and shows the page (it waits behind "PAUSED" for a tap), waits (on
+the state the page exposes, never on time) until level 1 ends, taps CONTINUE, checks level 2
+loaded, reloads and checks the progress survived, reloads offline (the worker serves the page),
+then with storage switched off (one notice, play goes on), and checks the drawing buffer at pixel
+ratio 2 and after a resize, and that a mouse click starts a run. Screenshots at start, mid-run and
+on the end screen are checked (portrait, not blank) and kept in the artifacts folder. Ends with
+"N passed, N failed".
 
   tests/web/browser_test.py [PAGE_DIR] [ARTIFACTS_DIR]
 """
@@ -202,6 +203,23 @@ def end_button(state):
     return None
 
 
+# Wraps the buffer callback of SDL's audio node to keep the count of buffers and their loudest
+# sample; gives the AudioContext's state (or why there is none).
+AUDIO_TAP = """(function () {
+  var audio = Module.SDL2 && Module.SDL2.audio, context = Module.SDL2 && Module.SDL2.audioContext;
+  if (!audio || !audio.scriptProcessorNode || !context) return 'no audio node';
+  var node = audio.scriptProcessorNode, fill = node.onaudioprocess;
+  window.sdAudioHeard = {buffers: 0, peak: 0};
+  node.onaudioprocess = function (e) {
+    fill.call(this, e);
+    var samples = e.outputBuffer.getChannelData(0);
+    window.sdAudioHeard.buffers++;
+    for (var i = 0; i < samples.length; i++) window.sdAudioHeard.peak = Math.max(window.sdAudioHeard.peak, Math.abs(samples[i]));
+  };
+  return context.state;
+})()"""
+
+
 def main():
     if not os.path.exists(os.path.join(PAGE, "swatch-dash.wasm")):
         print(f"browser_test: no page in {PAGE} (scripts/web.sh --build-only builds it)")
@@ -231,6 +249,8 @@ def main():
         browser.tap(WIDTH / 2, HEIGHT * 0.42)
         state = browser.wait_for("the run to start", lambda s: s["playState"] == "Run")
         check(True, "a tap on the track started the run")
+        # The first tap unlocked the sound: count what SDL's WebAudio node hands the speakers.
+        audio = browser.evaluate(AUDIO_TAP)
 
         # A short drag to the right and back, each step seen by the game before the next.
         x0 = state["playerX"]
@@ -246,15 +266,26 @@ def main():
         browser.touch("touchEnd", WIDTH / 2, HEIGHT / 2)
         check(x1 > x0, f"the drag steered the player (x {x0:.3f} -> {x1:.3f})")
         check_picture(browser.screenshot("mid.png"), "mid-run")
+        heard = browser.evaluate("JSON.stringify(window.sdAudioHeard || null)")
+        heard = json.loads(heard) if heard else None
+        check(audio == "running" and heard and heard["buffers"] > 0 and heard["peak"] > 0.01,
+              f"after the first tap the sound plays through WebAudio (context {audio}, {heard})")
 
-        # Hiding the page pauses the game (no frames run); showing it again goes on.
+        # Hiding the page pauses the game (no frames run); shown again it waits behind "PAUSED"
+        # until a tap, then goes on.
         browser.evaluate("Module._sd_web_page_hidden(1)")
-        frames = browser.state()["frames"]
+        # The state file is written a few times a second: the count is the one written once paused.
+        frames = browser.wait_for("the game to pause", lambda s: s["paused"])["frames"]
         time.sleep(1.0)
         still = browser.state()["frames"]
         browser.evaluate("Module._sd_web_page_hidden(0)")
-        browser.wait_for("frames after the page shows again", lambda s: s["frames"] > still + 5)
-        check(still - frames <= 1, f"a hidden page runs no frames ({frames} -> {still}), and goes on when shown")
+        state = browser.wait_for("the pause screen", lambda s: s["paused"] and "TAP TO RESUME" in s["texts"])
+        check(still - frames <= 1 and state["frames"] == still,
+              f"a hidden page runs no frames ({frames} -> {still}), and shows \"PAUSED\" when it comes back")
+        browser.touch("touchStart", WIDTH / 2, HEIGHT * 0.42)  # no frames run to wait on while paused
+        browser.touch("touchEnd", WIDTH / 2, HEIGHT * 0.42)
+        browser.wait_for("frames after the tap that resumes", lambda s: not s["paused"] and s["frames"] > still + 5)
+        check(True, "a tap on the pause screen goes on with the run")
 
         state = browser.wait_for("the level to end", lambda s: s["playState"] in ("Finish", "Dead"), WAIT * 4)
         state = browser.wait_for("the end screen's button", lambda s: end_button(s) is not None)
