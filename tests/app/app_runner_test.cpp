@@ -184,6 +184,7 @@ TEST(AppRunner, AHeadlessRunWithoutADataDirLeavesThePlayersSaveAlone) {
 // not hang or read without bound; it starts, plays and saves, keeping the progress and settings
 // entries aside (the game writes those files) and leaving the others where they are.
 TEST(AppRunner, SpecialFilesInTheDataFolderDoNotStopTheGame) {
+  SD_HOST_DEPENDENT("FIFOs and device links of the host's file system");
   for (const char* file : {"Persist Tolvera", "settings.json", "remote_config.json", "events.jsonl"}) {
     for (const bool fifo : {true, false}) {
       SCOPED_TRACE(std::string(file) + (fifo ? " as a FIFO" : " as a link to /dev/zero"));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "support/host_dependent.h"
 #include "support/temp_data_folder.h"
 
 namespace {
@@ -51,6 +52,7 @@ TEST_P(HostileLevelFiles, AreRefusedAlikeByValidateAndTheStart) {
   const char* file = GetParam();
   {
     for (const Entry& e : entries()) {
+      if (sd_test::hostLacksSpecialFile(e.name)) continue;
       SCOPED_TRACE(std::string(file) + ": " + e.name);
       sd_test::AssetCopy assets;
       e.make(assets.root() / file);
@@ -88,6 +90,7 @@ TEST(HostileTraceFiles, ATraceThatIsNoRegularFileIsRefusedAtOnce) {
   for (const Entry& e : entries()) {
     const std::string name = e.name;
     if (name == "over the size cap" || name == "duplicate keys") continue;  // 256 MiB; keys mean nothing in a trace
+    if (sd_test::hostLacksSpecialFile(name)) continue;
     SCOPED_TRACE(name);
     sd_test::TempDataFolder data;
     const fs::path trace = data.path() / "run.trace";

@@ -18,6 +18,7 @@
 #include "platform/services/remote_value.h"
 #include "platform/services/settings_store.h"
 #include "player/player_movement_controller.h"
+#include "support/host_dependent.h"
 #include "support/temp_data_folder.h"
 
 namespace {
@@ -118,6 +119,7 @@ std::string readableName(std::string text) {
 TEST(HostileDataFiles, EachFileKindTakesEachCaseWithAWarningAndLosesNothing) {
   for (const FileKind& kind : fileKinds()) {
     for (const Case& c : cases()) {
+      if (sd_test::hostLacksSpecialFile(c.name)) continue;
       SCOPED_TRACE(kind.name + ": " + c.name);
       TempDataFolder folder;
       c.make(kind, folder);
@@ -167,6 +169,7 @@ TEST(HostileDataFiles, EventsAreAppendedOnLinesOfTheirOwnOrRefusedAtOnce) {
       {"symbolic links", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }},
   };
   for (const auto& [what, make] : special) {
+    if (sd_test::hostLacksSpecialFile(what)) continue;
     SCOPED_TRACE(what);
     TempDataFolder folder;
     make(folder.file("events.jsonl"));
