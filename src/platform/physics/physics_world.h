@@ -130,10 +130,27 @@ class PhysicsWorld : public WorldSystem {
   void tell(Call call, const Pair& p, bool aSide, float dt);
   // A pair of the last pass that is still in contact without a test: both colliders there and
   // resting, neither object destroyed, their layers still touching.
-  bool stillResting(const Pair& p) const;
-  bool canRest(const Pair& p) const;  // and nobody hears it: it may leave the pass for quiet_
+  // (Inline, as is wake's first test: the pass asks them for every pair.)
+  bool stillResting(const Pair& p) const {
+    if (!holds(p.a, p.serialA) || !holds(p.b, p.serialB)) return false;
+    if (sweep_.isMoving(p.a) || sweep_.isMoving(p.b)) return false;
+    const Slot& a = slotAt(p.a);
+    const Slot& b = slotAt(p.b);
+    return layers_.collides(a.layer, b.layer) && !a.destroyed && !b.destroyed;
+  }
+  // And nobody hears it: it may leave the pass for quiet_.
+  bool canRest(const Pair& p) const {
+    if (!stillResting(p)) return false;
+    const Slot& a = slotAt(p.a);
+    const Slot& b = slotAt(p.b);
+    return a.unheardStay && b.unheardStay && !a.dirty && !b.dirty;
+  }
   void quieten();     // after a pass: resting pairs nobody hears leave contacts_ for quiet_
-  void wake(int slot);  // its quiet pairs go back to be checked by the next pass
+  // Its quiet pairs go back to be checked by the next pass.
+  void wake(int slot) {
+    if (slotAt(slot).quietPairs != 0) wakePairsOf(slot);
+  }
+  void wakePairsOf(int slot);
   Pair makePair(int s, int t) const;
 
   LayerSettings layers_;
