@@ -17,11 +17,11 @@ using namespace engine;
 
 const std::string kShipped = std::string(SD_SOURCE_ASSET_DIR) + "/project/layers.json";
 
-TEST(LayerSettings, TheShippedFileHasTheGamesLayersAndMatchesTheBuiltInSettings) {
+TEST(LayerSettings, TheShippedFileHasTheGamesLayersAndIsWhatTheTestsRunWith) {
   LayerSettingsLoad load = loadLayerSettings(kShipped);
   ASSERT_TRUE(load.settings) << load.error;
   const LayerSettings& s = *load.settings;
-  EXPECT_EQ(s, LayerSettings::builtIn());
+  EXPECT_EQ(s, LayerSettings::project());  // what every test runs with
   const std::pair<int, const char*> named[] = {{0, "Default"},  {8, "Player"},        {12, "EnemyCar"},
                                                {13, "Hair"},    {15, "Ground"},       {17, "Bullet"},
                                                {18, "PaintEnter"}, {19, "FinishGround"}, {20, "PaintExit"}};
