@@ -214,10 +214,9 @@ void HeadlessSession::watchLevels(Run& r, std::ostream& err) {
   // Only a level run has a bound: --frames N runs as long as it is told.
   r.watcher.emplace(r.world(), options_.levels ? kLevelFrameBound : UINT64_MAX);
   if (options_.report) report_.streamTo(*options_.report);
-  LevelWatcher& watcher = *r.watcher;
-  watcher.onLevelEnded = [this, &r, &watcher](const LevelRecord&) { exportWalls(r, static_cast<int>(watcher.closedCount()) + 1); };
-  watcher.onLevelClosed = [this, &r, &watcher, &err](const LevelRecord& record) {
-    exportWalls(r, static_cast<int>(watcher.closedCount()));
+  r.watcher->onLevelEnded = [this, &r](const LevelRecord&) { exportWalls(r, static_cast<int>(r.watcher->closedCount()) + 1); };
+  r.watcher->onLevelClosed = [this, &r, &err](const LevelRecord& record) {
+    exportWalls(r, static_cast<int>(r.watcher->closedCount()));
     report_.add(record);
     err << RunReport::progressLine(record) << "\n";
     if (onLevel) onLevel(record);
