@@ -33,7 +33,9 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
+#include "platform/data/asset_root.h"
 #include "platform/physics/layer_settings.h"
+#include "platform/physics/layer_settings_loader.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/physics/world_shape.h"
@@ -527,6 +529,11 @@ int framesMode(const char* arg) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The game's layer matrix, as every run has it.
+  if (const std::string problem = installProjectLayerSettings(assetRoot()); !problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 1;
+  }
   bool growth = false;
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {

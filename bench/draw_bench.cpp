@@ -19,6 +19,7 @@
 #include "platform/core/world.h"
 #include "platform/data/asset_root.h"
 #include "platform/data/json_scene_source.h"
+#include "platform/physics/layer_settings_loader.h"
 #include "platform/sdl/frame_drawer.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/services/data_folder.h"
@@ -50,6 +51,7 @@ struct DrawRig {
     DataFolder::set(data);
     Services::reset();
     app::AppRunner::registerTypes();
+    if (error = installProjectLayerSettings(assetRoot()); !error.empty()) return false;
     build = JsonSceneSource::create(assetRoot(), error);
     if (!build) return false;
     int largest = -1;

@@ -97,13 +97,7 @@ bool AppRunner::checkLevelData(const std::string& assets, std::ostream& err) {
   return printProblems(LevelValidator::check({}, assets), err) == 0;
 }
 
-std::string AppRunner::loadLayers(const std::string& assets) {
-  const std::filesystem::path file = std::filesystem::path(assets) / "project" / "layers.json";
-  engine::LayerSettingsLoad loaded = engine::loadLayerSettings(file, "project/layers.json");
-  if (!loaded.settings) return loaded.error;
-  engine::LayerSettings::setProject(*loaded.settings);
-  return "";
-}
+std::string AppRunner::loadLayers(const std::string& assets) { return engine::installProjectLayerSettings(assets); }
 
 // Every type a level file may name: the engine's and the game's. Safe to repeat.
 void AppRunner::registerTypes() {

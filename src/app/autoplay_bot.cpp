@@ -8,6 +8,7 @@
 #include "combat/gate_controller.h"
 #include "combat/gate_group_controller.h"
 #include "combat/obstacles.h"
+#include "core/game_layers.h"
 #include "core/player_states.h"
 #include "finish/end_game_obstacle.h"
 #include "flow/game_manager.h"
@@ -200,15 +201,15 @@ float AutoplayBot::targetX(PlayerController& player, engine::Vec3 at, float boun
   for (const auto& h : seen_.pickups)
     if (Collectable* c = live<Collectable>(h); c && !c->IsHit()) attract(c->gameObject(), kPickupWeight, kPickupReach);
   for (const auto& h : seen_.bottles)
-    if (auto* b = live<CollectableBottleController>(h); b && b->gameObject().layer() != 0)
+    if (auto* b = live<CollectableBottleController>(h); b && b->gameObject().layer() != GameLayers::Default)
       attract(b->gameObject(), kBottleWeight, kBottleReach);
   for (const auto& h : seen_.money)
     if (auto* m = live<CollectMoneyController>(h); m && !m->IsHit()) attract(m->gameObject(), kMoneyWeight, kMoneyReach);
   for (const auto& h : seen_.blocks)
-    if (auto* b = live<Obstacles>(h); b && b->gameObject().layer() != 0) avoid(b->gameObject(), kBlockWeight);
+    if (auto* b = live<Obstacles>(h); b && b->gameObject().layer() != GameLayers::Default) avoid(b->gameObject(), kBlockWeight);
   for (const auto& h : seen_.numbered) {
     auto* o = live<EndGameObstacle>(h);
-    if (!o || o->IsEndGame || o->gameObject().layer() == 0) continue;
+    if (!o || o->IsEndGame || o->gameObject().layer() == GameLayers::Default) continue;
     const float number = static_cast<float>(std::max(0, o->EndGameObstacleNumber));
     avoid(o->gameObject(), (strength < kUnaffordableStack ? kDeadlyWeight : kNumberedWeight) + kPerNumber * number);
   }

@@ -115,137 +115,182 @@ std::string HeadlessSession::takeReplay(std::ostream& err) {
   return "";
 }
 
+namespace {
+int fail(std::ostream& err, const std::string& message) {
+  err << AppVersion::name() << ": " << message << "\n";
+  return AppRunner::ExitRuntimeError;
+}
+}  // namespace
+
+// What one run holds from its start to its outputs, in the order it is made (and undone).
+struct HeadlessSession::Run {
+  std::string assets;
+  std::optional<ScratchDataFolder> scratch;
+  std::shared_ptr<engine::JsonSceneSource> build;
+  std::optional<engine::HeadlessRunner> runner;
+  std::optional<engine::ScriptedInput> script;
+  std::optional<AutoplayBot> bot;
+  InputTrace recorded;
+  std::optional<TraceRecorder> recorder;
+  std::optional<LevelWatcher> watcher;
+  std::optional<HeadlessScreenshot> screenshot;
+  std::string exportError;
+  int exported = 0;     // levels whose walls were written
+  std::string stopped;  // why the run could not finish, if it could not
+
+  engine::World& world() { return runner->world(); }
+};
+
 int HeadlessSession::run(std::ostream& err) {
-  auto fail = [&](const std::string& message) {
-    err << AppVersion::name() << ": " << message << "\n";
-    return AppRunner::ExitRuntimeError;
-  };
+  Run r;
+  if (const int status = start(r, err); status != AppRunner::ExitOk) return status;
+  if (std::string problem = buildWorld(r); !problem.empty()) return fail(err, problem);
+  connectInput(r);
+  watchLevels(r, err);
+  if (std::string problem = prepareOutputs(r); !problem.empty()) return fail(err, problem);
+  if (!r.runner->boot()) return fail(err, r.runner->error());
+  if (std::string problem = runFrames(r); !problem.empty()) return fail(err, problem);
+  return finish(r, err);
+}
+
+int HeadlessSession::start(Run& r, std::ostream& err) {
   // The trace first: a file that cannot be read stops the run before anything is touched.
   if (options_.replay)
-    if (std::string problem = takeReplay(err); !problem.empty()) return fail(problem);
+    if (std::string problem = takeReplay(err); !problem.empty()) return fail(err, problem);
 
   // The same judge as --validate, before anything is touched: level data it refuses does not start.
   AppRunner::registerTypes();
-  const std::string assets = engine::assetRoot();
-  if (!AppRunner::checkLevelData(assets, err)) return AppRunner::ExitRuntimeError;
+  r.assets = engine::assetRoot();
+  if (!AppRunner::checkLevelData(r.assets, err)) return AppRunner::ExitRuntimeError;
 
   // A fresh start: the data folder first (it sweeps temporaries a killed run left), then no
   // record, no services and no play state from an earlier run in this process.
   // Without --data-dir a headless run plays in a fresh folder of its own, never in the player's
   // (so --level N without one starts from a fresh save).
-  std::optional<ScratchDataFolder> scratch;
   if (!options_.dataDir) {
-    scratch.emplace(options_.keepDataDir, err);
-    if (!scratch->ok()) return fail(scratch->error());
+    r.scratch.emplace(options_.keepDataDir, err);
+    if (!r.scratch->ok()) return fail(err, r.scratch->error());
   }
-  const std::filesystem::path folder = options_.dataDir ? std::filesystem::path(*options_.dataDir) : scratch->path();
-  if (!engine::startFresh(gameFreshStart(folder))) return fail("cannot use the data folder \"" + folder.string() + "\"");
+  const std::filesystem::path folder = options_.dataDir ? std::filesystem::path(*options_.dataDir) : r.scratch->path();
+  if (!engine::startFresh(gameFreshStart(folder))) return fail(err, "cannot use the data folder \"" + folder.string() + "\"");
   if (replay_ && replay_->start)
-    if (std::string problem = restoreStart(*replay_->start, folder, err); !problem.empty()) return fail(problem);
+    if (std::string problem = restoreStart(*replay_->start, folder, err); !problem.empty()) return fail(err, problem);
+  if (std::string problem = AppRunner::loadLayers(r.assets); !problem.empty()) return fail(err, problem);
+  return AppRunner::ExitOk;
+}
+
+std::string HeadlessSession::buildWorld(Run& r) {
   std::string error;
-
-  if (std::string problem = AppRunner::loadLayers(assets); !problem.empty()) return fail(problem);
-  std::shared_ptr<engine::JsonSceneSource> build = engine::JsonSceneSource::create(assets, error);
-  if (!build) return fail("cannot read the level data:\n" + error);
+  r.build = engine::JsonSceneSource::create(r.assets, error);
+  if (!r.build) return "cannot read the level data:\n" + error;
   if (options_.level)
-    if (std::string problem = LevelStart::apply(*options_.level, build->sceneCount()); !problem.empty()) return fail(problem);
-  engine::HeadlessRunner runner(build, engine::HeadlessRunner::Options{options_.seed, engine::RuntimePlatform::Desktop});
-  if (!build->loadResources(runner.world().resources(), error)) return fail("cannot read the resources:\n" + error);
-  engine::World& world = runner.world();
+    if (std::string problem = LevelStart::apply(*options_.level, r.build->sceneCount()); !problem.empty()) return problem;
+  r.runner.emplace(r.build, engine::HeadlessRunner::Options{options_.seed, engine::RuntimePlatform::Desktop});
+  if (!r.build->loadResources(r.world().resources(), error)) return "cannot read the resources:\n" + error;
+  return "";
+}
 
-  // Input: the trace, the bot or nobody; recorded on the way in when asked.
-  std::optional<engine::ScriptedInput> script;
-  std::optional<AutoplayBot> bot;
+// Input: the trace, the bot or nobody; recorded on the way in when asked.
+void HeadlessSession::connectInput(Run& r) {
   engine::InputSource* source = nullptr;
   if (replay_) {
-    script.emplace(replay_->frames);
-    source = &*script;
+    r.script.emplace(replay_->frames);
+    source = &*r.script;
   } else if (options_.autoplay) {
-    bot.emplace(world, BotSkill(BotSkill::parse(options_.botSkill).value_or(BotSkillLevel::Expert), options_.seed));
-    source = &*bot;
+    r.bot.emplace(r.world(), BotSkill(BotSkill::parse(options_.botSkill).value_or(BotSkillLevel::Expert), options_.seed));
+    source = &*r.bot;
   }
-  InputTrace recorded;
-  recorded.seed = options_.seed;
-  recorded.command = modeCommand(options_);
-  std::optional<TraceRecorder> recorder;
+  r.recorded.seed = options_.seed;
+  r.recorded.command = modeCommand(options_);
   if (options_.record) {
-    recorder.emplace(source, recorded);
-    source = &*recorder;
+    r.recorder.emplace(source, r.recorded);
+    source = &*r.recorder;
   }
-  world.input().setSource(source);
+  r.world().input().setSource(source);
+}
 
+// Each level's end: its walls exported, its entry in the report and a progress line.
+void HeadlessSession::watchLevels(Run& r, std::ostream& err) {
   // Only a level run has a bound: --frames N runs as long as it is told.
-  LevelWatcher watcher(world, options_.levels ? kLevelFrameBound : UINT64_MAX);
+  r.watcher.emplace(r.world(), options_.levels ? kLevelFrameBound : UINT64_MAX);
   if (options_.report) report_.streamTo(*options_.report);
-  std::string exportError;
-  int exported = 0;  // levels whose walls were written
-  auto exportWalls = [&](int ordinal) {
-    if (!options_.canvasDir || exported >= ordinal || !exportError.empty()) return;
-    exported = ordinal;
-    CanvasExport::writeLevel(world, *options_.canvasDir, ordinal, exportError);
-  };
-  watcher.onLevelEnded = [&](const LevelRecord&) { exportWalls(static_cast<int>(watcher.closedCount()) + 1); };
-  watcher.onLevelClosed = [&](const LevelRecord& record) {
-    exportWalls(static_cast<int>(watcher.closedCount()));
+  r.watcher->onLevelEnded = [this, &r](const LevelRecord&) { exportWalls(r, static_cast<int>(r.watcher->closedCount()) + 1); };
+  r.watcher->onLevelClosed = [this, &r, &err](const LevelRecord& record) {
+    exportWalls(r, static_cast<int>(r.watcher->closedCount()));
     report_.add(record);
     err << RunReport::progressLine(record) << "\n";
     if (onLevel) onLevel(record);
   };
+}
 
-  // The start a trace carries: what the game holds before its first frame.
+void HeadlessSession::exportWalls(Run& r, int ordinal) {
+  if (!options_.canvasDir || r.exported >= ordinal || !r.exportError.empty()) return;
+  r.exported = ordinal;
+  CanvasExport::writeLevel(r.world(), *options_.canvasDir, ordinal, r.exportError);
+}
+
+// The start a trace carries (what the game holds before its first frame) and the screenshot's
+// renderer: both before the first frame.
+std::string HeadlessSession::prepareOutputs(Run& r) {
   if (options_.record) {
     std::string digestError;
-    recorded.start = currentStart(assets, digestError);
-    if (!recorded.start) return fail(digestError);
+    r.recorded.start = currentStart(r.assets, digestError);
+    if (!r.recorded.start) return digestError;
   }
-  std::optional<HeadlessScreenshot> screenshot;
   if (options_.screenshot) {
     std::string why;
-    screenshot.emplace();
-    if (!screenshot->open(why)) return fail(why);
+    r.screenshot.emplace();
+    if (!r.screenshot->open(why)) return why;
   }
-  if (!runner.boot()) return fail(runner.error());
-  std::string stopped;  // why the run could not finish, if it could not
+  return "";
+}
+
+std::string HeadlessSession::runFrames(Run& r) {
+  LevelWatcher& watcher = *r.watcher;
   std::uint64_t framesOutsideLevels = 0;
   while (true) {
     if (watcher.timedOut()) {
       const LevelRecord& last = watcher.lastClosed();
-      stopped = "level " + std::to_string(last.level) + " (scene " + std::to_string(last.scene) + ") did not end within " +
-                std::to_string(kLevelFrameBound) + " frames (" + std::to_string(kLevelFrameBound / 60) + " s of game time)";
+      r.stopped = "level " + std::to_string(last.level) + " (scene " + std::to_string(last.scene) + ") did not end within " +
+                  std::to_string(kLevelFrameBound) + " frames (" + std::to_string(kLevelFrameBound / 60) + " s of game time)";
       break;
     }
     if (options_.levels && watcher.closedCount() >= static_cast<std::size_t>(*options_.levels)) break;
     if (options_.frames && framesRun_ >= *options_.frames) break;
     if (replay_ && !options_.frames && framesRun_ >= replay_->frames.size()) {
-      stopped = *options_.replay + ": the trace ended after " + std::to_string(framesRun_) + " frames, before level " +
-                std::to_string(*options_.levels) + " of the run had ended";
+      r.stopped = *options_.replay + ": the trace ended after " + std::to_string(framesRun_) + " frames, before level " +
+                  std::to_string(*options_.levels) + " of the run had ended";
       break;
     }
     if (options_.levels && !watcher.open() && ++framesOutsideLevels > kLevelFrameBound) {
-      stopped = "no level scene was loaded within " + std::to_string(kLevelFrameBound) + " frames";
+      r.stopped = "no level scene was loaded within " + std::to_string(kLevelFrameBound) + " frames";
       break;
     }
-    if (!runner.step()) return fail(runner.error());
+    if (!r.runner->step()) return r.runner->error();
     ++framesRun_;
-    if (screenshot) screenshot->simulate(world, engine::HeadlessRunner::kFrameTime);
+    if (r.screenshot) r.screenshot->simulate(r.world(), engine::HeadlessRunner::kFrameTime);
     watcher.afterFrame();
-    if (!exportError.empty()) return fail(exportError);
+    if (!r.exportError.empty()) return r.exportError;
   }
+  return "";
+}
+
+int HeadlessSession::finish(Run& r, std::ostream& err) {
   // A run cut short keeps the walls of the level it stopped in.
-  if (watcher.open()) exportWalls(static_cast<int>(watcher.closedCount()) + 1);
-  if (!exportError.empty()) return fail(exportError);
+  if (r.watcher->open()) exportWalls(r, static_cast<int>(r.watcher->closedCount()) + 1);
+  if (!r.exportError.empty()) return fail(err, r.exportError);
   // The picture of the last frame run (frame N of --frames N), before the quit step.
   std::string shotError;
-  if (screenshot && !screenshot->save(world, *options_.screenshot, shotError)) return fail(shotError);
-  runner.quit();
+  if (r.screenshot && !r.screenshot->save(r.world(), *options_.screenshot, shotError)) return fail(err, shotError);
+  r.runner->quit();
 
-  report_.setHash(StateHash::of(world));
+  report_.setHash(StateHash::of(r.world()));
   int status = AppRunner::ExitOk;
   if (options_.record)
-    if (engine::FileResult saved = recorded.save(*options_.record); !saved) status = fail(saved.message);
+    if (engine::FileResult saved = r.recorded.save(*options_.record); !saved) status = fail(err, saved.message);
   if (options_.report)
-    if (engine::FileResult saved = report_.write(); !saved) status = fail(saved.message);
-  if (!stopped.empty()) status = fail(stopped);
+    if (engine::FileResult saved = report_.write(); !saved) status = fail(err, saved.message);
+  if (!r.stopped.empty()) status = fail(err, r.stopped);
   return status;
 }
 

@@ -39,6 +39,17 @@ class HeadlessSession {
   // Fills in the mode and seed from a trace to replay; "" or what is wrong.
   std::string takeReplay(std::ostream& err);
 
+  // The jobs of run(), in order; a string result is "" or why the run stops.
+  struct Run;
+  int start(Run& r, std::ostream& err);  // the trace, the level data's check, the fresh start, the layers
+  std::string buildWorld(Run& r);         // the build list, the start level, the runner, the resources
+  void connectInput(Run& r);
+  void watchLevels(Run& r, std::ostream& err);
+  std::string prepareOutputs(Run& r);
+  std::string runFrames(Run& r);
+  int finish(Run& r, std::ostream& err);  // the last walls, the screenshot, the hash, the files
+  void exportWalls(Run& r, int ordinal);
+
   CommandLineOptions options_;
   std::optional<InputTrace> replay_;
   RunReport report_;

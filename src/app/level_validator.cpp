@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "app/level_tree.h"
+#include "core/game_layers.h"
 #include "finish/end_game_controller.h"
 #include "paint/player_stack_controller.h"
 #include "platform/core/resource_store.h"
@@ -22,8 +23,8 @@ using Json = engine::Json;
 
 constexpr const char* kLayersFile = "project/layers.json";
 constexpr int kMinimumScenes = 6;  // boot, "Additive Scene", levels from 2, the loop back to 5
-constexpr int kHairLayer = 13;
-constexpr int kFinishGroundLayer = 19;
+constexpr int kHairLayer = GameLayers::Hair;
+constexpr int kFinishGroundLayer = GameLayers::FinishGround;
 
 bool isCollider(const std::string& type) { return type == "BoxCollider" || type == "SphereCollider" || type == "MeshCollider"; }
 
@@ -73,8 +74,8 @@ class GameDataCheck {
         if (c.type == "InGameUIManager" || c.type == "EndGameUIManager") referencesSet(c);
       }
   }
-  static constexpr int PaintAreaLayerEnter = 18;
-  static constexpr int PaintAreaLayerExit = 20;
+  static constexpr int PaintAreaLayerEnter = GameLayers::PaintEnter;
+  static constexpr int PaintAreaLayerExit = GameLayers::PaintExit;
 
   void stack(const FlatTree& t, int player, const FlatTree::Component& c) {
     const PlayerStackController defaults;

@@ -1,6 +1,7 @@
 #include "combat/gate_group_controller.h"
 
 #include "combat/gate_controller.h"
+#include "core/game_layers.h"
 #include "core/persist_data.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -24,7 +25,7 @@ void GateGroupController::onTriggerEnter(engine::Collider& other) {
   if (touching.layer() != _bulletLayer) return;
   float bulletPower = PersistData::Instance().BulletPower;
   float bulletX = touching.transform().position().x;
-  touching.setLayer(0);  // counted here only
+  touching.setLayer(GameLayers::Default);  // counted here only
   world().system<engine::Tweens>().kill(touching);
   world().destroy(&touching);
   world().system<engine::Haptics>().soft();

@@ -1,12 +1,13 @@
 #pragma once
 // A plain block on the track: throws the player back on every contact and bursts every bullet
 // that reaches it (the burst at the block's own position).
+#include "core/game_layers.h"
 #include "platform/core/component.h"
 
 class Obstacles : public engine::Component {
  public:
-  static constexpr int _playerLayer = 8;
-  static constexpr int _bulletLayer = 17;
+  static constexpr int _playerLayer = GameLayers::Player;
+  static constexpr int _bulletLayer = GameLayers::Bullet;
 
   void onTriggerEnter(engine::Collider& other) override;
 };

@@ -1,5 +1,7 @@
 #include "core/persist_data.h"
 
+#include <variant>
+
 namespace {
 // The valid ranges of the stored values (docs/RELIABILITY.md lists them). Wide enough for any
 // real play, narrow enough that the game's arithmetic on them cannot overflow.
@@ -49,7 +51,8 @@ void PersistData::AdvanceLevel() {
 bool PersistData::ClearInGame() {
   PersistData fresh;
   fresh.CurrentLevel = CurrentLevel;
-  // Through the file's own text, so the reset covers exactly the persisted fields.
-  PersistFromJson(*this, PersistToJson(fresh));
+  // Through the field table, so the reset covers exactly the persisted fields.
+  for (const PersistField<PersistData>& field : PersistFields())
+    std::visit([&](auto member) { this->*member = fresh.*member; }, field.member);
   return Save();
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/event_manager.h"
+#include "core/game_layers.h"
 #include "core/persist_data.h"
 #include "finish/end_game_obstacle.h"
 #include "platform/core/world.h"
@@ -124,7 +125,7 @@ void EndGameController::onTriggerEnter(engine::Collider& other) {
   if (touching.layer() == _playerLayer) {
     _playerTransform = touching.handle();
     // The wall reacts to the player once.
-    gameObject().setLayer(0);
+    gameObject().setLayer(GameLayers::Default);
     if (PlayerController* player = touching.getComponentInParent<PlayerController>())
       player->GetEndGameColorList(_groundColors);
     if (EventManager::OnFinishWall.hasSubscribers()) EventManager::OnFinishWall.raise();

@@ -7,6 +7,7 @@
 // is stored.
 #include <vector>
 
+#include "core/game_layers.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"
@@ -18,8 +19,8 @@ class EndGameController : public engine::Component {
  public:
   static void reflect(engine::Fields<EndGameController>& f);
 
-  static constexpr int _playerLayer = 8;
-  static constexpr int _enemyCarLayer = 12;
+  static constexpr int _playerLayer = GameLayers::Player;
+  static constexpr int _enemyCarLayer = GameLayers::EnemyCar;
   static constexpr int kFloorSegmentCount = 38;
   static constexpr float kFloorSegmentLength = 5.71f;  // world units along the run
   static constexpr int kGroundColorCount = 41;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/event_manager.h"
+#include "core/game_layers.h"
 #include "core/persist_data.h"
 #include "core/player_states.h"
 #include "platform/core/world.h"
@@ -75,7 +76,7 @@ void EndGameObstacle::HitByBullet(engine::GameObject& bullet) {
   EndGameObstacleNumber = static_cast<int>(std::clamp<std::int64_t>(lowered, INT_MIN, INT_MAX));
   if (EndGameObstacleNumber <= 0) Break();
   ShowNumber();
-  bullet.setLayer(0);
+  bullet.setLayer(GameLayers::Default);
   tweens.kill(engine::TweenTarget(bullet));
   world().destroy(&bullet);
 }
@@ -84,7 +85,7 @@ void EndGameObstacle::HitByBullet(engine::GameObject& bullet) {
 // player any more; the money under it rises into reach.
 void EndGameObstacle::Break() {
   world().system<engine::Sounds>().play(engine::SoundCue::Break);
-  gameObject().setLayer(0);
+  gameObject().setLayer(GameLayers::Default);
   if (engine::TextMesh* text = _numberText.get()) text->gameObject().setActive(false);
   engine::Tweens& tweens = world().system<engine::Tweens>();
   if (engine::GameObject* body = _endGameObstacle.get()) tweens.kill(engine::TweenTarget(*body));

@@ -4,6 +4,7 @@
 // An end-game obstacle (one of the finish rows) that the player touches while intact wins the
 // level and stops the player; a level obstacle (placed in the editor) costs the player part of its
 // stack on every contact instead.
+#include "core/game_layers.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"
@@ -14,8 +15,8 @@ class EndGameObstacle : public engine::Component {
  public:
   static void reflect(engine::Fields<EndGameObstacle>& f);
 
-  static constexpr int _playerLayer = 8;
-  static constexpr int _bulletLayer = 17;
+  static constexpr int _playerLayer = GameLayers::Player;
+  static constexpr int _bulletLayer = GameLayers::Bullet;
   static constexpr float kPulseGrowth = 0.1f;    // added to the start scale by a hit
   static constexpr float kPulseDuration = 0.07f; // seconds each way
   static constexpr float kMoneyRise = 0.68f;     // world units above the obstacle

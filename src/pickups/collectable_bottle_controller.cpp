@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/game_layers.h"
 #include "core/persist_data.h"
 #include "core/tolvera.h"
 #include "pickups/collectable.h"
@@ -58,7 +59,7 @@ void CollectableBottleController::onTriggerEnter(engine::Collider& other) {
     return;
   }
   if (touching.layer() != _playerLayer || _fillPercent <= 0) return;
-  gameObject().setLayer(0);
+  gameObject().setLayer(GameLayers::Default);
   PlayerCollectBottle();
   engine::GameObject* liquid = _bottleLiquid.get();
   if (!liquid) return;

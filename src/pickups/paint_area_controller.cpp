@@ -1,5 +1,6 @@
 #include "pickups/paint_area_controller.h"
 
+#include "core/game_layers.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/mesh_collider.h"
@@ -25,7 +26,7 @@ void PaintAreaController::onTriggerEnter(engine::Collider& other) {
     // A level without an exit marker below the entry cannot start a paint sequence.
     if (engine::GameObject* marker = FindExitMarker()) {
       player->EnterPaintSequence(FindPaintSurface(), marker->transform().position().z);
-      gameObject().setLayer(0);
+      gameObject().setLayer(GameLayers::Default);
     }
   }
   // Exits have no once-only guard: every contact of the player ends the sequence.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/event_manager.h"
+#include "core/game_layers.h"
 #include "core/persist_data.h"
 #include "core/tolvera.h"
 #include "paint/brush_controller.h"
@@ -193,7 +194,7 @@ void PlayerController::GetEndGameColorList(const std::vector<engine::Color>& col
 void PlayerController::onTriggerEnter(engine::Collider& other) {
   engine::GameObject& tile = other.gameObject();
   if (tile.layer() != _finishGroundLayer) return;
-  tile.setLayer(0);
+  tile.setLayer(GameLayers::Default);
   finishMultiplier += 0.1f;
   if (_colorIndex == kWinningTileIndex) {
     if (EventManager::OnGameWin.hasSubscribers()) EventManager::OnGameWin.raise();

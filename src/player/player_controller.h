@@ -5,6 +5,7 @@
 // runs out), collects finish money and colours the finish ground until the level is won.
 #include <vector>
 
+#include "core/game_layers.h"
 #include "core/play_state.h"
 #include "core/player_anchor.h"
 #include "core/player_states.h"
@@ -29,7 +30,7 @@ class PlayerController : public PlayerAnchor {
 
   // Layers this class tests (the paint entry wall is tested by the paint area itself).
   static constexpr int _paintEnterWall = 18;
-  static constexpr int _finishGroundLayer = 19;
+  static constexpr int _finishGroundLayer = GameLayers::FinishGround;
   // The paint sequence's moves: durations in seconds, places in world units.
   static constexpr float kHandsDelay = 0.7f;             // from the entry until the hands move
   static constexpr float kSideMoveDuration = 2.0f;       // colour table and left hand aside

@@ -30,12 +30,10 @@ std::string levelTestName(int buildIndex) {
 LevelSession::LevelSession(int buildIndex, nlohmann::json record) {
   registerAllTypes();
   PlayerController::PlayerState = PlayerStates::Idle;
-  engine::LayerSettingsLoad layers = engine::loadLayerSettings(std::filesystem::path(assetRoot()) / "project" / "layers.json");
-  if (!layers.settings) {
-    ADD_FAILURE() << layers.error;
+  if (std::string problem = engine::installProjectLayerSettings(assetRoot()); !problem.empty()) {
+    ADD_FAILURE() << problem;
     return;
   }
-  engine::LayerSettings::setProject(*layers.settings);
   record["LastSceneIndex"] = buildIndex;
   data_.write("Persist Tolvera", record.dump());
 

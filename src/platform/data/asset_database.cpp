@@ -127,6 +127,32 @@ bool AssetDatabase::resolvePath(std::string_view path, FileRef& out, std::string
   return true;
 }
 
+std::optional<AssetDatabase::FileRef> AssetDatabase::resolveOrReport(const std::string& path, std::string_view what,
+                                                                    DocumentContext* at, LoadProblems* problems, bool quotePath) {
+  FileRef file;
+  std::string why;
+  if (resolvePath(path, file, why)) return file;
+  std::string msg = "bad ";
+  if (!what.empty()) msg.append(what).append(" ");
+  msg += "path";
+  if (quotePath) msg += " \"" + path + "\"";
+  msg += ": " + why;
+  if (at)
+    at->error(msg);
+  else if (problems)
+    problems->add(path, {}, "", msg);
+  return std::nullopt;
+}
+
+bool AssetDatabase::reportCycle(const FileRef& file, const char* kind, const char* rule, DocumentContext& at) const {
+  auto open = std::find(reading_.begin(), reading_.end(), file.key);
+  if (open == reading_.end()) return false;
+  std::string chain;
+  for (auto it = open; it != reading_.end(); ++it) chain += *it + " > ";
+  at.error(std::string(kind) + " cycle: " + chain + file.key + " (" + rule + ")");
+  return true;
+}
+
 std::shared_ptr<const JsonDocument> AssetDatabase::readDocument(const FileRef& file, const char* what,
                                                                 DocumentContext* at, bool& unreadable) {
   std::string text;
@@ -302,13 +328,9 @@ void AssetDatabase::readAsset(const JsonDocument& doc, Entry& entry) {
 std::shared_ptr<const PreparedTemplate> AssetDatabase::requestTemplate(const std::string& path, Kind kind,
                                                                        LoadProblems& problems) {
   Request request(*this, problems);
-  FileRef file;
-  std::string why;
-  if (!resolvePath(path, file, why)) {
-    problems.add(path, {}, "", std::string("bad ") + kindName(static_cast<int>(kind)) + " path: " + why);
-    return nullptr;
-  }
-  Entry* e = loadTemplate(file, kind, nullptr);
+  const std::optional<FileRef> file = resolveOrReport(path, kindName(static_cast<int>(kind)), nullptr, &problems, false);
+  if (!file) return nullptr;
+  Entry* e = loadTemplate(*file, kind, nullptr);
   if (!e || e->failed || request.failed()) return nullptr;
   return e->templ;
 }
@@ -323,44 +345,28 @@ std::shared_ptr<const PreparedTemplate> AssetDatabase::prefab(const std::string&
 
 std::shared_ptr<Asset> AssetDatabase::asset(const std::string& path, LoadProblems& problems) {
   Request request(*this, problems);
-  FileRef file;
-  std::string why;
-  if (!resolvePath(path, file, why)) {
-    problems.add(path, {}, "", "bad asset path: " + why);
-    return nullptr;
-  }
-  Entry* e = loadAsset(file, nullptr);
+  const std::optional<FileRef> file = resolveOrReport(path, "asset", nullptr, &problems, false);
+  if (!file) return nullptr;
+  Entry* e = loadAsset(*file, nullptr);
   if (!e || e->failed || request.failed()) return nullptr;
   return e->asset;
 }
 
 std::shared_ptr<const JsonDocument> AssetDatabase::document(const std::string& path, LoadProblems& problems, const char* what) {
   Request request(*this, problems);
-  FileRef file;
-  std::string why;
-  if (!resolvePath(path, file, why)) {
-    problems.add(path, {}, "", "bad path: " + why);
-    return nullptr;
-  }
+  const std::optional<FileRef> file = resolveOrReport(path, "", nullptr, &problems, false);
+  if (!file) return nullptr;
   bool unreadable = false;
-  return readDocument(file, what, nullptr, unreadable);
+  return readDocument(*file, what, nullptr, unreadable);
 }
 
 std::optional<std::string> AssetDatabase::sceneName(const std::string& path, LoadProblems& problems, DocumentContext* at) {
   Request request(*this, problems);
-  FileRef file;
-  std::string why;
-  if (!resolvePath(path, file, why)) {
-    std::string msg = "bad scene path \"" + path + "\": " + why;
-    if (at)
-      at->error(msg);
-    else
-      problems.add(path, {}, "", msg);
-    return std::nullopt;
-  }
-  if (Entry* e = find(file.key); e && !e->failed && e->kind == Kind::Scene) return e->templ->name();
+  const std::optional<FileRef> file = resolveOrReport(path, "scene", at, &problems, true);
+  if (!file) return std::nullopt;
+  if (Entry* e = find(file->key); e && !e->failed && e->kind == Kind::Scene) return e->templ->name();
   bool unreadable = false;
-  std::shared_ptr<const JsonDocument> doc = readDocument(file, "scene", at, unreadable);
+  std::shared_ptr<const JsonDocument> doc = readDocument(*file, "scene", at, unreadable);
   if (!doc) return std::nullopt;
   DocumentContext ctx(*doc, problems, this);
   if (!expectTopKey(doc->root(), "scene", kSceneShape, ctx)) return std::nullopt;
@@ -380,34 +386,19 @@ std::optional<std::string> AssetDatabase::sceneName(const std::string& path, Loa
 }
 
 TemplateRef AssetDatabase::prefabReference(const std::string& path, DocumentContext& at) {
-  FileRef file;
-  std::string why;
-  if (!resolvePath(path, file, why)) {
-    at.error("bad prefab path \"" + path + "\": " + why);
-    return nullptr;
-  }
-  Entry* e = loadTemplate(file, Kind::Prefab, &at);
+  const std::optional<FileRef> file = resolveOrReport(path, "prefab", &at, problems_, true);
+  if (!file) return nullptr;
+  Entry* e = loadTemplate(*file, Kind::Prefab, &at);
   if (!e || e->failed) return nullptr;
   // Still being read: a prefab that refers to itself, or to one that refers back to it.
-  if (std::find(reading_.begin(), reading_.end(), file.key) != reading_.end()) e->referredToWhileRead = true;
+  if (std::find(reading_.begin(), reading_.end(), file->key) != reading_.end()) e->referredToWhileRead = true;
   return e->templ;
 }
 
 std::shared_ptr<const PreparedTemplate> AssetDatabase::prefabInstance(const std::string& path, DocumentContext& at) {
-  FileRef file;
-  std::string why;
-  if (!resolvePath(path, file, why)) {
-    at.error("bad prefab path \"" + path + "\": " + why);
-    return nullptr;
-  }
-  auto open = std::find(reading_.begin(), reading_.end(), file.key);
-  if (open != reading_.end()) {
-    std::string chain;
-    for (auto it = open; it != reading_.end(); ++it) chain += *it + " > ";
-    at.error("prefab cycle: " + chain + file.key + " (a prefab cannot contain an instance of itself)");
-    return nullptr;
-  }
-  Entry* e = loadTemplate(file, Kind::Prefab, &at);
+  const std::optional<FileRef> file = resolveOrReport(path, "prefab", &at, problems_, true);
+  if (!file || reportCycle(*file, "prefab", "a prefab cannot contain an instance of itself", at)) return nullptr;
+  Entry* e = loadTemplate(*file, Kind::Prefab, &at);
   if (!e || e->failed) return nullptr;
   return e->templ;
 }
@@ -415,20 +406,9 @@ std::shared_ptr<const PreparedTemplate> AssetDatabase::prefabInstance(const std:
 std::shared_ptr<Asset> AssetDatabase::assetReference(const std::string& path, std::string_view typeName,
                                                      DocumentContext& at) {
   (void)typeName;  // the field's reader checks the type of what it gets
-  FileRef file;
-  std::string why;
-  if (!resolvePath(path, file, why)) {
-    at.error("bad asset path \"" + path + "\": " + why);
-    return nullptr;
-  }
-  auto open = std::find(reading_.begin(), reading_.end(), file.key);
-  if (open != reading_.end()) {
-    std::string chain;
-    for (auto it = open; it != reading_.end(); ++it) chain += *it + " > ";
-    at.error("asset cycle: " + chain + file.key + " (an asset cannot refer back to itself)");
-    return nullptr;
-  }
-  Entry* e = loadAsset(file, &at);
+  const std::optional<FileRef> file = resolveOrReport(path, "asset", &at, problems_, true);
+  if (!file || reportCycle(*file, "asset", "an asset cannot refer back to itself", at)) return nullptr;
+  Entry* e = loadAsset(*file, &at);
   if (!e || e->failed) return nullptr;
   return e->asset;
 }

@@ -75,6 +75,13 @@ class AssetDatabase {
   class Request;
 
   bool resolvePath(std::string_view path, FileRef& out, std::string& why) const;
+  // The file that `path` names, or nullopt after reporting the bad path ("bad <what> path"), at
+  // `at` when a document names it, else under the path itself. `quotePath` puts the path in the
+  // message (a top-level request files it under the path already).
+  std::optional<FileRef> resolveOrReport(const std::string& path, std::string_view what, DocumentContext* at,
+                                         LoadProblems* problems, bool quotePath);
+  // True after reporting `file` as a file still being read: it refers back to itself.
+  bool reportCycle(const FileRef& file, const char* kind, const char* rule, DocumentContext& at) const;
   // Null when the file cannot be read (`unreadable`) or parsed (problem added).
   std::shared_ptr<const JsonDocument> readDocument(const FileRef& file, const char* what, DocumentContext* at,
                                                    bool& unreadable);

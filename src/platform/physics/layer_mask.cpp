@@ -1,6 +1,8 @@
 #include "platform/physics/layer_mask.h"
 
+#include "platform/core/world.h"
 #include "platform/physics/layer_settings.h"
+#include "platform/physics/physics_world.h"
 
 namespace engine {
 
@@ -20,8 +22,18 @@ LayerMask LayerMask::fromLayers(std::initializer_list<int> layers) {
   return LayerMask(bits);
 }
 
-int LayerMask::nameToLayer(std::string_view name) { return LayerSettings::project().layerOf(name); }
+namespace {
+// The names that the current world's physics uses, so that a mask and the contact pass never read
+// two different tables; the project's settings when no world (or no physics) is current.
+const LayerSettings& settingsInUse() {
+  const World* world = World::current();
+  const PhysicsWorld* physics = world ? world->findSystem<PhysicsWorld>() : nullptr;
+  return physics ? physics->layerSettings() : LayerSettings::project();
+}
+}  // namespace
 
-const std::string& LayerMask::layerToName(int layer) { return LayerSettings::project().name(layer); }
+int LayerMask::nameToLayer(std::string_view name) { return settingsInUse().layerOf(name); }
+
+const std::string& LayerMask::layerToName(int layer) { return settingsInUse().name(layer); }
 
 }  // namespace engine

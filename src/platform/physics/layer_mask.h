@@ -1,5 +1,6 @@
 #pragma once
-// A set of layers for ray casts, built from layer numbers or from the project's layer names.
+// A set of layers for ray casts, built from layer numbers or from layer names. Names are those of
+// the current world's physics (PhysicsWorld::layerSettings), else the project's.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -13,12 +14,12 @@ class LayerMask {
   constexpr explicit LayerMask(std::uint32_t bits) : bits_(bits) {}
 
   static constexpr LayerMask everything() { return LayerMask(0xFFFFFFFFu); }
-  // The named layers of the project's settings; a name that no layer has adds nothing.
+  // The named layers; a name that no layer has adds nothing.
   static LayerMask fromNames(std::initializer_list<std::string_view> names);
   static LayerMask fromLayers(std::initializer_list<int> layers);
-  // The project's layer of that name, or -1.
+  // The layer of that name, or -1.
   static int nameToLayer(std::string_view name);
-  // The project's name of a layer, or "".
+  // The name of a layer, or "".
   static const std::string& layerToName(int layer);
 
   constexpr bool contains(int layer) const {

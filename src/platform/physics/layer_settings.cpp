@@ -6,30 +6,12 @@ namespace engine {
 
 namespace {
 LayerSettings& projectSettings() {
-  static LayerSettings settings = LayerSettings::builtIn();
+  static LayerSettings settings;
   return settings;
 }
 }  // namespace
 
 LayerSettings::LayerSettings() { rows_.fill(0xFFFFFFFFu); }
-
-LayerSettings LayerSettings::builtIn() {
-  LayerSettings s;
-  s.setName(0, "Default");
-  s.setName(1, "Trigger");
-  s.setName(8, "Player");
-  s.setName(9, "Brush");
-  s.setName(12, "EnemyCar");
-  s.setName(13, "Hair");
-  s.setName(15, "Ground");
-  s.setName(17, "Bullet");
-  s.setName(18, "PaintEnter");
-  s.setName(19, "FinishGround");
-  s.setName(20, "PaintExit");
-  for (int b = 0; b < kLayerCount; ++b) s.setCollides(0, b, false);
-  s.setCollides(17, 17, false);
-  return s;
-}
 
 const LayerSettings& LayerSettings::project() { return projectSettings(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The project's 32 layers: their names and which pairs of layers touch in the contact pass.
-// A fresh LayerSettings has no names and lets every pair touch; the project's own settings come
-// from assets/project/layers.json (see loadLayerSettings) or, until that is installed, builtIn().
+// A fresh LayerSettings has no names and lets every pair touch. The project's own settings come
+// from assets/project/layers.json (installProjectLayerSettings); the engine holds no copy of them.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -15,11 +15,8 @@ class LayerSettings {
 
   LayerSettings();
 
-  // The layers the game ships with: the same names and exceptions as assets/project/layers.json.
-  // Layer 0 ("Default") touches no layer, so an object that was handled and moved to layer 0 is
-  // not counted again; bullets do not touch bullets.
-  static LayerSettings builtIn();
-  // The process-wide settings that layer names and new physics worlds use.
+  // The process-wide settings that new physics worlds take (and layer names use without a world);
+  // fresh settings until the project's file is installed.
   static const LayerSettings& project();
   static void setProject(const LayerSettings& settings);
 

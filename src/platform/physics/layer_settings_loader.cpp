@@ -130,4 +130,11 @@ LayerSettingsLoad loadLayerSettings(const std::filesystem::path& path, const std
 
 LayerSettingsLoad loadLayerSettings(const std::filesystem::path& path) { return loadLayerSettings(path, path.string()); }
 
+std::string installProjectLayerSettings(const std::filesystem::path& assets) {
+  LayerSettingsLoad loaded = loadLayerSettings(assets / "project" / "layers.json", "project/layers.json");
+  if (!loaded.settings) return loaded.error;
+  LayerSettings::setProject(*loaded.settings);
+  return "";
+}
+
 }  // namespace engine

@@ -33,4 +33,8 @@ LayerSettingsLoad loadLayerSettings(const std::filesystem::path& path);
 // The same from text already read; `file` is the name used in messages.
 LayerSettingsLoad parseLayerSettings(std::string_view text, const std::string& file);
 
+// Reads <assets>/project/layers.json and makes it the project's settings (LayerSettings::project):
+// the one place every run, test and benchmark installs them. "" or the fault.
+std::string installProjectLayerSettings(const std::filesystem::path& assets);
+
 }  // namespace engine

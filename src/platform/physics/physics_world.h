@@ -17,6 +17,9 @@
 // exit call, on either side (destruction counts from the moment the object is marked). A pair
 // that stops touching because the colliders moved apart or because a layer changed gets its exit
 // at the next pass, provided both colliders are still there.
+//
+// Files: physics_world.cpp the slot table (membership, volumes), physics_world_contacts.cpp the
+// pass and its calls, physics_world_resting.cpp the resting-pair set, physics_world_raycast.cpp.
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -89,6 +92,10 @@ class PhysicsWorld : public WorldSystem {
   };
   enum class Call : unsigned char { Enter, Stay, Exit };
 
+  // The slot table's one accessor: slots are ints so that -1 can mean none.
+  Slot& slotAt(int at) { return slots_[static_cast<std::size_t>(at)]; }
+  const Slot& slotAt(int at) const { return slots_[static_cast<std::size_t>(at)]; }
+
   void add(Collider& c);
   void remove(Collider& c);
   void shapeChanged(Collider& c);
@@ -104,29 +111,46 @@ class PhysicsWorld : public WorldSystem {
   template <class Fn>
   void forEachSlotOf(const GameObject& object, Fn&& fn) {
     if (objectSlots_.empty()) return;
-    for (int at = objectSlots_.find(&object); at >= 0; at = slots_[static_cast<std::size_t>(at)].nextOnObject) fn(at);
+    for (int at = objectSlots_.find(&object); at >= 0; at = slotAt(at).nextOnObject) fn(at);
   }
   // Whether the slot still holds the collider that joined with `serial`.
   bool holds(int slot, std::uint32_t serial) const {
-    const Slot& s = slots_[static_cast<std::size_t>(slot)];
+    const Slot& s = slotAt(slot);
     return s.serial == serial && s.collider != nullptr;
   }
   // Whether a pair may still be told: both colliders there, neither object destroyed, and (for
   // enter and stay) their objects' layers touch now.
   bool pairValid(const Pair& p, bool needLayers) const {
     if (!holds(p.a, p.serialA) || !holds(p.b, p.serialB)) return false;
-    const GameObject* a = slots_[static_cast<std::size_t>(p.a)].object;
-    const GameObject* b = slots_[static_cast<std::size_t>(p.b)].object;
+    const GameObject* a = slotAt(p.a).object;
+    const GameObject* b = slotAt(p.b).object;
     if (a->isDestroyed() || b->isDestroyed()) return false;
     return !needLayers || layers_.collides(a->layer(), b->layer());
   }
   void tell(Call call, const Pair& p, bool aSide, float dt);
   // A pair of the last pass that is still in contact without a test: both colliders there and
   // resting, neither object destroyed, their layers still touching.
-  bool stillResting(const Pair& p) const;
-  bool canRest(const Pair& p) const;  // and nobody hears it: it may leave the pass for quiet_
+  // (Inline, as is wake's first test: the pass asks them for every pair.)
+  bool stillResting(const Pair& p) const {
+    if (!holds(p.a, p.serialA) || !holds(p.b, p.serialB)) return false;
+    if (sweep_.isMoving(p.a) || sweep_.isMoving(p.b)) return false;
+    const Slot& a = slotAt(p.a);
+    const Slot& b = slotAt(p.b);
+    return layers_.collides(a.layer, b.layer) && !a.destroyed && !b.destroyed;
+  }
+  // And nobody hears it: it may leave the pass for quiet_.
+  bool canRest(const Pair& p) const {
+    if (!stillResting(p)) return false;
+    const Slot& a = slotAt(p.a);
+    const Slot& b = slotAt(p.b);
+    return a.unheardStay && b.unheardStay && !a.dirty && !b.dirty;
+  }
   void quieten();     // after a pass: resting pairs nobody hears leave contacts_ for quiet_
-  void wake(int slot);  // its quiet pairs go back to be checked by the next pass
+  // Its quiet pairs go back to be checked by the next pass.
+  void wake(int slot) {
+    if (slotAt(slot).quietPairs != 0) wakePairsOf(slot);
+  }
+  void wakePairsOf(int slot);
   Pair makePair(int s, int t) const;
 
   LayerSettings layers_;

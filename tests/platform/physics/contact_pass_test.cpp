@@ -75,7 +75,7 @@ TEST(ContactPass, EveryEnabledComponentOfTheObjectIsToldInComponentOrder) {
 
 TEST(ContactPass, LayersThatTheMatrixKeepsApartNeverMeet) {
   World w;
-  LayerSettings settings = LayerSettings::builtIn();
+  LayerSettings settings = LayerSettings::project();
   settings.setCollides(kPlayerLayer, kTriggerLayer, false);
   w.system<PhysicsWorld>().setLayerSettings(settings);
   Lines log;

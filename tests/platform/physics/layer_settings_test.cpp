@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "platform/core/world.h"
+#include "platform/physics/layer_mask.h"
 #include "platform/physics/layer_settings.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/layer_settings_loader.h"
 #include "support/temp_data_folder.h"
 
@@ -14,11 +17,11 @@ using namespace engine;
 
 const std::string kShipped = std::string(SD_SOURCE_ASSET_DIR) + "/project/layers.json";
 
-TEST(LayerSettings, TheShippedFileHasTheGamesLayersAndMatchesTheBuiltInSettings) {
+TEST(LayerSettings, TheShippedFileHasTheGamesLayersAndIsWhatTheTestsRunWith) {
   LayerSettingsLoad load = loadLayerSettings(kShipped);
   ASSERT_TRUE(load.settings) << load.error;
   const LayerSettings& s = *load.settings;
-  EXPECT_EQ(s, LayerSettings::builtIn());
+  EXPECT_EQ(s, LayerSettings::project());  // what every test runs with
   const std::pair<int, const char*> named[] = {{0, "Default"},  {8, "Player"},        {12, "EnemyCar"},
                                                {13, "Hair"},    {15, "Ground"},       {17, "Bullet"},
                                                {18, "PaintEnter"}, {19, "FinishGround"}, {20, "PaintExit"}};
@@ -114,6 +117,25 @@ TEST(LayerSettings, ANumberBeyondADoubleIsAFaultNotACrash) {
   LayerSettingsLoad load = parseLayerSettings(R"({"layers": {"8": "Player"}, "ignore": [[8, 66661e306]]})", "layers.json");
   EXPECT_FALSE(load.settings);
   EXPECT_EQ(load.error.rfind("layers.json:1:", 0), 0u) << load.error;
+}
+
+// Layer names come from the table the current world's contact pass uses, so a world given its
+// own settings never reads names from another table; without a world they are the project's.
+TEST(LayerSettings, NamesComeFromTheCurrentWorldsPhysics) {
+  EXPECT_EQ(LayerMask::nameToLayer("Hair"), LayerSettings::project().layerOf("Hair"));
+  World first;
+  LayerSettings renamed;
+  renamed.setName(5, "Hair");
+  first.system<PhysicsWorld>().setLayerSettings(renamed);
+  EXPECT_EQ(LayerMask::nameToLayer("Hair"), 5);
+  EXPECT_EQ(LayerMask::layerToName(5), "Hair");
+  EXPECT_EQ(LayerMask::fromNames({"Hair"}), LayerMask::fromLayers({5}));
+  {
+    World second;  // current while alive; its physics takes the project's settings
+    second.system<PhysicsWorld>();
+    EXPECT_EQ(LayerMask::nameToLayer("Hair"), LayerSettings::project().layerOf("Hair"));
+  }
+  EXPECT_EQ(LayerMask::nameToLayer("Hair"), 5);
 }
 
 }  // namespace
