@@ -86,16 +86,16 @@ if want counts; then
     done
   done
   count_one() {
-    local spec="$1" file="$2"
+    local frames="$1" file="$2"
     valgrind --tool=callgrind --callgrind-out-file="$file.out" --toggle-collect='*runFrames*' \
-      "$3/bench/contacts_bench" --frames="$spec" >/dev/null 2>"$file.err"
-    printf '%s %s\n' "$spec" "$(callgrind_annotate "$file.out" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}')" >"$file.ir"
+      "$3/bench/contacts_bench" --frames="$frames" >/dev/null 2>"$file.err"
+    printf '%s %s\n' "$frames" "$(callgrind_annotate "$file.out" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}')" >"$file.ir"
   }
   export -f count_one
   n=0
-  while read -r spec; do
+  while read -r frames; do
     n=$((n + 1))
-    echo "$spec $work/count$n $bin"
+    echo "$frames $work/count$n $bin"
   done <"$work/counts.list" | xargs -P "${BENCH_COUNT_JOBS:-3}" -n 3 bash -c 'count_one "$0" "$1" "$2"'
   cat "$work"/count*.ir >"$work/counts.ir"
   valgrind --tool=callgrind --callgrind-out-file="$work/level.out" --collect-atstart=no \
