@@ -39,6 +39,54 @@ TEST(SoundSynth, EveryCueIsShortAudibleAndInRange) {
   }
 }
 
+// Power in dB of the bins (bin k at k x rate / n hertz) up to `maxHz` of `n` samples from `start`,
+// under a Blackman-Harris window (side lobes below -90 dB, so a quiet bin is quiet).
+std::vector<double> spectrumDb(const std::vector<float>& s, std::size_t start, std::size_t n, int rate, double maxHz) {
+  std::vector<double> windowed(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = 2 * M_PI * static_cast<double>(i) / static_cast<double>(n - 1);
+    const double w = 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
+    windowed[i] = (start + i < s.size() ? s[start + i] : 0.0f) * w;
+  }
+  std::vector<double> db;
+  for (std::size_t k = 1; static_cast<double>(k) * rate / static_cast<double>(n) < maxHz; ++k) {
+    const double c = 2 * std::cos(2 * M_PI * static_cast<double>(k) / static_cast<double>(n));
+    double a = 0, b = 0;  // Goertzel
+    for (double v : windowed) {
+      const double next = v + c * a - b;
+      b = a;
+      a = next;
+    }
+    db.push_back(10 * std::log10(std::max(a * a + b * b - c * a * b, 1e-30)));
+  }
+  return db;
+}
+
+// A partial above half the sample rate folds back as an alias, a line that falls as the true
+// ones rise. The cue made at a low rate (where a naive square folds most) and at four times it
+// must agree below the band's top: where the finer one is quiet, so is the coarse one, at every
+// step of the lose cue's notes.
+TEST(SoundSynth, TheLoseCueHasNoAliasedPartials) {
+  const int rate = 8000;
+  const std::vector<float> game = SoundSynth::render(SoundCue::Lose, rate);
+  const std::vector<float> fine = SoundSynth::render(SoundCue::Lose, rate * 4);
+  const std::size_t n = 1024;
+  int quietBins = 0;
+  for (std::size_t start = 0; start + n < game.size(); start += n / 2) {
+    SCOPED_TRACE(start);
+    const std::vector<double> g = spectrumDb(game, start, n, rate, 0.4 * rate);
+    const std::vector<double> f = spectrumDb(fine, start * 4, n * 4, rate * 4, 0.4 * rate);
+    ASSERT_EQ(g.size(), f.size());
+    const double loudest = *std::max_element(f.begin(), f.end());
+    for (std::size_t k = 0; k < g.size(); ++k) {
+      if (f[k] > loudest - 80) continue;
+      ++quietBins;
+      ASSERT_LT(g[k], loudest - 65) << "a partial at " << static_cast<double>(k + 1) * rate / n << " Hz that the finer cue lacks";
+    }
+  }
+  EXPECT_GT(quietBins, 500) << "the check looked at quiet bins";
+}
+
 // SDL's audio driver for one test, the old setting put back after it.
 class AudioDriver {
  public:

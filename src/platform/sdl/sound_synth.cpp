@@ -20,23 +20,39 @@ struct Tone {
   float delay = 0;     // seconds of silence first
 };
 
+// A square wave made of its odd harmonics below the band's top only, so no partial folds back
+// under the sample rate as an alias; the last ones fade in and out as a slide moves them.
+float bandLimitedSquare(float phase, float freq, int rate) {
+  const float top = 0.42f * static_cast<float>(rate), fade = 0.06f * static_cast<float>(rate);
+  const float s1 = std::sin(phase), c2 = 2 * std::cos(phase);
+  float prev = 0, cur = s1, sum = 0;  // sin((k-1) phase), sin(k phase)
+  for (int k = 1; static_cast<float>(k) * freq < top; ++k) {
+    if (k % 2 == 1) sum += cur * std::min(1.0f, (top - static_cast<float>(k) * freq) / fade) / static_cast<float>(k);
+    const float next = c2 * cur - prev;
+    prev = cur;
+    cur = next;
+  }
+  return sum * 1.2732395f;  // 4 / pi: a full square's height
+}
+
 void add(std::vector<float>& out, int rate, const Tone& t, std::uint32_t& seed) {
   const int start = static_cast<int>(t.delay * static_cast<float>(rate));
   const int n = static_cast<int>(t.seconds * static_cast<float>(rate));
   if (out.size() < static_cast<std::size_t>(start + n)) out.resize(static_cast<std::size_t>(start + n), 0.0f);
-  float phase = 0;
+  double phase = 0;
   for (int i = 0; i < n; ++i) {
     const float s = static_cast<float>(i) / static_cast<float>(rate);
     const float k = static_cast<float>(i) / static_cast<float>(n);
     const float freq = t.from + (t.to - t.from) * k;
-    phase += kTwoPi * freq / static_cast<float>(rate);
+    phase += 6.283185307179586 * freq / rate;
+    if (phase > 6.283185307179586) phase -= 6.283185307179586;
     const float attack = std::min(1.0f, s / 0.004f);
     const float env = attack * std::exp(-t.decay * s) * (1 - k * k * k);
     seed = seed * 1664525u + 1013904223u;
     const float white = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
-    const float sine = std::sin(phase);
-    const float sq = sine >= 0 ? 1.0f : -1.0f;
-    const float v = sine * (1 - t.noise - t.square) + white * t.noise + sq * t.square;
+    const float p = static_cast<float>(phase);
+    const float sq = t.square > 0 ? bandLimitedSquare(p, freq, rate) : 0.0f;
+    const float v = std::sin(p) * (1 - t.noise - t.square) + white * t.noise + sq * t.square;
     out[static_cast<std::size_t>(start + i)] += v * env * t.gain;
   }
 }
@@ -85,10 +101,16 @@ std::vector<float> SoundSynth::render(SoundCue cue, int rate) {
         tone({523.25f * std::pow(1.335f, static_cast<float>(i)), 523.25f * std::pow(1.335f, static_cast<float>(i)), 0.35f, 4, 0, 0.25f,
               0.3f, 0.12f * static_cast<float>(i)});
       break;
-    case SoundCue::Lose:
-      tone({392, 370, 0.3f, 3, 0, 0.2f, 0.3f});
-      tone({330, 260, 0.5f, 3, 0, 0.2f, 0.3f, 0.25f});
+    case SoundCue::Lose: {
+      // Three falling notes, the last one long: steady pitches, a soft square's warmth.
+      float at = 0;
+      for (std::size_t i = 0; i < kLoseNotes.size(); ++i) {
+        const float seconds = i + 1 < kLoseNotes.size() ? 0.2f : 0.55f;
+        tone({kLoseNotes[i], kLoseNotes[i], seconds, 3, 0, 0.3f, 0.4f, at});
+        at += seconds;
+      }
       break;
+    }
     case SoundCue::Click: tone({1200, 900, 0.04f, 60, 0.1f, 0, 0.35f}); break;
     case SoundCue::Purchase:
       tone({880, 880, 0.07f, 20, 0, 0.25f, 0.35f});
