@@ -69,6 +69,7 @@ void EndGameObstacle::TouchedByPlayer(engine::GameObject& touching) {
 
 void EndGameObstacle::HitByBullet(engine::GameObject& bullet) {
   world().system<engine::Haptics>().soft();
+  world().system<engine::Sounds>().play(engine::SoundCue::NumberTick);
   engine::Tweens& tweens = world().system<engine::Tweens>();
   tweens.kill(engine::TweenTarget(gameObject()));
   engine::Handle<engine::GameObject> self = gameObject().handle();

@@ -107,6 +107,7 @@ class AudioDriver {
 TEST(SdlAudio, MixesWhatWasPlayedUntilItsEndAndLoopsTheLoop) {
   AudioDriver dummy("dummy");
   SdlAudio audio;
+  audio.music(false);  // the cues alone here; the music has its own test
   std::vector<float> out(4096);
   audio.mix(out.data(), static_cast<int>(out.size()));
   EXPECT_EQ(peak(out), 0.0f) << "silent before any sound";
@@ -126,13 +127,86 @@ TEST(SdlAudio, MixesWhatWasPlayedUntilItsEndAndLoopsTheLoop) {
   EXPECT_EQ(peak(out), 0.0f);
 }
 
+double rmsDb(const float* s, std::size_t n) {
+  double sum = 0;
+  for (std::size_t i = 0; i < n; ++i) sum += static_cast<double>(s[i]) * s[i];
+  return 10 * std::log10(std::max(sum / static_cast<double>(n), 1e-20));
+}
+
+// The win is the reward: longer than a pickup's bell and louder over its length.
+TEST(SoundSynth, TheWinCueIsLongerAndLouderThanAPickup) {
+  const std::vector<float> win = SoundSynth::render(SoundCue::Win), pickup = SoundSynth::render(SoundCue::Pickup);
+  EXPECT_GT(win.size(), pickup.size() * 3);
+  double winEnergy = 0, pickupEnergy = 0;
+  for (float v : win) winEnergy += static_cast<double>(v) * v;
+  for (float v : pickup) pickupEnergy += static_cast<double>(v) * v;
+  EXPECT_GT(winEnergy, pickupEnergy * 4);
+  EXPECT_GT(peak(win), peak(pickup));
+}
+
+// The music loops under the cues: about -20 dBFS alone at the output, lowered while a cue
+// sounds and back after it, silent when switched off; the mix never clips, not even with every
+// voice on the loudest cue; a pitched cue plays faster and so ends sooner.
+TEST(SdlAudio, TheMusicLoopsUnderTheCuesLowerAndTheMixNeverClips) {
+  AudioDriver dummy("dummy");
+  const std::size_t second = SoundSynth::kSampleRate;
+  std::vector<float> music(second), cueOnly(second), out(second);
+  SdlAudio().mix(music.data(), static_cast<int>(second));  // no sound asked for: no device
+  const double alone = rmsDb(music.data(), second);
+  EXPECT_GT(alone, -24);
+  EXPECT_LT(alone, -16);
+  // One device at a time, opened paused, so only these calls mix (no device thread runs).
+  auto mixed = [&](bool withMusic, std::vector<float>& into, auto&& more) {
+    SdlAudio audio;
+    audio.setPaused(true);
+    audio.music(withMusic);
+    audio.play(SoundCue::Win);
+    if (!audio.open()) return false;
+    audio.mix(into.data(), static_cast<int>(into.size()));
+    more(audio);
+    return true;
+  };
+  if (!mixed(false, cueOnly, [](SdlAudio&) {})) GTEST_SKIP() << "no audio driver at all";
+  float loudest = 1;
+  ASSERT_TRUE(mixed(true, out, [&](SdlAudio& audio) {
+    std::vector<float> burst(4096);
+    for (int i = 0; i < SdlAudio::kMaxVoices; ++i) audio.play(SoundCue::Break);
+    audio.mix(burst.data(), static_cast<int>(burst.size()));
+    loudest = peak(burst);
+  }));
+  const std::size_t winLength = SoundSynth::render(SoundCue::Win).size();
+  double under = 0, full = 0;  // what the music adds under the win, against the music alone
+  for (std::size_t i = 2000; i < winLength - 1; ++i) {
+    under += std::fabs(out[i] - cueOnly[i]);
+    full += std::fabs(music[i]);
+  }
+  EXPECT_LT(under, full * 0.7) << "the music is lower under the cues";
+  EXPECT_GT(under, full * 0.2) << "but still there";
+  EXPECT_LT(loudest, 1.0f) << "every voice on the loudest cue does not clip";
+
+  SdlAudio pitched;
+  pitched.setPaused(true);
+  pitched.music(false);
+  pitched.play(SoundCue::Pickup, 2.0f);
+  const std::size_t length = SoundSynth::render(SoundCue::Pickup).size();
+  std::vector<float> part(length * 6 / 10);
+  pitched.mix(part.data(), static_cast<int>(part.size()));
+  EXPECT_GT(peak(part), 0.05f);
+  pitched.mix(part.data(), static_cast<int>(part.size()));
+  EXPECT_EQ(peak(part), 0.0f) << "an octave up, the bell is over in half its time";
+}
+
 // The game's announcements become cues; the switch mutes them and the loop with them.
 TEST(GameSounds, TheGamesEventsBecomeCuesBehindTheSwitch) {
   World world;
   std::vector<SoundCue> played;
   std::vector<std::optional<SoundCue>> loops;
+  std::vector<bool> music;
   world.system<Sounds>().setBackend({[&](SoundCue c) { played.push_back(c); },
-                                     [&](std::optional<SoundCue> c) { loops.push_back(c); }});
+                                     [&](std::optional<SoundCue> c) { loops.push_back(c); }, {},
+                                     [&](bool on) {
+                                       if (music.empty() || music.back() != on) music.push_back(on);
+                                     }});
   {
     app::GameSounds sounds(world);
     EventManager::OnCollectable.raise(nullptr, Color::white());
@@ -148,8 +222,28 @@ TEST(GameSounds, TheGamesEventsBecomeCuesBehindTheSwitch) {
     EventManager::OnGameWin.raise();
   }
   EXPECT_EQ(played, (std::vector<SoundCue>{SoundCue::Pickup, SoundCue::Purchase, SoundCue::Win}));
+  EXPECT_EQ(music, (std::vector<bool>{true, false, true})) << "the music follows the switch";
   EXPECT_EQ(world.system<Sounds>().loop(), std::nullopt);
   EXPECT_EQ(EventManager::OnCollectable.subscriberCount(), 0u) << "nothing left subscribed";
+}
+
+// Pickups close together rise a semitone each, up to a limit; a pause starts the streak over.
+TEST(GameSounds, APickupStreakRisesASemitoneAPickup) {
+  World world;
+  std::vector<float> pitches;
+  world.system<Sounds>().setBackend({[&](SoundCue) { pitches.push_back(1.0f); }, {},
+                                     [&](SoundCue, float pitch) { pitches.push_back(pitch); }, {}});
+  app::GameSounds sounds(world);
+  for (int i = 0; i < 11; ++i) {
+    EventManager::OnCollectable.raise(nullptr, Color::white());
+    world.step(0.2f);
+  }
+  world.step(1.0f);
+  EventManager::OnCollectable.raise(nullptr, Color::white());
+  ASSERT_EQ(pitches.size(), 12u);
+  for (int i = 0; i < 11; ++i)
+    EXPECT_NEAR(pitches[static_cast<std::size_t>(i)], std::pow(2.0f, std::min(i, app::GameSounds::kStreakSteps) / 12.0f), 1e-5f) << i;
+  EXPECT_FLOAT_EQ(pitches.back(), 1.0f) << "after a pause the streak starts over";
 }
 
 }  // namespace

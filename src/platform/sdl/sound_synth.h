@@ -14,8 +14,14 @@ class SoundSynth {
   static constexpr int kSampleRate = 44100;
   static constexpr std::array<float, 3> kLoseNotes{392.0f, 349.23f, 293.66f};  // hertz, falling
 
+  static constexpr float kMusicBeatsPerMinute = 112;
+  static constexpr int kMusicBars = 4;  // of four beats: the loop's length
+
   // The samples of `cue`; the paint cue is one seamless period of its loop.
   static std::vector<float> render(SoundCue cue, int sampleRate = kSampleRate);
+  // The music: one seamless period of a soft loop (pad chords, bass, a plucked arpeggio, a light
+  // hat), about -20 dBFS RMS on its own.
+  static std::vector<float> renderMusic(int sampleRate = kSampleRate);
 };
 
 }  // namespace engine

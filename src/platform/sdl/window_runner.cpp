@@ -43,7 +43,9 @@ bool WindowRunner::init() {
   world_.setPlatform(platformOfThisDevice());
   if (haptics_.open()) world_.system<Haptics>().setBackend([this](HapticImpact kind) { haptics_.play(kind); });
   world_.system<Sounds>().setBackend({[this](SoundCue cue) { audio_.play(cue); },
-                                      [this](std::optional<SoundCue> cue) { audio_.loop(cue); }});
+                                      [this](std::optional<SoundCue> cue) { audio_.loop(cue); },
+                                      [this](SoundCue cue, float pitch) { audio_.play(cue, pitch); },
+                                      [this](bool on) { audio_.music(on); }});
   return true;
 }
 
