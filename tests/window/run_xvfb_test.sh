@@ -326,15 +326,24 @@ SD_CHECK_END_SCREENSHOT="$work/shots/L1_end.png" "$checker" --gtest_filter='Scre
   || { cat "$work/check.log"; fail "the player's leaderboard row is not inside the panel"; }
 grep -q '\[  PASSED  \] 1 test' "$work/check.log" || { cat "$work/check.log"; fail "the row check did not run"; }
 pass "the player's leaderboard row lies inside the panel on the end screen"
-python3 - "$work/audio.raw" <<'PY' || fail "the sound file carries no sound"
-import struct, sys
+# The mix from the first sound on: about -16 dBFS RMS, nothing at full scale, and the music under
+# it all: no half second of it silent.
+python3 - "$work/audio.raw" <<'PY' || fail "the sound file is not the mix it should be"
+import math, struct, sys
 data = open(sys.argv[1], "rb").read()
 samples = struct.unpack("<%df" % (len(data) // 4), data[: len(data) // 4 * 4])
-loud = sum(1 for v in samples if abs(v) > 0.02)
-print("audio: %d samples, %d loud" % (len(samples), loud))
-sys.exit(0 if samples and loud > 1000 else 1)
+start = next((i for i, v in enumerate(samples) if abs(v) > 0.001), len(samples))
+played = samples[start:]
+if len(played) < 44100:
+    sys.exit("audio: less than a second of sound")
+def db(part):
+    return 10 * math.log10(max(sum(v * v for v in part) / len(part), 1e-20))
+level, top = db(played), max(abs(v) for v in played)
+halves = [db(played[i:i + 22050]) for i in range(0, len(played) - 22050, 22050)]
+print("audio: %.1f s, %.1f dBFS RMS, peak %.3f, quietest half second %.1f dBFS" % (len(played) / 44100, level, top, min(halves)))
+sys.exit(0 if -20 <= level <= -12 and top < 0.999 and min(halves) > -45 else 1)
 PY
-pass "the sounds reached SDL's audio output"
+pass "the sounds and the music reached SDL's audio output at about -16 dBFS RMS, unclipped"
 [[ -n "$keep" ]] && mkdir -p "$keep/shots" && cp "$work"/shots/*.png "$keep/shots/"
 
 echo "xvfb window test: $passed passed, 0 failed"

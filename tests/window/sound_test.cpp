@@ -153,6 +153,7 @@ TEST(SdlAudio, TheMusicLoopsUnderTheCuesLowerAndTheMixNeverClips) {
   std::vector<float> music(second), cueOnly(second), out(second);
   SdlAudio().mix(music.data(), static_cast<int>(second));  // no sound asked for: no device
   const double alone = rmsDb(music.data(), second);
+  RecordProperty("music_dbfs", std::to_string(alone));
   EXPECT_GT(alone, -24);
   EXPECT_LT(alone, -16);
   // One device at a time, opened paused, so only these calls mix (no device thread runs).

@@ -19,7 +19,7 @@ namespace engine {
 class SdlAudio {
  public:
   static constexpr int kMaxVoices = 12;
-  static constexpr float kMasterGain = 1.5f;
+  static constexpr float kMasterGain = 1.7f;
   static constexpr float kMusicGain = 0.55f;
   static constexpr float kMusicDucked = 0.45f;  // the music's share of its level under effects
   static constexpr float kKnee = 0.7f;          // above this the output bends toward 1, never past

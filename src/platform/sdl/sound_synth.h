@@ -20,7 +20,7 @@ class SoundSynth {
   // The samples of `cue`; the paint cue is one seamless period of its loop.
   static std::vector<float> render(SoundCue cue, int sampleRate = kSampleRate);
   // The music: one seamless period of a soft loop (pad chords, bass, a plucked arpeggio, a light
-  // hat), about -20 dBFS RMS on its own.
+  // hat); about -19 dBFS RMS at the mixer's output on its own.
   static std::vector<float> renderMusic(int sampleRate = kSampleRate);
 };
 
