@@ -76,8 +76,10 @@ void PaintCanvas::ensureAllocated() {
 
 void PaintCanvas::clear() {
   ensureAllocated();
+  staleFirst_ = staleEnd_ = 0;
   if (!texels_.empty()) {
-    writeTexel(0, baseColor_);  // converts the colour once; the rest are copies
+    texels_[0] = baseColor_;
+    convertTexel(0);  // converts the colour once; the rest are copies
     for (std::size_t i = 1; i < texels_.size(); ++i) {
       texels_[i] = baseColor_;
       std::copy_n(pixels_.begin(), 4, pixels_.begin() + static_cast<std::ptrdiff_t>(i * 4));
@@ -88,11 +90,28 @@ void PaintCanvas::clear() {
 
 void PaintCanvas::writeTexel(std::size_t index, Color c) {
   texels_[index] = c;
+  if (staleFirst_ == staleEnd_) {
+    staleFirst_ = index;
+    staleEnd_ = index + 1;
+  } else {
+    staleFirst_ = std::min(staleFirst_, index);
+    staleEnd_ = std::max(staleEnd_, index + 1);
+  }
+}
+
+void PaintCanvas::convertTexel(std::size_t index) const {
+  const Color c = texels_[index];
   std::uint8_t* p = &pixels_[index * 4];
   p[0] = toByte(c.r);
   p[1] = toByte(c.g);
   p[2] = toByte(c.b);
   p[3] = toByte(c.a);
+}
+
+const std::vector<std::uint8_t>& PaintCanvas::pixels() const {
+  for (std::size_t i = staleFirst_; i < staleEnd_; ++i) convertTexel(i);
+  staleFirst_ = staleEnd_ = 0;
+  return pixels_;
 }
 
 Color PaintCanvas::colorAtUV(float u, float v) const {
@@ -240,14 +259,15 @@ bool PaintCanvas::stamp(Vec3 from, Vec3 to, float radius, Color color, float opa
 
 bool PaintCanvas::savePng(const std::string& path, std::string* error) const {
   const int n = resolution_.value;
-  if (pixels_.empty()) {
+  const std::vector<std::uint8_t>& pixels = this->pixels();
+  if (pixels.empty()) {
     if (error) *error = path + ": the canvas has no texels yet";
     return false;
   }
   const int rowBytes = n * 4;
   // PNG rows run top first; texel row 0 is the bottom of the face.
-  const std::uint8_t* lastRow = pixels_.data() + static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(rowBytes);
-  std::vector<std::uint8_t> flipped(pixels_.size());
+  const std::uint8_t* lastRow = pixels.data() + static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(rowBytes);
+  std::vector<std::uint8_t> flipped(pixels.size());
   for (int y = 0; y < n; ++y)
     std::copy_n(lastRow - static_cast<std::ptrdiff_t>(y) * rowBytes, rowBytes,
                 flipped.begin() + static_cast<std::ptrdiff_t>(y) * rowBytes);
