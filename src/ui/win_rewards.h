@@ -5,7 +5,7 @@
 // place, so the steps shrink as the rank nears the top.
 class WinRewards {
  public:
-  static constexpr float kGiftIncomes = 30.0f;  // a gift is worth this many money pickups
+  static constexpr float kGiftIncomes = 10.0f;  // a gift is worth this many money pickups
 
   // The bar after a win that adds `share`, full at most.
   static float GiftAfterWin(float fill, float share);
