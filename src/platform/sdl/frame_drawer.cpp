@@ -10,12 +10,17 @@ bool FrameDrawer::init(std::string& error, std::string& warning) {
 }
 
 void FrameDrawer::draw(World& world, Vec2 viewport) {
+  for (QuadPainter* p : {&hint_.painter(), &pause_.painter(), &overlay_.painter()}) p->resetCount();
   scene_.draw(world, viewport);
   ui_.draw(world, viewport);
   hint_.draw(viewport, world.time());
   pause_.draw(viewport);
   overlay_.draw(viewport);
   text_.endFrame();
+  draws_ = scene_.stats().draws;
+  draws_ += ui_.counted();
+  for (QuadPainter* p : {&hint_.painter(), &pause_.painter(), &overlay_.painter()}) draws_ += p->counted();
+  overlay_.setDraws(draws_);
 }
 
 }  // namespace engine

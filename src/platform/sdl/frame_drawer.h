@@ -34,6 +34,8 @@ class FrameDrawer {
   const PauseScreen& pause() const { return pause_; }
   DiagnosticsOverlay& overlay() { return overlay_; }
   TextCache& text() { return text_; }
+  // Draw calls and triangles of the last frame, all of it (the readout shows them the frame after).
+  const DrawCount& draws() const { return draws_; }
 
  private:
   TextCache text_;
@@ -42,6 +44,7 @@ class FrameDrawer {
   SteerHint hint_;
   PauseScreen pause_;
   DiagnosticsOverlay overlay_;
+  DrawCount draws_;
 };
 
 }  // namespace engine

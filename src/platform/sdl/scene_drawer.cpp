@@ -64,11 +64,13 @@ void SceneDrawer::drawSky(Vec2 viewport) {
     const float y1 = std::floor(viewport.y * static_cast<float>(band + 1) / kSkyBands);
     quads_.drawRect(0, y0, viewport.x, y1 - y0, skyAt(static_cast<int>(y0), viewport.y));
   }
+  quads_.end();
   glDepthMask(GL_TRUE);
 }
 
 // Soft round shadows on the ground under the round and small shapes (the player, pickups,
-// bottles, obstacles): two dark, see-through discs just above the shape's lowest point.
+// bottles, obstacles): two dark, see-through discs just above the shape's lowest point, all of
+// them in one instanced draw.
 void SceneDrawer::drawShadows(const std::vector<MeshDraw>& opaque) {
   for (const MeshDraw& d : opaque) {
     if (d.unlit || d.kind == MeshKind::Plane) continue;
@@ -77,9 +79,10 @@ void SceneDrawer::drawShadows(const std::vector<MeshDraw>& opaque) {
     if (across > kShadowMaxSize || across < 0.05f || tall > kShadowMaxSize * 2 || d.distance > kShadowDistance) continue;
     if (d.kind == MeshKind::Box && across < kShadowMinBox) continue;  // tiles and coins: too many, too flat
     const Vec3 at{d.position.x + 0.12f * tall, d.position.y - tall * 0.5f + 0.02f, d.position.z + 0.08f * tall};
-    meshes_.draw(MeshKind::Cylinder, at, Quat::identity(), {across * 1.35f, 0.01f, across * 1.35f}, {0, 0, 0, 0.12f}, true);
-    meshes_.draw(MeshKind::Cylinder, at, Quat::identity(), {across * 0.95f, 0.012f, across * 0.95f}, {0, 0, 0, 0.16f}, true);
+    meshes_.add(MeshKind::Cylinder, at, Quat::identity(), {across * 1.35f, 0.01f, across * 1.35f}, {0, 0, 0, 0.12f}, true);
+    meshes_.add(MeshKind::Cylinder, at, Quat::identity(), {across * 0.95f, 0.012f, across * 0.95f}, {0, 0, 0, 0.16f}, true);
   }
+  meshes_.flush();
 }
 
 bool SceneDrawer::init(std::string& error) {
@@ -95,6 +98,9 @@ void SceneDrawer::simulate(World& world, float dt) {
 
 void SceneDrawer::draw(World& world, Vec2 viewport) {
   stats_ = {};
+  meshes_.resetCount();
+  quads_.resetCount();
+  points_.resetCount();
   glViewport(0, 0, static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(viewport.y));
   glClearColor(kSky.r, kSky.g, kSky.b, kSky.a);
   glDepthMask(GL_TRUE);
@@ -104,7 +110,7 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
 
   CameraSystem* cameras = world.findSystem<CameraSystem>();
   Camera* camera = cameras ? cameras->mainCamera() : nullptr;
-  if (!camera || viewport.x <= 0 || viewport.y <= 0) return;
+  if (!camera || viewport.x <= 0 || viewport.y <= 0) return countDraws();
   stats_.camera = true;
 
   // A knock shakes the drawn camera only; the game's camera stays where it is.
@@ -128,33 +134,25 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   std::sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
   meshes_.begin(viewProjection, eye, light_);
   for (const MeshDraw& d : opaque)
-    meshes_.draw(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
+    meshes_.add(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
+  meshes_.flush();
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   drawCanvases(world, viewProjection);
-  stats_.triangles = meshes_.trianglesDrawn();
-  meshes_.begin(viewProjection, eye, light_);
   drawShadows(opaque);
+  // Far to near, one at a time: each blends over what lies behind it.
   std::sort(blended.begin(), blended.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
-  meshes_.begin(viewProjection, eye, light_);
-  for (const MeshDraw& d : blended) {
-    // Depth first, then colour where that depth is met: only the nearest surface of a closed
-    // see-through shape is blended, not its far side as well.
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    meshes_.draw(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_FALSE);
-    meshes_.draw(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
-  }
+  for (const MeshDraw& d : blended)
+    meshes_.add(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
+  meshes_.flushEach();
   drawLabels(world, viewProjection, eye, rotation);
   const float pixelsPerUnit = viewport.y / (2 * std::tan(camera->fieldOfView() * 0.5f * kDegToRad));
   drawParticles(world, view, projection, pixelsPerUnit);
 
   stats_.meshes = static_cast<int>(opaque.size() + blended.size());
-  stats_.triangles += meshes_.trianglesDrawn();
+  countDraws();
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
@@ -221,6 +219,7 @@ void SceneDrawer::drawCanvases(World& world, const Mat4& viewProjection) {
     }
     ++stats_.canvases;
   }
+  quads_.end();
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -229,7 +228,7 @@ void SceneDrawer::drawLabels(World& world, const Mat4& viewProjection, Vec3 eye,
   const Vec3 up = cameraRotation * Vec3::up();
   struct Placed {
     QuadPainter::Quad quad;
-    const GlTexture* texture;
+    const TextureRegion* text;
     Color color;
     bool yields;
     float distance;
@@ -238,12 +237,12 @@ void SceneDrawer::drawLabels(World& world, const Mat4& viewProjection, Vec3 eye,
   std::vector<Placed> placed;
   for (TextMesh* label : world.findAll<TextMesh>()) {
     if (!label->isActiveAndEnabled() || label->text().empty()) continue;
-    const GlTexture* texture = text_.get(label->text(), kLabelLineHeight, 0, TextCache::Align::Center);
+    const TextureRegion* texture = text_.get(label->text(), kLabelLineHeight, 0, TextCache::Align::Center);
     if (!texture) continue;
     const Transform& t = label->transform();
     const float unitsPerPixel = label->fontSize() * std::fabs(t.lossyScale().y) / kLabelLineHeight;
-    float halfW = texture->width() * unitsPerPixel * 0.5f;
-    float halfH = texture->height() * unitsPerPixel * 0.5f;
+    float halfW = static_cast<float>(texture->width) * unitsPerPixel * 0.5f;
+    float halfH = static_cast<float>(texture->height) * unitsPerPixel * 0.5f;
     // A label faces the camera, so it leans into the shape it is written on (a gate's face, the
     // floor under a multiplier): drawn nearer the eye by a few of its own heights and shrunk to
     // the same size on screen, it stays whole in front of its own geometry.
@@ -282,9 +281,17 @@ void SceneDrawer::drawLabels(World& world, const Mat4& viewProjection, Vec3 eye,
   quads_.begin(viewProjection);
   for (const Placed& p : placed) {
     if (p.yields && covered(p)) continue;
-    quads_.draw(p.quad, p.color, p.texture);
+    quads_.draw(p.quad, p.color, *p.text);
     ++stats_.labels;
   }
+  quads_.end();
+}
+
+void SceneDrawer::countDraws() {
+  stats_.draws = meshes_.counted();
+  stats_.draws += quads_.counted();
+  stats_.draws += points_.counted();
+  stats_.triangles = stats_.draws.triangles;
 }
 
 void SceneDrawer::drawParticles(World& world, const Mat4& view, const Mat4& projection, float pixelsPerUnit) {

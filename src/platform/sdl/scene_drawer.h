@@ -11,6 +11,7 @@
 #include "platform/core/handle.h"
 #include "platform/math/color.h"
 #include "platform/math/vec3.h"
+#include "platform/sdl/draw_count.h"
 #include "platform/sdl/gl_texture.h"
 #include "platform/sdl/lit_mesh_painter.h"
 #include "platform/sdl/point_painter.h"
@@ -42,7 +43,8 @@ class SceneDrawer {
   struct Stats {
     bool camera = false;  // a main camera was found
     int meshes = 0;
-    int triangles = 0;
+    int triangles = 0;  // all the world's draws drew, particles as none
+    DrawCount draws;
     int canvases = 0;
     int canvasUploads = 0;
     int labels = 0;
@@ -67,9 +69,9 @@ class SceneDrawer {
     Vec3 scale;
     Color color;
     bool unlit;
-    float distance;
+    float distance;  // from the eye
     float rim;
-    bool rounded;  // a cylinder near and large enough that its rounded rims show  // from the eye, for the blended ones
+    bool rounded;  // a cylinder near and large enough that its rounded rims show
   };
   struct CanvasTexture {
     Handle<PaintCanvas> canvas;
@@ -81,6 +83,7 @@ class SceneDrawer {
   void drawShadows(const std::vector<MeshDraw>& opaque);
   void drawCanvases(World& world, const Mat4& viewProjection);
   void drawLabels(World& world, const Mat4& viewProjection, Vec3 eye, Quat cameraRotation);
+  void countDraws();
   void drawParticles(World& world, const Mat4& view, const Mat4& projection, float pixelsPerUnit);
 
   TextCache& text_;

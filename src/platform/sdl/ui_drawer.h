@@ -42,6 +42,8 @@ class UiDrawer {
   // Draws over what is in the viewport (`viewport` pixels, origin bottom-left like the input).
   void draw(World& world, Vec2 viewport);
   const Stats& stats() const { return stats_; }
+  // The draw calls of the last draw().
+  const DrawCount& counted() const { return quads_.counted(); }
 
  private:
   void drawFlash(World& world, Vec2 viewport);
