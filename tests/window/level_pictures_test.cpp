@@ -1,8 +1,9 @@
 // Whole frames of shipped levels (world, labels, shadows, paint and the HUD) against reference
-// pictures kept in tests/window/pictures, drawn when each shape still had a draw call of its own.
-// Batching may only change the order in which equal-depth or see-through pixels meet, so a few
-// pixels may differ a little: every channel within kNear, and at most kFarShare of the pixels
-// further off than that. SD_PICTURES_WRITE=1 writes the references anew from the current drawer.
+// pictures kept in tests/window/pictures, so a change to the drawing that was meant to keep the
+// picture (batching, culling, draw order) shows that it did. Batched draws may change the order in
+// which equal-depth or see-through pixels meet, so a few pixels may differ a little: every channel
+// within kNear, and at most kFarShare of the pixels further off than that. A change meant to alter
+// the picture writes the references anew from the current drawer: SD_PICTURES_WRITE=1.
 #if SD_HAVE_SDL
 #include <gtest/gtest.h>
 

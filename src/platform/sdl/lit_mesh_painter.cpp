@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <map>
 #include <vector>
 
 #include "platform/sdl/primitive_mesh.h"
@@ -57,6 +58,7 @@ constexpr std::size_t kRounded = 5;  // the rounded cylinder's slot
 LitMeshPainter::~LitMeshPainter() {
   for (Buffer& b : buffers_) {
     if (b.vbo) glDeleteBuffers(1, &b.vbo);
+    if (b.ibo) glDeleteBuffers(1, &b.ibo);
     if (b.vao) glDeleteVertexArrays(1, &b.vao);
   }
   if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
@@ -77,12 +79,26 @@ bool LitMeshPainter::init(std::string& error) {
   return true;
 }
 
-void LitMeshPainter::upload(Buffer& b, const std::vector<MeshVertex>& vertices) {
+void LitMeshPainter::upload(Buffer& b, const std::vector<MeshVertex>& triangles) {
+  // The same corner of neighbouring triangles (same place, same normal) is one vertex.
+  std::vector<MeshVertex> vertices;
+  std::vector<GLushort> indices;
+  std::map<std::array<float, 6>, GLushort> seen;
+  for (const MeshVertex& v : triangles) {
+    const std::array<float, 6> key{v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z};
+    auto [it, added] = seen.try_emplace(key, static_cast<GLushort>(vertices.size()));
+    if (added) vertices.push_back(v);
+    indices.push_back(it->second);
+  }
   glGenVertexArrays(1, &b.vao);
   glGenBuffers(1, &b.vbo);
+  glGenBuffers(1, &b.ibo);
   glBindVertexArray(b.vao);
   glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
                GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
@@ -93,7 +109,7 @@ void LitMeshPainter::upload(Buffer& b, const std::vector<MeshVertex>& vertices) 
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
-  b.vertices = static_cast<GLsizei>(vertices.size());
+  b.indices = static_cast<GLsizei>(indices.size());
   glBindVertexArray(0);
 }
 
@@ -157,8 +173,8 @@ void LitMeshPainter::bind(std::size_t mesh, std::size_t first) {
 
 void LitMeshPainter::drawInstances(std::size_t mesh, std::size_t first, std::size_t count) {
   bind(mesh, first);
-  glDrawArraysInstanced(GL_TRIANGLES, 0, buffers_[mesh].vertices, static_cast<GLsizei>(count));
-  count_.add(buffers_[mesh].vertices / 3 * static_cast<int>(count));
+  glDrawElementsInstanced(GL_TRIANGLES, buffers_[mesh].indices, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
+  count_.add(buffers_[mesh].indices / 3 * static_cast<int>(count));
 }
 
 void LitMeshPainter::flush() {
@@ -199,8 +215,8 @@ void LitMeshPainter::flushEach() {
     drawInstances(queued_[i].mesh, i, 1);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_FALSE);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, buffers_[queued_[i].mesh].vertices, 1);
-    count_.add(buffers_[queued_[i].mesh].vertices / 3);
+    glDrawElementsInstanced(GL_TRIANGLES, buffers_[queued_[i].mesh].indices, GL_UNSIGNED_SHORT, nullptr, 1);
+    count_.add(buffers_[queued_[i].mesh].indices / 3);
   }
   glBindVertexArray(0);
   queued_.clear();

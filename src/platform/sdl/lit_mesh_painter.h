@@ -3,7 +3,7 @@
 // shape (or unlit in that colour), with a light rim at the edges of the materials that ask for one
 // and distance fog. Shapes are queued with add() and drawn by flush() as one instanced draw per
 // mesh (their transforms, colours and looks in one per-instance buffer), in the order queued
-// within each mesh. Holds one GL buffer per mesh (and one for the rounded cylinder), made when
+// within each mesh. Holds one GL vertex and index buffer per mesh (and one for the rounded cylinder), made when
 // the GL context is ready (init) and freed with the painter.
 #include <array>
 #include <string>
@@ -60,7 +60,8 @@ class LitMeshPainter {
   struct Buffer {
     GLuint vao = 0;
     GLuint vbo = 0;
-    GLsizei vertices = 0;
+    GLuint ibo = 0;
+    GLsizei indices = 0;  // three per triangle; the vertices they name are shared, shaded once
   };
   // What the shader reads per instance.
   struct Instance {

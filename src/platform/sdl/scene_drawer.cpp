@@ -45,7 +45,33 @@ int canvasNormalAxis(const PaintCanvas& canvas) {
   return best;
 }
 
+// The six planes of the view volume, (a, b, c, d) with a x + b y + c z + d >= 0 inside and
+// (a, b, c) of unit length, from the rows of the view-projection.
+std::array<std::array<float, 4>, 6> viewPlanes(const Mat4& m) {
+  std::array<std::array<float, 4>, 6> planes{};
+  for (int i = 0; i < 6; ++i) {
+    const int row = i / 2;
+    const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+    float len = 0;
+    for (int c = 0; c < 4; ++c) planes[i][c] = m.at(3, c) + sign * m.at(row, c);
+    len = std::sqrt(planes[i][0] * planes[i][0] + planes[i][1] * planes[i][1] + planes[i][2] * planes[i][2]);
+    if (len > 0)
+      for (float& v : planes[i]) v /= len;
+  }
+  return planes;
+}
+
 }  // namespace
+
+bool SceneDrawer::inView(Vec3 centre, float radius) const {
+  if (distance(centre, eye_) - radius > light_.fogEnd) return false;  // all fog: the horizon's colour
+  for (const auto& p : planes_)
+    if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius) return false;
+  return true;
+}
+
+// A shape's bounding sphere: half the diagonal of its scaled unit box.
+float SceneDrawer::radiusOf(Vec3 scale) { return 0.5f * std::sqrt(scale.x * scale.x + scale.y * scale.y + scale.z * scale.z); }
 
 Color SceneDrawer::skyAt(int row, float height) {
   const int band = std::clamp(static_cast<int>(static_cast<float>(row) * kSkyBands / std::max(height, 1.0f)), 0, kSkyBands - 1);
@@ -54,15 +80,20 @@ Color SceneDrawer::skyAt(int row, float height) {
   return {h.r + (kZenith.r - h.r) * t, h.g + (kZenith.g - h.g) * t, h.b + (kZenith.b - h.b) * t, 1};
 }
 
-// Behind everything: bands from the horizon's haze up to the zenith's blue.
+// Behind everything: bands from the horizon's haze up to the zenith's blue. Drawn after the
+// opaque shapes at the far end of the depth range, so only the pixels they left are filled.
 void SceneDrawer::drawSky(Vec2 viewport) {
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   quads_.begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
+  constexpr float kFar = -0.9999f;  // just short of the far end (the orthographic depth is -z)
   for (int band = 0; band < kSkyBands; ++band) {
     const float y0 = std::floor(viewport.y * static_cast<float>(band) / kSkyBands);
     const float y1 = std::floor(viewport.y * static_cast<float>(band + 1) / kSkyBands);
-    quads_.drawRect(0, y0, viewport.x, y1 - y0, skyAt(static_cast<int>(y0), viewport.y));
+    QuadPainter::Quad q;
+    q.corners = {Vec3{0, y0, kFar}, Vec3{viewport.x, y0, kFar}, Vec3{viewport.x, y1, kFar}, Vec3{0, y1, kFar}};
+    quads_.draw(q, skyAt(static_cast<int>(y0), viewport.y), nullptr);
   }
   quads_.end();
   glDepthMask(GL_TRUE);
@@ -79,6 +110,7 @@ void SceneDrawer::drawShadows(const std::vector<MeshDraw>& opaque) {
     if (across > kShadowMaxSize || across < 0.05f || tall > kShadowMaxSize * 2 || d.distance > kShadowDistance) continue;
     if (d.kind == MeshKind::Box && across < kShadowMinBox) continue;  // tiles and coins: too many, too flat
     const Vec3 at{d.position.x + 0.12f * tall, d.position.y - tall * 0.5f + 0.02f, d.position.z + 0.08f * tall};
+    if (!inView(at, across * 0.7f)) continue;
     meshes_.add(MeshKind::Cylinder, at, Quat::identity(), {across * 1.35f, 0.01f, across * 1.35f}, {0, 0, 0, 0.12f}, true);
     meshes_.add(MeshKind::Cylinder, at, Quat::identity(), {across * 0.95f, 0.012f, across * 0.95f}, {0, 0, 0, 0.16f}, true);
   }
@@ -121,7 +153,8 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   const Mat4 projection =
       Mat4::perspective(camera->fieldOfView(), viewport.x / viewport.y, camera->nearPlane(), camera->farPlane());
   const Mat4 viewProjection = projection * view;
-  drawSky(viewport);
+  planes_ = viewPlanes(viewProjection);
+  eye_ = eye;
 
   std::vector<MeshDraw> opaque, blended;
   collectMeshes(world, eye, opaque, blended);
@@ -133,9 +166,12 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   // Near to far, so the software rasteriser's depth test throws away most of what lies behind.
   std::sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
   meshes_.begin(viewProjection, eye, light_);
+  // What lies wholly outside the view is left out (its shadow is judged on its own).
   for (const MeshDraw& d : opaque)
-    meshes_.add(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
+    if (inView(d.position, radiusOf(d.scale))) meshes_.add(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
+    else ++stats_.culled;
   meshes_.flush();
+  drawSky(viewport);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -145,7 +181,8 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   // Far to near, one at a time: each blends over what lies behind it.
   std::sort(blended.begin(), blended.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
   for (const MeshDraw& d : blended)
-    meshes_.add(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
+    if (inView(d.position, radiusOf(d.scale))) meshes_.add(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
+    else ++stats_.culled;
   meshes_.flushEach();
   drawLabels(world, viewProjection, eye, rotation);
   const float pixelsPerUnit = viewport.y / (2 * std::tan(camera->fieldOfView() * 0.5f * kDegToRad));
@@ -256,18 +293,33 @@ void SceneDrawer::drawLabels(World& world, const Mat4& viewProjection, Vec3 eye,
       halfW *= shrink;
       halfH *= shrink;
     }
+    // Passing the camera, a label fades out instead of filling the screen.
+    const float fade = std::clamp((away - kLabelFadeEnd) / (kLabelFadeStart - kLabelFadeEnd), 0.0f, 1.0f);
     Placed p{{}, texture, clamped(label->color()), label->yields(), away, 1e9f, 1e9f, -1e9f, -1e9f};
-    p.quad.corners = {c - right * halfW - up * halfH, c + right * halfW - up * halfH, c + right * halfW + up * halfH,
-                      c - right * halfW + up * halfH};
-    p.quad.uv = {Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}};
-    for (const Vec3& corner : p.quad.corners) {
-      const std::array<float, 4> clip = viewProjection.transform(corner);
-      if (clip[3] <= 1e-4f) continue;
-      p.minX = std::min(p.minX, clip[0] / clip[3]);
-      p.maxX = std::max(p.maxX, clip[0] / clip[3]);
-      p.minY = std::min(p.minY, clip[1] / clip[3]);
-      p.maxY = std::max(p.maxY, clip[1] / clip[3]);
+    p.color.a *= fade;
+    if (p.color.a <= 0) continue;
+    const auto place = [&] {
+      p.quad.corners = {c - right * halfW - up * halfH, c + right * halfW - up * halfH, c + right * halfW + up * halfH,
+                        c - right * halfW + up * halfH};
+      p.minX = p.minY = 1e9f;
+      p.maxX = p.maxY = -1e9f;
+      for (const Vec3& corner : p.quad.corners) {
+        const std::array<float, 4> clip = viewProjection.transform(corner);
+        if (clip[3] <= 1e-4f) continue;
+        p.minX = std::min(p.minX, clip[0] / clip[3]);
+        p.maxX = std::max(p.maxX, clip[0] / clip[3]);
+        p.minY = std::min(p.minY, clip[1] / clip[3]);
+        p.maxY = std::max(p.maxY, clip[1] / clip[3]);
+      }
+    };
+    place();
+    // No taller on screen than kLabelMaxScreenShare of it (clip units span 2 from bottom to top).
+    if (const float share = (p.maxY - p.minY) * 0.5f; share > kLabelMaxScreenShare) {
+      halfW *= kLabelMaxScreenShare / share;
+      halfH *= kLabelMaxScreenShare / share;
+      place();
     }
+    p.quad.uv = {Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}};
     placed.push_back(p);
   }
   // A label that yields is left out wherever it would cover another label or be covered by it.

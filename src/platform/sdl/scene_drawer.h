@@ -3,6 +3,7 @@
 // material's colour, the paint layers of the paint canvases (re-uploaded when their version
 // changes), the 3D text labels facing the camera and the particles. Reads the world only; the
 // cosmetic simulations (particles, bone springs) are advanced separately by simulate().
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -39,10 +40,14 @@ class SceneDrawer {
   static constexpr int kLabelLineHeight = 64;            // pixels a 3D label's texture is made at
   static constexpr float kLabelPullHeights = 1.5f;       // label heights a label is drawn nearer the eye
   static constexpr float kLabelMaxPullShare = 0.5f;      // but never more than this share of its distance
+  static constexpr float kLabelMaxScreenShare = 0.06f;   // of the viewport's height: no label is drawn taller
+  static constexpr float kLabelFadeStart = 7.0f;         // world units from the eye: nearer labels fade
+  static constexpr float kLabelFadeEnd = 3.5f;           // and are gone this near
 
   struct Stats {
     bool camera = false;  // a main camera was found
-    int meshes = 0;
+    int meshes = 0;  // active shapes, drawn or left out as outside the view
+    int culled = 0;  // shapes left out as outside the view
     int triangles = 0;  // all the world's draws drew, particles as none
     DrawCount draws;
     int canvases = 0;
@@ -84,6 +89,8 @@ class SceneDrawer {
   void drawCanvases(World& world, const Mat4& viewProjection);
   void drawLabels(World& world, const Mat4& viewProjection, Vec3 eye, Quat cameraRotation);
   void countDraws();
+  bool inView(Vec3 centre, float radius) const;
+  static float radiusOf(Vec3 scale);
   void drawParticles(World& world, const Mat4& view, const Mat4& projection, float pixelsPerUnit);
 
   TextCache& text_;
@@ -92,6 +99,8 @@ class SceneDrawer {
   PointPainter points_;
   std::unordered_map<const PaintCanvas*, CanvasTexture> canvasTextures_;
   LitMeshPainter::Light light_{};
+  std::array<std::array<float, 4>, 6> planes_{};  // of this frame's view volume
+  Vec3 eye_{};
   Stats stats_{};
 };
 
