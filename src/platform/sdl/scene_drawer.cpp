@@ -177,7 +177,7 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   drawCanvases(world, viewProjection);
-  drawShadows(opaque);
+  if (shadows_) drawShadows(opaque);
   // Far to near, one at a time: each blends over what lies behind it.
   std::sort(blended.begin(), blended.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
   for (const MeshDraw& d : blended)
@@ -212,6 +212,7 @@ void SceneDrawer::collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& o
       d.scale.x *= 1 - w * 0.5f;
     }
     d.color = clamped(d.color);
+    if (!rim_) d.rim = 0;
     if (d.color.a <= 0) continue;
     d.distance = distance(d.position, eye);
     d.rounded = d.kind == MeshKind::Cylinder && d.distance < kRoundedDistance &&

@@ -65,6 +65,11 @@ class SceneDrawer {
   // Clears the viewport (`viewport` pixels) and draws the world into it.
   void draw(World& world, Vec2 viewport);
   const Stats& stats() const { return stats_; }
+  // What the quality step affords: the soft shadows, the rim light.
+  void setQuality(bool shadows, bool rim) {
+    shadows_ = shadows;
+    rim_ = rim;
+  }
 
  private:
   struct MeshDraw {
@@ -101,6 +106,8 @@ class SceneDrawer {
   LitMeshPainter::Light light_{};
   std::array<std::array<float, 4>, 6> planes_{};  // of this frame's view volume
   Vec3 eye_{};
+  bool shadows_ = true;
+  bool rim_ = true;
   Stats stats_{};
 };
 
