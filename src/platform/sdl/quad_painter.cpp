@@ -36,6 +36,17 @@ void main() {
 }
 )";
 
+// For a batch without texture (the sky's bands, plain panels): no sampling at all, which the
+// software rasteriser would otherwise do for every pixel whichever way the branch goes.
+const char* kFlatFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in float vTextured;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 // Two triangles of the four corners, as a fan from the first.
 constexpr std::size_t kCorner[6] = {0, 1, 2, 0, 2, 3};
 
@@ -48,6 +59,8 @@ QuadPainter::~QuadPainter() {
 
 bool QuadPainter::init(std::string& error) {
   if (!program_.build("quad", kVertex, kFragment, error)) return false;
+  if (!flat_.build("flat quad", kVertex, kFlatFragment, error)) return false;
+  uFlatTransform_ = flat_.uniform("uTransform");
   uTransform_ = program_.uniform("uTransform");
   uTexture_ = program_.uniform("uTexture");
   uCrisp_ = program_.uniform("uCrisp");
@@ -70,6 +83,7 @@ bool QuadPainter::init(std::string& error) {
 
 void QuadPainter::begin(const Mat4& transform) {
   end();
+  transform_ = transform;
   program_.use();
   glUniformMatrix4fv(uTransform_, 1, GL_FALSE, transform.data());
   glUniform1i(uTexture_, 0);
@@ -117,8 +131,13 @@ void QuadPainter::drawRect(float x, float y, float width, float height, Color co
 
 void QuadPainter::end() {
   if (vertices_.empty()) return;
-  program_.use();
-  if (texture_) texture_->bind(0);
+  if (texture_) {
+    program_.use();
+    texture_->bind(0);
+  } else {
+    flat_.use();
+    glUniformMatrix4fv(uFlatTransform_, 1, GL_FALSE, transform_.data());
+  }
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),

@@ -59,9 +59,11 @@ class QuadPainter {
   void queue(const Quad& quad, Color color, const GlTexture* texture);
 
   GlProgram program_;
+  GlProgram flat_;  // for a batch with no textured quad
+  Mat4 transform_;
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
-  GLint uTransform_ = -1, uTexture_ = -1, uCrisp_ = -1;
+  GLint uTransform_ = -1, uTexture_ = -1, uCrisp_ = -1, uFlatTransform_ = -1;
   std::vector<Vertex> vertices_;
   const GlTexture* texture_ = nullptr;  // the texture of the queued textured quads
   bool crisp_ = false;

@@ -80,23 +80,20 @@ Color SceneDrawer::skyAt(int row, float height) {
   return {h.r + (kZenith.r - h.r) * t, h.g + (kZenith.g - h.g) * t, h.b + (kZenith.b - h.b) * t, 1};
 }
 
-// Behind everything: bands from the horizon's haze up to the zenith's blue. Drawn after the
-// opaque shapes at the far end of the depth range, so only the pixels they left are filled.
+// Behind everything: bands from the horizon's haze up to the zenith's blue, each a clear of its
+// rows (the software rasteriser clears whole tiles for next to nothing, where drawing the bands
+// would shade every pixel).
 void SceneDrawer::drawSky(Vec2 viewport) {
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_FALSE);
-  quads_.begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
-  constexpr float kFar = -0.9999f;  // just short of the far end (the orthographic depth is -z)
+  glEnable(GL_SCISSOR_TEST);
   for (int band = 0; band < kSkyBands; ++band) {
     const float y0 = std::floor(viewport.y * static_cast<float>(band) / kSkyBands);
     const float y1 = std::floor(viewport.y * static_cast<float>(band + 1) / kSkyBands);
-    QuadPainter::Quad q;
-    q.corners = {Vec3{0, y0, kFar}, Vec3{viewport.x, y0, kFar}, Vec3{viewport.x, y1, kFar}, Vec3{0, y1, kFar}};
-    quads_.draw(q, skyAt(static_cast<int>(y0), viewport.y), nullptr);
+    const Color c = skyAt(static_cast<int>(y0), viewport.y);
+    glScissor(0, static_cast<GLint>(y0), static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(y1 - y0));
+    glClearColor(c.r, c.g, c.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
   }
-  quads_.end();
-  glDepthMask(GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 // Soft round shadows on the ground under the round and small shapes (the player, pickups,
@@ -155,6 +152,7 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   const Mat4 viewProjection = projection * view;
   planes_ = viewPlanes(viewProjection);
   eye_ = eye;
+  drawSky(viewport);
 
   std::vector<MeshDraw> opaque, blended;
   collectMeshes(world, eye, opaque, blended);
@@ -171,7 +169,6 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
     if (inView(d.position, radiusOf(d.scale))) meshes_.add(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
     else ++stats_.culled;
   meshes_.flush();
-  drawSky(viewport);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
