@@ -403,6 +403,23 @@ TEST_F(OffscreenDrawing, OnSoftwareGlTheQualityStaysFull) {
   EXPECT_EQ(drawer.quality().level(), RenderQuality::Level::Full);
 }
 
+// Behind a dialog's backdrop that hides the world (the end screen's 85% navy) the world is drawn
+// at less cost: no labels (nor shadows or rim); behind a lighter one it is drawn whole.
+TEST_F(OffscreenDrawing, ADialogThatHidesTheWorldSparesItsLabels) {
+  camera();
+  GameObject* o = world.createObject("Label");
+  o->addComponent<TextMesh>()->setText("x1.2");
+  Image* backdrop = image(canvas(), {0, 0}, {1080, 1920}, {0.05f, 0.1f, 0.2f, 0.85f});
+  for (float alpha : {0.85f, 0.5f}) {
+    SCOPED_TRACE(alpha);
+    backdrop->setColor({0.05f, 0.1f, 0.2f, alpha});
+    frame();
+    frame();  // the widgets of the frame before decide
+    if (!drawer.text().ready()) GTEST_SKIP() << "no font on this machine";
+    EXPECT_EQ(drawer.scene().stats().labels, alpha >= FrameDrawer::kHidingBackdrop ? 0 : 1);
+  }
+}
+
 // A label that yields (the high-score marker's) is left out while it overlaps another label, and
 // drawn again once it is clear.
 TEST_F(OffscreenDrawing, AYieldingLabelIsNotDrawnOverAnotherLabel) {

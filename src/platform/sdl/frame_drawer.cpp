@@ -22,7 +22,9 @@ bool FrameDrawer::init(std::string& error, std::string& warning) {
 
 void FrameDrawer::draw(World& world, Vec2 viewport) {
   for (QuadPainter* p : {&hint_.painter(), &pause_.painter(), &overlay_.painter()}) p->resetCount();
-  scene_.setQuality(quality_.shadows(), quality_.rim());
+  // The last frame's widgets tell whether a dialog hides the world.
+  const bool hidden = ui_.stats().backdrop >= kHidingBackdrop;
+  scene_.setQuality(quality_.shadows() && !hidden, quality_.rim() && !hidden, !hidden);
   scene_.draw(world, viewport);
   ui_.draw(world, viewport);
   hint_.draw(viewport, world.time());

@@ -19,6 +19,10 @@ class World;
 
 class FrameDrawer {
  public:
+  // Behind a dialog's backdrop at least this opaque (the end screen's), the world is drawn without
+  // its shadows, rim and labels: they would hardly show through it.
+  static constexpr float kHidingBackdrop = 0.8f;
+
   FrameDrawer() : scene_(text_), ui_(text_), hint_(text_), pause_(text_), overlay_(text_) {}
 
   // Builds the shaders and opens the font. A missing font is not fatal: `warning` says so and

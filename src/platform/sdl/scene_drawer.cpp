@@ -181,7 +181,7 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
     if (inView(d.position, radiusOf(d.scale))) meshes_.add(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
     else ++stats_.culled;
   meshes_.flushEach();
-  drawLabels(world, viewProjection, eye, rotation);
+  if (labels_) drawLabels(world, viewProjection, eye, rotation);
   const float pixelsPerUnit = viewport.y / (2 * std::tan(camera->fieldOfView() * 0.5f * kDegToRad));
   drawParticles(world, view, projection, pixelsPerUnit);
 

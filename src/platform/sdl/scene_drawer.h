@@ -65,10 +65,11 @@ class SceneDrawer {
   // Clears the viewport (`viewport` pixels) and draws the world into it.
   void draw(World& world, Vec2 viewport);
   const Stats& stats() const { return stats_; }
-  // What the quality step affords: the soft shadows, the rim light.
-  void setQuality(bool shadows, bool rim) {
+  // What the frame affords: the soft shadows, the rim light, the labels.
+  void setQuality(bool shadows, bool rim, bool labels = true) {
     shadows_ = shadows;
     rim_ = rim;
+    labels_ = labels;
   }
 
  private:
@@ -108,6 +109,7 @@ class SceneDrawer {
   Vec3 eye_{};
   bool shadows_ = true;
   bool rim_ = true;
+  bool labels_ = true;
   Stats stats_{};
 };
 

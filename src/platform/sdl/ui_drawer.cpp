@@ -133,7 +133,10 @@ void UiDrawer::drawImage(const Image& image) {
   constexpr float kSlack = 1;  // pixels of rounding
   const bool backdrop = r.min.x <= canvasRect_.min.x + kSlack && r.min.y <= canvasRect_.min.y + kSlack &&
                         r.max.x >= canvasRect_.max.x - kSlack && r.max.y >= canvasRect_.max.y - kSlack;
-  if (backdrop && image.fillAmount() >= 1) r = {{0, 0}, viewport_};
+  if (backdrop && image.fillAmount() >= 1) {
+    r = {{0, 0}, viewport_};
+    stats_.backdrop = std::max(stats_.backdrop, color.a);
+  }
   const float width = r.size().x * image.fillAmount();
   if (color.a <= 0 || width <= 0 || r.size().y <= 0) return;
   quads_.drawRect(r.min.x, r.min.y, width, r.size().y, color);

@@ -29,6 +29,7 @@ class UiDrawer {
     int images = 0;
     int sliders = 0;
     int texts = 0;
+    float backdrop = 0;  // the most opaque image drawn over the whole window (a dialog's backdrop)
   };
 
   // Tints a button lays over its image, multiplied with the image's colour.
