@@ -56,9 +56,9 @@ std::vector<PauseScreen::Label> PauseScreen::buttons(Vec2 viewport) const {
 
 void PauseScreen::drawText(const std::string& text, Vec2 viewport, float offsetY, float lineHeight, Color color) {
   const int height = static_cast<int>(std::lround(lineHeight * scaleOf(viewport)));
-  const GlTexture* texture = text_.get(text, height, 0, TextCache::Align::Center);
+  const TextureRegion* texture = text_.get(text, height, 0, TextCache::Align::Center);
   if (!texture) return;
-  const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+  const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
   const Box at = box(viewport, {0, 0}, offsetY);
   quads_.drawRect(std::round(at.min.x - w * 0.5f), std::round(at.min.y - h * 0.5f), w, h, color, texture);
 }
@@ -85,6 +85,7 @@ void PauseScreen::draw(Vec2 viewport) {
       drawText(label, viewport, y, kButtonTextHeight, Color::white());
     }
   }
+  quads_.end();
   glDisable(GL_BLEND);
 }
 

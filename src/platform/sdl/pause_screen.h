@@ -31,6 +31,7 @@ class PauseScreen {
   explicit PauseScreen(TextCache& text) : text_(text) {}
 
   bool init(std::string& error) { return quads_.init(error); }
+  QuadPainter& painter() { return quads_; }
   Mode mode() const { return mode_; }
   void setMode(Mode mode) { mode_ = mode; }
   bool visible() const { return mode_ != Mode::Hidden; }

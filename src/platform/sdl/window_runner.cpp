@@ -248,7 +248,7 @@ bool WindowRunner::loopOnce() {
     failed_ = true;
     return false;
   }
-  drawer_.overlay().addFrame(real);
+  drawer_.addFrame(real);
   const bool lastFrame = options_.frames && frames_ >= *options_.frames;
   if (lastFrame && !options_.screenshot.empty()) {
     shot_ = true;
