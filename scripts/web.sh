@@ -10,6 +10,7 @@
 #   scripts/web.sh --node             also build the node form (preset "web-node", with its tests)
 # SD_WEB_CACHE names the cache folder (default /var/cache/swatch-dash/web-deps where writable,
 # else ~/.cache/swatch-dash/web-deps); without a usable one the libraries go under build/.
+# SD_WEB_JOBS sets the parallel build jobs (default: every core, nproc).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 host=127.0.0.1
@@ -22,7 +23,7 @@ while [[ $# -gt 0 ]]; do
     --port) port="${2:?--port needs a number}"; shift 2 ;;
     --build-only) serve=0; shift ;;
     --node) node=1; shift ;;
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown argument \"$1\" (see --help)" >&2; exit 2 ;;
   esac
 done
