@@ -2,7 +2,7 @@
 # Builds the game for the web and serves it: installs what is missing (scripts/packages.txt),
 # builds SDL2, freetype and SDL2_ttf for the web once (kept in a cache folder outside the clone,
 # keyed by their versions and the compiler's), builds the page with the CMake preset "web" and
-# serves build/web/page on 127.0.0.1.
+# serves build/web/page on 127.0.0.1 with its precompressed files (scripts/web/serve.py).
 #   scripts/web.sh                    build and serve on http://127.0.0.1:8080/
 #   scripts/web.sh --host 0.0.0.0     serve on every address (a phone on the same network)
 #   scripts/web.sh --port 9000        another port
@@ -56,4 +56,4 @@ page="$root/build/web/page"
 echo "web.sh: the page is in $page"
 (( serve )) || exit 0
 echo "web.sh: serving on http://$host:$port/ (Ctrl-C stops)"
-exec /usr/bin/python3 -m http.server --bind "$host" --directory "$page" "$port"
+exec /usr/bin/python3 "$root/scripts/web/serve.py" "$page" --host "$host" --port "$port"

@@ -19,8 +19,6 @@ folder. Ends with "N passed, N failed".
   tests/web/browser_test.py [PAGE_DIR] [ARTIFACTS_DIR]
 """
 import base64
-import functools
-import http.server
 import json
 import os
 import shutil
@@ -36,6 +34,9 @@ import zlib
 import websocket  # Debian's python3-websocket
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.dont_write_bytecode = True  # no __pycache__ beside the scripts it imports
+sys.path.insert(0, os.path.join(ROOT, "scripts", "web"))
+import serve  # noqa: E402  (the page's own server: precompressed files, cache headers)
 PAGE = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "web", "page")
 ARTIFACTS = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "build", "web", "browser-test")
 WIDTH, HEIGHT = 540, 960
@@ -58,14 +59,6 @@ def check(ok, what):
         failed += 1
         print(f"FAILED: {what}", flush=True)
     return ok
-
-
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
-                      ".webmanifest": "application/manifest+json"}
-
-    def log_message(self, *args):
-        pass
 
 
 ANOTHER_TAB = "Swatch Dash is open in another tab"
@@ -329,7 +322,7 @@ def main():
         print(f"browser_test: no page in {PAGE} (scripts/web.sh --build-only builds it)")
         print("0 passed, 1 failed")
         return 1
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=PAGE))
+    server = serve.server(PAGE)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
     profile = tempfile.mkdtemp(prefix="sd-chromium-")
@@ -342,6 +335,14 @@ def main():
         state = browser.wait_for("the first frame", lambda s: s["frames"] >= 1)
         first_frame = time.time() - started
         check(True, f"the first frame after {first_frame:.1f} s")
+        # What the first load fetched, as it came over the wire: compressed, and within 1.0 MB.
+        fetched = browser.evaluate("performance.getEntriesByType('navigation').concat(performance.getEntriesByType("
+                                   "'resource')).map(e => [e.name.split('/').pop(), e.encodedBodySize, e.decodedBodySize])")
+        wire = sum(e[1] for e in fetched)
+        big = {name: (packed, raw) for name, packed, raw in fetched if name.endswith((".wasm", ".data", ".js"))}
+        check(len(big) >= 3 and all(packed < raw * 0.8 for packed, raw in big.values()) and wire <= 1_000_000,
+              f"the files come compressed, {wire / 1e6:.3f} MB in all (at most 1.0 MB): "
+              + ", ".join(f"{n} {p / 1e3:.0f}/{r / 1e3:.0f} KB" for n, (p, r) in sorted(big.items())))
         state = browser.wait_for("the tap prompt", lambda s: s["tapPrompt"] and s["playerX"] is not None and s["frames"] >= 10)
         check(state["playState"] == "Idle", "the level waits for a tap")
         check_picture(browser.screenshot("start.png"), "start")
