@@ -19,6 +19,7 @@ folder. Ends with "N passed, N failed".
   tests/web/browser_test.py [PAGE_DIR] [ARTIFACTS_DIR]
 """
 import base64
+import contextlib
 import json
 import os
 import shutil
@@ -256,6 +257,22 @@ def to_page(state, x, y):
     return x * WIDTH / sw, (1 - y / sh) * HEIGHT
 
 
+@contextlib.contextmanager
+def attempt(what):
+    """One behaviour's steps: a wait that times out fails that behaviour, and the run goes on."""
+    try:
+        yield
+    except (Failure, KeyError, TypeError) as e:
+        check(False, f"{what}: {type(e).__name__} {e}")
+
+
+def resume_if_paused(page):
+    """Goes on from a pause screen that a failed step left (no frames run to wait on)."""
+    if page.state()["paused"]:
+        page.tap_still(WIDTH / 2, HEIGHT * 0.42)
+    page.wait_for("the game going on", lambda s: not s["paused"])
+
+
 def control(state, name):
     return next((c for c in state.get("controls") or [] if c["name"] == name), None)
 
@@ -263,16 +280,18 @@ def control(state, name):
 def check_thumb_sizes(browser, what):
     """Every control on screen now at least THUMB CSS pixels square on each phone size; then back."""
     small, names = [], set()
-    for width, height, ratio in PHONES:
-        browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio, mobile=True)
-        state = browser.wait_for(f"a {width}x{height} page", lambda s: s["screen"] == [width * ratio, height * ratio])
-        time.sleep(0.5)  # the state file of the new layout
-        state = browser.state()
-        names |= {c["name"] for c in state["controls"]}
-        small += [f"{c['name']} {c['w']:.0f}x{c['h']:.0f} at {width}x{height}"
-                  for c in state["controls"] if c["w"] < THUMB - 0.5 or c["h"] < THUMB - 0.5]
-    browser.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=True)
-    browser.wait_for("the page size again", lambda s: s["screen"] == [WIDTH, HEIGHT])
+    try:
+        for width, height, ratio in PHONES:
+            browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio, mobile=True)
+            browser.wait_for(f"a {width}x{height} page", lambda s: s["screen"] == [width * ratio, height * ratio])
+            time.sleep(0.5)  # the state file of the new layout
+            controls = browser.state().get("controls") or []
+            names |= {c["name"] for c in controls}
+            small += [f"{c['name']} {c['w']:.0f}x{c['h']:.0f} at {width}x{height}"
+                      for c in controls if c["w"] < THUMB - 0.5 or c["h"] < THUMB - 0.5]
+    finally:
+        browser.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=True)
+        browser.wait_for("the page size again", lambda s: s["screen"] == [WIDTH, HEIGHT])
     check(names and not small, f"{what}: every control at least {THUMB} CSS px on both phones "
           f"({', '.join(sorted(names))}){'; too small: ' + ', '.join(small) if small else ''}")
 
@@ -346,15 +365,16 @@ def main():
         state = browser.wait_for("the tap prompt", lambda s: s["tapPrompt"] and s["playerX"] is not None and s["frames"] >= 10)
         check(state["playState"] == "Idle", "the level waits for a tap")
         check_picture(browser.screenshot("start.png"), "start")
-        check(state["notice"] is None and state["level"] == 1 and state["money"] == 0,
-              f"the state tells the progress (level {state.get('level')}, money {state.get('money')}) and no notice")
-        check_thumb_sizes(browser, "the start screen")
-        # The settings panel before the run: its switches and its close button.
-        browser.tap_control(state, "PrivacyButton", still=True)
-        state = browser.wait_for("the settings panel", lambda s: control(s, "CloseButton") is not None)
-        check_thumb_sizes(browser, "the settings panel")
-        browser.tap_control(browser.state(), "CloseButton", still=True)
-        browser.wait_for("the settings panel to close", lambda s: control(s, "CloseButton") is None and s["tapPrompt"])
+        with attempt("the start screen's controls"):
+            check(state["notice"] is None and state["level"] == 1 and state["money"] == 0,
+                  f"the state tells the progress (level {state.get('level')}, money {state.get('money')}) and no notice")
+            check_thumb_sizes(browser, "the start screen")
+            # The settings panel before the run: its switches and its close button.
+            browser.tap_control(state, "PrivacyButton", still=True)
+            state = browser.wait_for("the settings panel", lambda s: control(s, "CloseButton") is not None)
+            check_thumb_sizes(browser, "the settings panel")
+            browser.tap_control(browser.state(), "CloseButton", still=True)
+            browser.wait_for("the settings panel to close", lambda s: control(s, "CloseButton") is None and s["tapPrompt"])
 
         # A tap in the middle of the track, away from every control, starts the run.
         browser.tap(WIDTH / 2, HEIGHT * 0.42)
@@ -383,38 +403,40 @@ def main():
               f"after the first tap the sound plays through WebAudio (context {audio}, {heard})")
 
         # The settings panel opened mid-run stands the run still and takes the drag; closed, the run goes on.
-        browser.tap_control(browser.state(), "PrivacyButton", still=True)
-        state = browser.wait_for("the settings panel mid-run", lambda s: control(s, "CloseButton") is not None)
-        time.sleep(0.5)
-        state = browser.state()
-        browser.touch("touchStart", WIDTH / 2, HEIGHT * 0.7)
-        for step in range(1, 6):
-            time.sleep(0.1)
-            browser.touch("touchMove", WIDTH / 2 + step * WIDTH * 0.04, HEIGHT * 0.7)
-        browser.touch("touchEnd", WIDTH / 2 + 5 * WIDTH * 0.04, HEIGHT * 0.7)
-        time.sleep(1.0)
-        still = browser.state()
-        check(still["frames"] - state["frames"] <= 1 and still["playerX"] == state["playerX"] and still["playState"] == "Run",
-              f"the settings panel mid-run stands the run still and takes the drag (frames {state['frames']} -> "
-              f"{still['frames']}, x {state['playerX']:.3f} -> {still['playerX']:.3f})")
-        browser.tap_control(still, "CloseButton", still=True)
-        browser.wait_for("the run after the panel", lambda s: control(s, "CloseButton") is None and s["frames"] > still["frames"] + 5)
-        check(True, "closing the settings panel goes on with the run")
+        with attempt("the settings panel mid-run"):
+            browser.tap_control(browser.state(), "PrivacyButton", still=True)
+            state = browser.wait_for("the settings panel mid-run", lambda s: control(s, "CloseButton") is not None)
+            time.sleep(0.5)
+            state = browser.state()
+            browser.touch("touchStart", WIDTH / 2, HEIGHT * 0.7)
+            for step in range(1, 6):
+                time.sleep(0.1)
+                browser.touch("touchMove", WIDTH / 2 + step * WIDTH * 0.04, HEIGHT * 0.7)
+            browser.touch("touchEnd", WIDTH / 2 + 5 * WIDTH * 0.04, HEIGHT * 0.7)
+            time.sleep(1.0)
+            still = browser.state()
+            check(still["frames"] - state["frames"] <= 1 and still["playerX"] == state["playerX"] and still["playState"] == "Run",
+                  f"the settings panel mid-run stands the run still and takes the drag (frames {state['frames']} -> "
+                  f"{still['frames']}, x {state['playerX']:.3f} -> {still['playerX']:.3f})")
+            browser.tap_control(still, "CloseButton", still=True)
+            browser.wait_for("the run after the panel", lambda s: control(s, "CloseButton") is None and s["frames"] > still["frames"] + 5)
+            check(True, "closing the settings panel goes on with the run")
 
         # The HUD's pause button opens the pause panel; on the web Escape (or the button) resumes.
-        state = browser.wait_for("the pause button", lambda s: control(s, "pause") is not None)
-        browser.tap_control(state, "pause", still=True)
-        state = browser.wait_for("the pause panel", lambda s: s["paused"] and "RESUME" in s["texts"])
-        check_thumb_sizes(browser, "the pause panel")
-        browser.key("Escape", 27)
-        state = browser.wait_for("the run after Escape", lambda s: not s["paused"] and not s["quit"])
-        frames = state["frames"]
-        browser.wait_for("frames after Escape", lambda s: s["frames"] > frames + 5)
-        browser.tap_control(browser.state(), "pause", still=True)
-        state = browser.wait_for("the pause panel again", lambda s: s["paused"] and "RESUME" in s["texts"])
-        browser.tap_control(state, "pause", still=True)
-        state = browser.wait_for("the run after the pause button", lambda s: not s["paused"] and not s["quit"])
-        check(True, "the pause button pauses and resumes; Escape on the panel resumes the run")
+        with attempt("the pause button"):
+            state = browser.wait_for("the pause button", lambda s: control(s, "pause") is not None)
+            browser.tap_control(state, "pause", still=True)
+            state = browser.wait_for("the pause panel", lambda s: s["paused"] and "RESUME" in s["texts"])
+            check_thumb_sizes(browser, "the pause panel")
+            browser.key("Escape", 27)
+            state = browser.wait_for("the run after Escape", lambda s: not s["paused"] and not s["quit"])
+            frames = state["frames"]
+            browser.wait_for("frames after Escape", lambda s: s["frames"] > frames + 5)
+            browser.tap_control(browser.state(), "pause", still=True)
+            state = browser.wait_for("the pause panel again", lambda s: s["paused"] and "RESUME" in s["texts"])
+            browser.tap_control(state, "pause", still=True)
+            state = browser.wait_for("the run after the pause button", lambda s: not s["paused"] and not s["quit"])
+            check(True, "the pause button pauses and resumes; Escape on the panel resumes the run")
 
         # Hiding the page pauses the game (no frames run); shown again it waits behind "PAUSED"
         # until a tap, then goes on.
@@ -437,25 +459,30 @@ def main():
         button = end_button(state)
         check(button["text"] == "CONTINUE", f"level 1 ended; the end screen offers {button['text']}")
         check_picture(browser.screenshot("end.png"), "end screen")
-        check_thumb_sizes(browser, "the end screen")
-        # Hidden and shown again, the end screen has nothing drawn over its own texts.
-        texts = browser.state()["texts"]
-        browser.evaluate("Module._sd_web_page_hidden(1)")
-        browser.wait_for("the end screen hidden", lambda s: s["paused"])
-        browser.evaluate("Module._sd_web_page_hidden(0)")
-        time.sleep(0.5)
-        state = browser.wait_for("the end screen shown again", lambda s: not s["paused"])
-        check("PAUSED" not in state["texts"] and end_button(state) is not None,
-              f"the end screen shown again has no pause text over it ({texts} -> {state['texts']})")
+        with attempt("the end screen after a hide and show"):
+            # Hidden and shown again, the end screen has nothing drawn over its own texts.
+            texts = browser.state()["texts"]
+            browser.evaluate("Module._sd_web_page_hidden(1)")
+            browser.wait_for("the end screen hidden", lambda s: s["paused"])
+            browser.evaluate("Module._sd_web_page_hidden(0)")
+            time.sleep(0.5)
+            state = browser.wait_for("the end screen shown again", lambda s: not s["paused"] or "PAUSED" in s["texts"])
+            check("PAUSED" not in state["texts"] and end_button(state) is not None,
+                  f"the end screen shown again has no pause text over it ({texts} -> {state['texts']})")
+        resume_if_paused(browser)
+        with attempt("the end screen's controls"):
+            check_thumb_sizes(browser, "the end screen")
 
         # A second tab waits behind a notice while this one writes.
-        other = browser.new_page()
-        other.phone()
-        other.call("Page.navigate", url=url)
-        state = other.wait_for("the second tab", lambda s: s.get("notice") == ANOTHER_TAB or s.get("frames", 0) >= 10)
-        check(state.get("notice") == ANOTHER_TAB, f"a second tab shows \"{ANOTHER_TAB}\" ({state.get('notice')})")
-        browser.activate(browser.page)
-        browser.wait_for("the first tab in front", lambda s: not s["paused"])
+        with attempt("the second tab"):
+            other = browser.new_page()
+            other.phone()
+            other.call("Page.navigate", url=url)
+            state = other.wait_for("the second tab", lambda s: s.get("notice") == ANOTHER_TAB or s.get("frames", 0) >= 10)
+            check(state.get("notice") == ANOTHER_TAB, f"a second tab shows \"{ANOTHER_TAB}\" ({state.get('notice')})")
+            browser.activate(browser.page)
+        time.sleep(0.5)
+        resume_if_paused(browser)
 
         state = browser.state()
         button = end_button(state)
@@ -467,18 +494,19 @@ def main():
 
         # The second tab hides (a tab that writes would save its level 1 now), then takes over: the
         # first stops behind the notice, the second plays on from level 2.
-        other.evaluate("Module._sd_web_page_hidden && Module._sd_web_page_hidden(1)")
-        browser.activate(other)
-        other.evaluate("swatchDash.takeOver()")
-        state = other.wait_for("the tab that took over", lambda s: s.get("frames", 0) >= 10 and s.get("tapPrompt"))
-        first = browser.wait_for("the first tab's notice", lambda s: s.get("notice") == ANOTHER_TAB)
-        check(state["level"] == 2 and state["notice"] is None and any("LEVEL 2" in t.upper() for t in state["texts"]),
-              f"the tab that took over plays on at level 2 (level {state['level']}, notice {state['notice']}); "
-              f"the first shows \"{first['notice']}\"")
-        browser.errors += other.errors
-        browser.close_page(other)
-        browser.activate(browser.page)
-        wait_lock_free(browser.page)
+        with attempt("the take-over"):
+            other.evaluate("Module._sd_web_page_hidden && Module._sd_web_page_hidden(1)")
+            browser.activate(other)
+            other.evaluate("swatchDash.takeOver()")
+            state = other.wait_for("the tab that took over", lambda s: s.get("frames", 0) >= 10 and s.get("tapPrompt"))
+            first = browser.wait_for("the first tab's notice", lambda s: s.get("notice") == ANOTHER_TAB)
+            check(state["level"] == 2 and state["notice"] is None and any("LEVEL 2" in t.upper() for t in state["texts"]),
+                  f"the tab that took over plays on at level 2 (level {state['level']}, notice {state['notice']}); "
+                  f"the first shows \"{first['notice']}\"")
+            browser.errors += other.errors
+            browser.close_page(other)
+            browser.activate(browser.page)
+            wait_lock_free(browser.page)
 
         notices = browser.evaluate("swatchDash.notices()")
         # The progress is in IndexedDB: a reload comes back to level 2.
@@ -493,33 +521,36 @@ def main():
 
         # The quit save reaches storage: the coins of a run survive a reload, a close and reopen,
         # and a back-forward.
-        before, money = coins_mid_run(browser, "before a reload")
-        browser.call("Page.reload")
-        time.sleep(0.5)
-        state = browser.wait_for("the page after a reload mid-run", lambda s: s["frames"] >= 10)
-        check(money > before and state["money"] >= money,
-              f"a reload mid-run keeps the coins ({before} -> {money} -> {state['money']})")
-        notices += browser.evaluate("swatchDash.notices()")
-        before, money = coins_mid_run(browser, "before closing the tab")
-        reopened = browser.new_page()
-        browser.errors += browser.page.errors
-        browser.close_page(browser.page)
-        browser.page = reopened
-        reopened.phone()
-        reopened.call("Page.navigate", url=url)
-        state = browser.wait_for("the page opened again", lambda s: s.get("frames", 0) >= 10)
-        check(money > before and state["money"] >= money,
-              f"closing the tab mid-run and opening it again keeps the coins ({before} -> {money} -> {state['money']})")
-        notices += browser.evaluate("swatchDash.notices()")
-        before, money = coins_mid_run(browser, "before going back and forward")
-        browser.call("Page.navigate", url="about:blank")
-        time.sleep(1.0)
-        history = browser.call("Page.getNavigationHistory")
-        browser.call("Page.navigateToHistoryEntry", entryId=history["entries"][history["currentIndex"] - 1]["id"])
-        state = browser.wait_for("the page after back", lambda s: s.get("frames", 0) >= 10)
-        check(money > before and state["money"] >= money,
-              f"going to another page mid-run and back keeps the coins ({before} -> {money} -> {state['money']})")
-        notices += browser.evaluate("swatchDash.notices()")
+        with attempt("the coins through a reload"):
+            before, money = coins_mid_run(browser, "before a reload")
+            browser.call("Page.reload")
+            time.sleep(0.5)
+            state = browser.wait_for("the page after a reload mid-run", lambda s: s["frames"] >= 10)
+            check(money > before and state["money"] >= money,
+                  f"a reload mid-run keeps the coins ({before} -> {money} -> {state['money']})")
+            notices += browser.evaluate("swatchDash.notices()")
+        with attempt("the coins through a close and reopen"):
+            before, money = coins_mid_run(browser, "before closing the tab")
+            reopened = browser.new_page()
+            browser.errors += browser.page.errors
+            browser.close_page(browser.page)
+            browser.page = reopened
+            reopened.phone()
+            reopened.call("Page.navigate", url=url)
+            state = browser.wait_for("the page opened again", lambda s: s.get("frames", 0) >= 10)
+            check(money > before and state["money"] >= money,
+                  f"closing the tab mid-run and opening it again keeps the coins ({before} -> {money} -> {state['money']})")
+            notices += browser.evaluate("swatchDash.notices()")
+        with attempt("the coins through a back-forward"):
+            before, money = coins_mid_run(browser, "before going back and forward")
+            browser.call("Page.navigate", url="about:blank")
+            time.sleep(1.0)
+            history = browser.call("Page.getNavigationHistory")
+            browser.call("Page.navigateToHistoryEntry", entryId=history["entries"][history["currentIndex"] - 1]["id"])
+            state = browser.wait_for("the page after back", lambda s: s.get("frames", 0) >= 10)
+            check(money > before and state["money"] >= money,
+                  f"going to another page mid-run and back keeps the coins ({before} -> {money} -> {state['money']})")
+            notices += browser.evaluate("swatchDash.notices()")
         check(notices == [], f"no storage failure reported {notices if notices else ''}".strip())
         check(not browser.errors, f"no script errors on the page {browser.errors if browser.errors else ''}".strip())
 
@@ -556,19 +587,20 @@ def main():
         check(True, "the drawing buffer is the page size times the pixel ratio, and follows a resize")
 
         # A phone held sideways pauses behind a notice; upright again, it waits for a tap.
-        browser.tap(200, 800 * 0.42)
-        browser.wait_for("the run before turning", lambda s: s["playState"] == "Run")
-        browser.call("Emulation.setDeviceMetricsOverride", width=844, height=390, deviceScaleFactor=2, mobile=True,
-                     screenOrientation={"type": "landscapePrimary", "angle": 90})
-        state = browser.wait_for("the sideways notice", lambda s: s.get("notice") == UPRIGHT)
-        frames = state["frames"]
-        time.sleep(1.0)
-        sideways = browser.state()
-        browser.call("Emulation.setDeviceMetricsOverride", width=400, height=800, deviceScaleFactor=2, mobile=True,
-                     screenOrientation={"type": "portraitPrimary", "angle": 0})
-        state = browser.wait_for("upright again", lambda s: s.get("notice") is None and s["screen"] == [800, 1600])
-        check(sideways["paused"] and sideways["frames"] - frames <= 1 and state["paused"] and "TAP TO RESUME" in state["texts"],
-              f"a phone held sideways pauses behind \"{UPRIGHT}\"; upright, it waits for a tap ({state['texts']})")
+        with attempt("a sideways phone"):
+            browser.tap(200, 800 * 0.42)
+            browser.wait_for("the run before turning", lambda s: s["playState"] == "Run")
+            browser.call("Emulation.setDeviceMetricsOverride", width=844, height=390, deviceScaleFactor=2, mobile=True,
+                         screenOrientation={"type": "landscapePrimary", "angle": 90})
+            state = browser.wait_for("the sideways notice", lambda s: s.get("notice") == UPRIGHT)
+            frames = state["frames"]
+            time.sleep(1.0)
+            sideways = browser.state()
+            browser.call("Emulation.setDeviceMetricsOverride", width=400, height=800, deviceScaleFactor=2, mobile=True,
+                         screenOrientation={"type": "portraitPrimary", "angle": 0})
+            state = browser.wait_for("upright again", lambda s: s.get("notice") is None and s["screen"] == [800, 1600])
+            check(sideways["paused"] and sideways["frames"] - frames <= 1 and state["paused"] and "TAP TO RESUME" in state["texts"],
+                  f"a phone held sideways pauses behind \"{UPRIGHT}\"; upright, it waits for a tap ({state['texts']})")
 
         # A desktop browser: no touch, the mouse is the finger.
         browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
