@@ -265,10 +265,11 @@
       var state = started ? readState() : null;
       if (!state) return covering === null ? null : { notice: covering };
       state.notice = covering;
-      // The game gives its controls in drawing-buffer pixels; tests tap in CSS pixels.
+      // The game gives its controls in drawing-buffer pixels; tests tap in the page's CSS pixels.
       var ratio = canvas.clientWidth > 0 ? canvas.width / canvas.clientWidth : 1;
+      var at = canvas.getBoundingClientRect();
       state.controls = (state.controls || []).map(function (c) {
-        return { name: c.name, x: c.x / ratio, y: c.y / ratio, w: c.w / ratio, h: c.h / ratio };
+        return { name: c.name, x: at.left + c.x / ratio, y: at.top + c.y / ratio, w: c.w / ratio, h: c.h / ratio };
       });
       if (covering !== null) state.controls = [];  // the notice covers them
       return state;

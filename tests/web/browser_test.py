@@ -376,6 +376,25 @@ def main():
             browser.tap_control(browser.state(), "CloseButton", still=True)
             browser.wait_for("the settings panel to close", lambda s: control(s, "CloseButton") is None and s["tapPrompt"])
 
+        with attempt("the safe area"):
+            # A phone with a notch and a home bar: the HUD stays inside the safe area.
+            top, bottom, (width, height, ratio) = 47, 34, PHONES[0]
+            browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio, mobile=True)
+            browser.call("Emulation.setSafeAreaInsetsOverride", insets={"top": top, "bottom": bottom, "left": 0, "right": 0})
+            try:
+                state = browser.wait_for("the game inside the safe area",
+                                         lambda s: s["screen"] == [width * ratio, (height - top - bottom) * ratio])
+                time.sleep(0.5)
+                state = browser.state()
+                outside = [c["name"] for c in state["controls"] if c["y"] < top - 0.5 or c["y"] + c["h"] > height - bottom + 0.5]
+                check(state["controls"] and not outside,
+                      f"with a {top} px notch and a {bottom} px home bar every control is inside the safe area "
+                      f"({', '.join(c['name'] for c in state['controls'])}{'; outside: ' + ', '.join(outside) if outside else ''})")
+            finally:
+                browser.call("Emulation.setSafeAreaInsetsOverride", insets={"top": 0, "bottom": 0, "left": 0, "right": 0})
+                browser.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=True)
+                browser.wait_for("the page size again", lambda s: s["screen"] == [WIDTH, HEIGHT])
+
         # A tap in the middle of the track, away from every control, starts the run.
         browser.tap(WIDTH / 2, HEIGHT * 0.42)
         state = browser.wait_for("the run to start", lambda s: s["playState"] == "Run")
