@@ -172,7 +172,7 @@ int HeadlessSession::start(Run& r, std::ostream& err) {
     if (!r.scratch->ok()) return fail(err, r.scratch->error());
   }
   const std::filesystem::path folder = options_.dataDir ? std::filesystem::path(*options_.dataDir) : r.scratch->path();
-  if (!engine::startFresh(gameFreshStart(folder))) return fail(err, "cannot use the data folder \"" + folder.string() + "\"");
+  if (!engine::startFresh(gameFreshStart(folder))) return fail(err, "cannot use the data folder \"" + folder.string() + "\": " + engine::DataFolder::problem());
   if (replay_ && replay_->start)
     if (std::string problem = restoreStart(*replay_->start, folder, err); !problem.empty()) return fail(err, problem);
   if (std::string problem = AppRunner::loadLayers(r.assets); !problem.empty()) return fail(err, problem);

@@ -50,7 +50,7 @@ void SettingsStore::declareRange(std::string pattern, int min, int max) {
 SettingsStore::SettingsStore(std::filesystem::path file) : path_(std::move(file)) { load(); }
 
 void SettingsStore::load() {
-  const FileContents contents = readFile(path_, kFileLimit);
+  const FileContents contents = readFile(path_, kFileLimit, Links::Refuse);
   if (contents.missing()) return;
   std::string problem;
   FlatJsonObject object;
