@@ -290,6 +290,23 @@ TEST(AppRunner, ASecondGameOnAHeldFolderSaysSoAndTouchesNothing) {
 #endif
 }
 
+// Settings flags read as the rules say: the integer 1 is true, any other integer false, and a
+// flag with another value is no broken file. A "1_LevelStart" of 2 is not started yet: the game
+// reports the start and stores 1; the other keys stay as they were.
+TEST(AppRunner, AFlagWithAnotherIntegerReadsFalseAndKeepsTheFile) {
+  TempDataFolder data;
+  data.write("settings.json", R"({"1_LevelStart":2,"HapticMode":5,"SoundMode":7})");
+  const Outcome o = run(headless(data, 5));
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_TRUE(data.warnings().empty()) << data.warnings().front();
+  EXPECT_EQ(data.read("settings.json"), R"({"1_LevelStart":1,"HapticMode":5,"SoundMode":7})");
+  const engine::EventLines events = engine::readEventLines(data.read("events.jsonl"), "events.jsonl");
+  bool started = false;
+  for (const auto& event : events.events) started = started || (event["event"] == "level_started" && event["level"] == 1);
+  EXPECT_TRUE(started) << data.read("events.jsonl");
+  for (const std::string& name : data.entries()) EXPECT_EQ(name.find(".unreadable-"), std::string::npos) << name;
+}
+
 TEST(AppRunner, ValidateAcceptsTheShippedBuildAndItsScenes) {
   const Outcome o = run({"--validate", (fs::path(engine::assetRoot()) / "build.json").string()});
   EXPECT_EQ(o.code, 0) << o.err;

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "core/persist_data.h"
-#include "core/settings_ranges.h"
 #include "platform/services/event_lines.h"
 #include "platform/services/local_sdk_backend.h"
 #include "platform/services/remote_value.h"
@@ -42,15 +41,14 @@ struct FileKind {
 
 std::vector<FileKind> fileKinds() {
   return {
-      {"progress", "Persist Tolvera", "CurrentLevel", "7", "2147483647", "7", "1", "1000000",
+      {"progress", "Persist Tolvera", "CurrentLevel", "7", "0", "7", "1", "1",
        PersistData::kFileLimit, true,
        [](const TempDataFolder&) {
          PersistData::DropInstance();
          return std::to_string(PersistData::Instance().CurrentLevel);
        }},
-      {"settings", "settings.json", "HapticMode", "0", "5", "0", "-1", "1", engine::SettingsStore::kFileLimit, true,
+      {"settings", "settings.json", "HapticMode", "0", "4294967296", "0", "-1", "2147483647", engine::SettingsStore::kFileLimit, true,
        [](const TempDataFolder& folder) {
-         registerSettingsRanges();
          engine::SettingsStore store(folder.file("settings.json"));
          return std::to_string(store.getInt("HapticMode", -1));
        }},

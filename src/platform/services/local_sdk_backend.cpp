@@ -77,7 +77,9 @@ void LocalSdkBackend::loadRemoteConfig() {
   for (const auto& [key, value] : object.entries()) {
     float number = 0.0f;
     std::string why;
-    if (value.readFloat(number, why)) {
+    // A number past a float is not taken as the nearest one: the default holds, as for a value
+    // outside the remote value's range.
+    if (value.readFloat(number, why) && why.empty()) {
       remoteConfig_[key] = number;
       continue;
     }
