@@ -1,5 +1,6 @@
 #include "platform/services/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/services/file_system_calls.h"
 #include "support/temp_data_folder.h"
@@ -263,6 +265,22 @@ TEST_F(AtomicFileTest, KeepAsideReportsAFailedRename) {
   const engine::KeptAside kept = engine::keepAside(folder.file("f"), "unreadable");
   EXPECT_FALSE(kept.result);
   EXPECT_EQ(folder.read("f"), "x");
+}
+
+// A file kept aside has its new name synced into the folder, or a power cut could bring the bad
+// file back under its own name.
+TEST_F(AtomicFileTest, KeepAsideSyncsTheFolder) {
+  folder.write("f", "x");
+  static std::vector<std::string> synced;
+  synced.clear();
+  fileSystemCalls().open = [](const char* path, int flags, mode_t mode) {
+    if ((flags & O_DIRECTORY) != 0) synced.push_back(path);
+    return realFileSystemCalls().open(path, flags, mode);
+  };
+  const engine::KeptAside kept = engine::keepAside(folder.file("f"), "unreadable");
+  engine::resetFileSystemCalls();
+  ASSERT_TRUE(kept.result) << kept.result.message;
+  EXPECT_EQ(synced, std::vector<std::string>{folder.path().string()});
 }
 
 }  // namespace
