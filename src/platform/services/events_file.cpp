@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "platform/services/atomic_file.h"
 #include "platform/services/event_lines.h"
+#include "platform/services/file_system_calls.h"
 #include "platform/services/log.h"
 
 namespace engine {
@@ -63,8 +66,9 @@ void EventsFile::rotate() {
     older += "." + std::to_string(n);
     struct stat info {};
     if (::lstat(older.c_str(), &info) == 0) continue;
-    if (::rename(path_.c_str(), older.c_str()) != 0) {
-      log::warn("could not move " + quoted(path_) + " to " + quoted(older) + "; it grows on");
+    if (fileSystemCalls().rename(path_.c_str(), older.c_str()) != 0) {
+      log::warn("could not move " + quoted(path_) + " to " + quoted(older) + ": " + std::generic_category().message(errno) +
+                "; it grows on");
       return;
     }
     if (const FileResult synced = syncFolder(path_.parent_path()); !synced) log::warn(synced.message);
