@@ -194,7 +194,7 @@ std::string HeadlessSession::buildWorld(Run& r) {
 void HeadlessSession::connectInput(Run& r) {
   engine::InputSource* source = nullptr;
   if (replay_) {
-    r.script.emplace(replay_->frames);
+    r.script.emplace([cursor = FrameRuns::Cursor(replay_->frames)](std::uint64_t n) mutable { return cursor.at(n); });
     source = &*r.script;
   } else if (options_.autoplay) {
     r.bot.emplace(r.world(), BotSkill(BotSkill::parse(options_.botSkill).value_or(BotSkillLevel::Expert), options_.seed));
