@@ -139,7 +139,11 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
     folder = *fresh;
     err << AppVersion::name() << ": level " << *options.level << " on a fresh save in " << folder.string() << "\n";
   }
-  if (!engine::startFresh(gameFreshStart(folder))) return fail("cannot use the data folder \"" + folder.string() + "\"", err);
+  if (!engine::startFresh(gameFreshStart(folder))) {
+    const std::string why = "cannot use the data folder \"" + folder.string() + "\": " + engine::DataFolder::problem();
+    window.showError(AppVersion::name(), why);  // a player who started it from a menu sees no terminal
+    return fail(why, err);
+  }
 
   const std::string assets = engine::assetRoot();
   if (!AppRunner::checkLevelData(assets, err)) return AppRunner::ExitRuntimeError;  // the --validate judge
