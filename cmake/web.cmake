@@ -6,11 +6,14 @@ if(NOT SD_WEB_DEPS OR NOT EXISTS "${SD_WEB_DEPS}/lib/libSDL2.a")
   message(FATAL_ERROR "SD_WEB_DEPS (\"${SD_WEB_DEPS}\") holds no web build of SDL2; scripts/web.sh builds one")
 endif()
 
-# Debian's nlohmann_json package config adds /usr/include, which would let glibc's headers into
-# the build; a copy of the header-only libraries alone (json, stb) stands in for it.
-file(COPY /usr/include/nlohmann /usr/include/stb DESTINATION ${CMAKE_BINARY_DIR}/web-include)
+# Debian's nlohmann_json and fmt package configs add /usr/include, which would let glibc's headers
+# into the build; a copy of the header-only libraries alone (json, stb, fmt) stands in for them.
+file(COPY /usr/include/nlohmann /usr/include/stb /usr/include/fmt DESTINATION ${CMAKE_BINARY_DIR}/web-include)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${CMAKE_BINARY_DIR}/web-include)
+add_library(fmt::fmt-header-only INTERFACE IMPORTED)
+target_include_directories(fmt::fmt-header-only INTERFACE ${CMAKE_BINARY_DIR}/web-include)
+target_compile_definitions(fmt::fmt-header-only INTERFACE FMT_HEADER_ONLY=1)
 
 # find_package(SDL2) finds Emscripten's own stub; the web-deps build is named directly.
 add_library(SDL2::SDL2 INTERFACE IMPORTED)

@@ -199,8 +199,18 @@ std::shared_ptr<const engine::JsonDocument> LevelTree::document(const std::strin
   return doc;
 }
 
+namespace {
+std::string keyOf(const std::string& path) { return std::filesystem::path(path).lexically_normal().generic_string(); }
+}  // namespace
+
+void LevelTree::forget(const std::string& path) {
+  const std::string key = keyOf(path);
+  trees_.erase(key);
+  documents_.erase(key);
+}
+
 const FlatTree* LevelTree::file(const std::string& path) {
-  const std::string key = std::filesystem::path(path).lexically_normal().generic_string();
+  const std::string key = keyOf(path);
   if (auto it = trees_.find(key); it != trees_.end()) return it->second.get();
   if (reading_.count(key)) return nullptr;  // a prefab cycle
   std::shared_ptr<const engine::JsonDocument> doc = document(key);

@@ -19,6 +19,8 @@ class LevelTree {
 
   // The file ("scenes/level_01.json", "prefabs/player/player.json") flattened, or null.
   const FlatTree* file(const std::string& path);
+  // Lets go of the file's tree and document (a scene, once checked: the prefabs it used stay).
+  void forget(const std::string& path);
   // Its parsed document, or null.
   std::shared_ptr<const engine::JsonDocument> document(const std::string& path);
   const std::string& root() const { return assets_.root(); }

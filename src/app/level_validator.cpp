@@ -48,7 +48,11 @@ class GameDataCheck {
                   std::to_string(kMinimumScenes) + " (0 the boot scene, 1 \"Additive Scene\", the levels from 2, the loop back to 5)");
     if (!source.findScene("Additive Scene"))
       add(at, "no scene of the build is named \"Additive Scene\" (the shared scene the levels load by name)");
-    for (int i = 0; i < source.sceneCount(); ++i) file(source.scenePath(i));
+    // One scene's tree at a time: all of them at once would be the run's peak of memory.
+    for (int i = 0; i < source.sceneCount(); ++i) {
+      file(source.scenePath(i));
+      tree_.forget(source.scenePath(i));
+    }
   }
 
   void file(const std::string& path) {

@@ -55,6 +55,13 @@ void HighScoreController::SetHighScore() {
 void HighScoreController::SetHighScoreOnWin() { PersistData::Instance().HighScoreSignLastZPosition = 0.0f; }
 
 void HighScoreController::ShowHighScore() {
-  if (engine::TextMesh* text = _highScoreText.get())
-    text->setText(engine::formatComposite("{0:0}m", PersistData::Instance().HighScore));
+  engine::TextMesh* text = _highScoreText.get();
+  if (!text) return;
+  // The total grows every frame of a run; its text changes once a metre.
+  const float score = PersistData::Instance().HighScore;
+  const std::optional<double> whole = engine::shownWhole(score);
+  if (whole && whole == _shownWhole && text == _shownOn) return;
+  text->setText(engine::formatComposite("{0:0}m", score));
+  _shownWhole = whole;
+  _shownOn = text;
 }

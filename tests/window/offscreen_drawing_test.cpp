@@ -375,6 +375,23 @@ TEST_F(OffscreenDrawing, AYieldingLabelIsNotDrawnOverAnotherLabel) {
   EXPECT_EQ(drawer.scene().stats().labels, 2) << "clear of it: drawn";
 }
 
+// The first-run hint sits under every overlay: a dialog's opaque backdrop hides the hand and
+// "DRAG TO STEER" whole.
+TEST_F(OffscreenDrawing, TheSteerHintIsDrawnUnderADialog) {
+  drawer.hint().setVisible(true);
+  image(canvas(10), {0, 0}, {1080, 1920}, {0.1f, 0.2f, 0.3f, 1});
+  frame();
+  if (!drawer.text().ready()) GTEST_SKIP() << "no font on this machine";
+  int w = 0, h = 0;
+  const std::vector<std::uint8_t> pixels = window.window().readPixels(w, h);
+  ASSERT_EQ(pixels.size(), static_cast<std::size_t>(w) * h * 4);
+  for (std::size_t i = 0; i < pixels.size(); i += 4)
+    ASSERT_TRUE(std::abs(pixels[i] - byte(0.1f)) <= 1 && std::abs(pixels[i + 1] - byte(0.2f)) <= 1 &&
+                std::abs(pixels[i + 2] - byte(0.3f)) <= 1)
+        << "the hint shows through the dialog at pixel " << i / 4 << ": " << int{pixels[i]} << " " << int{pixels[i + 1]} << " "
+        << int{pixels[i + 2]};
+}
+
 // A dialog's backdrop (the whole canvas) covers a landscape window to its corners, not only the
 // canvas column in the middle.
 TEST(OffscreenLandscape, ABackdropCoversEveryCornerOfAWideWindow) {

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -167,10 +168,38 @@ TEST_F(WindowRunnerTest, EscapeOpensThePausePanelWhoseButtonsResumeOrQuit) {
   EXPECT_TRUE(runner->quitRequested());
 }
 
+// Another window took the focus, and this one still shows: "PAUSED" is drawn over the still
+// world (dimmed), and a tap on it resumes at once though no focus event came back.
+TEST_F(WindowRunnerTest, AFocusLossDrawsPausedAndATapResumesWithoutTheFocusBack) {
+  EXPECT_TRUE(run(2));
+  const OffscreenWindow::Rgba running = window.pixel(OffscreenWindow::kWidth / 2, 4);
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  std::optional<OffscreenWindow::Rgba> paused;
+  int calls = 0, pausedCalls = 0;
+  runner->onFrame = [&](WindowRunner& r) {
+    ++calls;
+    if (r.paused() && ++pausedCalls == 3) {
+      paused = window.pixel(OffscreenWindow::kWidth / 2, 4);
+      pushFinger(SDL_FINGERDOWN, 0.5f, 0.5f);  // the tap on "PAUSED", the focus still elsewhere
+      pushFinger(SDL_FINGERUP, 0.5f, 0.5f);
+    }
+    if (calls > 40) r.requestQuit();  // the old loop waited here for a focus event
+  };
+  const std::size_t before = log->frames.size();
+  EXPECT_TRUE(run(5));
+  ASSERT_TRUE(paused.has_value());
+  const int lit = running.r + running.g + running.b, dimmed = paused->r + paused->g + paused->b;
+  EXPECT_GT(lit, 60) << "the world was drawn before";
+  EXPECT_LT(dimmed, lit * 6 / 10) << "the paused frame is drawn dimmed behind \"PAUSED\"";
+  EXPECT_EQ(log->pauses, (std::vector<bool>{true, false}));
+  EXPECT_EQ(log->frames.size() - before, 3u) << "the frames run again right after the tap";
+  EXPECT_FALSE(runner->paused());
+}
+
 // The state file reads what the loop says while the world stands still: it must hear from the
 // loop in the background too, or it never says "paused".
 TEST_F(WindowRunnerTest, TheFrameHookIsCalledWhileInTheBackground) {
-  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
   int pausedCalls = 0;
   runner->onFrame = [&](WindowRunner& r) {
     if (r.paused() && !r.quitSent() && ++pausedCalls == 3) r.requestQuit();

@@ -19,7 +19,14 @@ constexpr float kHardCore = 0.7f;
 
 float axisOf(Vec3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
 
-std::uint8_t toByte(float f) { return static_cast<std::uint8_t>(std::lround(clamp01(f) * 255.0f)); }
+// Nearest of 0..255, halves up (as lround gives for these values), with no library call: the
+// fraction of a value below 256 is exact.
+std::uint8_t toByte(float f) {
+  const float x = clamp01(f) * 255.0f;
+  if (!(x > 0)) return 0;
+  const int whole = static_cast<int>(x);
+  return static_cast<std::uint8_t>(whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+}
 
 // Porter-Duff "over": `src` with coverage `a` laid on `dst`.
 Color over(Color dst, Color src, float a) {
@@ -69,8 +76,10 @@ void PaintCanvas::ensureAllocated() {
 
 void PaintCanvas::clear() {
   ensureAllocated();
+  staleFirst_ = staleEnd_ = 0;
   if (!texels_.empty()) {
-    writeTexel(0, baseColor_);  // converts the colour once; the rest are copies
+    texels_[0] = baseColor_;
+    convertTexel(0);  // converts the colour once; the rest are copies
     for (std::size_t i = 1; i < texels_.size(); ++i) {
       texels_[i] = baseColor_;
       std::copy_n(pixels_.begin(), 4, pixels_.begin() + static_cast<std::ptrdiff_t>(i * 4));
@@ -81,11 +90,28 @@ void PaintCanvas::clear() {
 
 void PaintCanvas::writeTexel(std::size_t index, Color c) {
   texels_[index] = c;
+  if (staleFirst_ == staleEnd_) {
+    staleFirst_ = index;
+    staleEnd_ = index + 1;
+  } else {
+    staleFirst_ = std::min(staleFirst_, index);
+    staleEnd_ = std::max(staleEnd_, index + 1);
+  }
+}
+
+void PaintCanvas::convertTexel(std::size_t index) const {
+  const Color c = texels_[index];
   std::uint8_t* p = &pixels_[index * 4];
   p[0] = toByte(c.r);
   p[1] = toByte(c.g);
   p[2] = toByte(c.b);
   p[3] = toByte(c.a);
+}
+
+const std::vector<std::uint8_t>& PaintCanvas::pixels() const {
+  for (std::size_t i = staleFirst_; i < staleEnd_; ++i) convertTexel(i);
+  staleFirst_ = staleEnd_ = 0;
+  return pixels_;
 }
 
 Color PaintCanvas::colorAtUV(float u, float v) const {
@@ -169,10 +195,44 @@ bool PaintCanvas::stamp(Vec3 from, Vec3 to, float radius, Color color, float opa
 
   const float du = bu - au, dv = bv - av, dn = bn - an;
   const float len2 = du * du + dv * dv;
+  // Each row visits only the columns the stroke's shadow can reach there: that shadow lies within
+  // the capsule of points `radius` from the segment, whose cut by the row is one interval. The
+  // capsule is widened by a texel and a half (and rounding), so no texel the test below would
+  // paint is left out; the test itself decides, texel by texel, as over the whole rectangle.
+  const float slack = 1.5f * std::max(1 / texelsPerU, 1 / texelsPerV) +
+                      1e-5f * (std::fabs(au) + std::fabs(bu) + std::fabs(av) + std::fabs(bv) + hu + hv + radius);
+  const float wide = radius + slack;
+  const float len = std::sqrt(len2);
+  const float rowLow = std::min(av, bv) - wide, rowHigh = std::max(av, bv) + wide;
+  // Along the row, half the capsule's width at stroke parameter s.
+  auto halfWidth = [&](float s, float tv) {
+    const float w = av + dv * s - tv;
+    return std::sqrt(std::max(0.0f, wide * wide - w * w));
+  };
+  // The stroke parameter of the capsule's right-most point on a row, relative to the row's v.
+  const bool level = dv == 0 || !(len > 0);  // a stroke along the rows, or a still sphere
+  const float reachOffset = level ? 0.0f : wide * du / len * (dv > 0 ? 1.0f : -1.0f);
   bool touched = false;
   for (int y = y0; y <= y1; ++y) {
     const float tv = (static_cast<float>(y) + 0.5f) / texelsPerV - hv;
-    for (int x = x0; x <= x1; ++x) {
+    if (tv < rowLow || tv > rowHigh) continue;
+    float low = 0, high = 0;
+    if (level) {
+      const float half = halfWidth(0, tv);
+      low = std::min(au, bu) - half;
+      high = std::max(au, bu) + half;
+    } else {
+      const float sHigh = clamp01((tv + reachOffset - av) / dv);
+      const float sLow = clamp01((tv - reachOffset - av) / dv);
+      high = au + du * sHigh + halfWidth(sHigh, tv);
+      low = au + du * sLow - halfWidth(sLow, tv);
+    }
+    // Column x's centre is (x + 0.5) / texelsPerU - hu.
+    const float first = std::floor((low + hu) * texelsPerU - 0.5f) - 1;
+    const float last = std::ceil((high + hu) * texelsPerU - 0.5f) + 1;
+    const int xa = first > static_cast<float>(x0) ? static_cast<int>(std::min(first, static_cast<float>(x1) + 1)) : x0;
+    const int xb = last < static_cast<float>(x1) ? static_cast<int>(std::max(last, static_cast<float>(x0) - 1)) : x1;
+    for (int x = xa; x <= xb; ++x) {
       const float tu = (static_cast<float>(x) + 0.5f) / texelsPerU - hu;
       // Nearest point of the stroke's shadow on the face; the sphere's reach there shrinks with
       // its distance off the face.
@@ -199,14 +259,15 @@ bool PaintCanvas::stamp(Vec3 from, Vec3 to, float radius, Color color, float opa
 
 bool PaintCanvas::savePng(const std::string& path, std::string* error) const {
   const int n = resolution_.value;
-  if (pixels_.empty()) {
+  const std::vector<std::uint8_t>& pixels = this->pixels();
+  if (pixels.empty()) {
     if (error) *error = path + ": the canvas has no texels yet";
     return false;
   }
   const int rowBytes = n * 4;
   // PNG rows run top first; texel row 0 is the bottom of the face.
-  const std::uint8_t* lastRow = pixels_.data() + static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(rowBytes);
-  std::vector<std::uint8_t> flipped(pixels_.size());
+  const std::uint8_t* lastRow = pixels.data() + static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(rowBytes);
+  std::vector<std::uint8_t> flipped(pixels.size());
   for (int y = 0; y < n; ++y)
     std::copy_n(lastRow - static_cast<std::ptrdiff_t>(y) * rowBytes, rowBytes,
                 flipped.begin() + static_cast<std::ptrdiff_t>(y) * rowBytes);

@@ -58,8 +58,9 @@ class PaintCanvas : public Component {
   // covers is visited. Returns whether it touched the canvas.
   bool stamp(Vec3 from, Vec3 to, float radius, Color color, float opacity);
 
-  // 8-bit RGBA, resolution x resolution texels, row 0 = v 0.
-  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  // 8-bit RGBA, resolution x resolution texels, row 0 = v 0. Brought up to date from the paint
+  // when read, so frames that nobody draws (headless) convert nothing.
+  const std::vector<std::uint8_t>& pixels() const;
   // Goes up by one whenever a texel changes; the window compares it with what it uploaded.
   std::uint64_t version() const { return version_; }
 
@@ -82,6 +83,7 @@ class PaintCanvas : public Component {
   Placement placement() const;
   void ensureAllocated();
   void writeTexel(std::size_t index, Color c);
+  void convertTexel(std::size_t index) const;
 
   TextureSize resolution_{};
   Vec3 center_{};
@@ -90,7 +92,8 @@ class PaintCanvas : public Component {
   Color baseColor_ = Color::clear();
 
   std::vector<Color> texels_;          // the paint, float RGBA
-  std::vector<std::uint8_t> pixels_;   // the same, 8-bit, for upload and PNG
+  mutable std::vector<std::uint8_t> pixels_;  // the same, 8-bit, for upload and PNG
+  mutable std::size_t staleFirst_ = 0, staleEnd_ = 0;  // texels painted since pixels_ was made
   std::uint64_t version_ = 0;
 };
 

@@ -11,8 +11,8 @@ bool FrameDrawer::init(std::string& error, std::string& warning) {
 
 void FrameDrawer::draw(World& world, Vec2 viewport) {
   scene_.draw(world, viewport);
+  hint_.draw(viewport, world.time());  // under every overlay, so under any dialog that opens
   ui_.draw(world, viewport);
-  hint_.draw(viewport, world.time());
   pause_.draw(viewport);
   overlay_.draw(viewport);
   text_.endFrame();

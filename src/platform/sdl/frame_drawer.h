@@ -1,7 +1,7 @@
 #pragma once
-// Everything one window frame draws, in order: the world through the main camera, the widget
-// overlays, the first-run hint and the pause screen when they show, then the diagnostics
-// readout. Needs the window's GL context current from init() on.
+// Everything one window frame draws, in order: the world through the main camera, the first-run
+// hint when it shows, the widget overlays (dialogs among them), the pause screen when it shows,
+// then the diagnostics readout. Needs the window's GL context current from init() on.
 #include <string>
 
 #include "platform/math/vec3.h"

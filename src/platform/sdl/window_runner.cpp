@@ -8,6 +8,7 @@
 #include "platform/fx/haptics.h"
 #include "platform/fx/sounds.h"
 #include "platform/fx/png_file.h"
+#include "platform/fx/screen_feedback.h"
 #include "platform/sdl/frame_time.h"
 #include "platform/ui/ui_system.h"
 
@@ -42,7 +43,9 @@ bool WindowRunner::init() {
   world_.setPlatform(platformOfThisDevice());
   if (haptics_.open()) world_.system<Haptics>().setBackend([this](HapticImpact kind) { haptics_.play(kind); });
   world_.system<Sounds>().setBackend({[this](SoundCue cue) { audio_.play(cue); },
-                                      [this](std::optional<SoundCue> cue) { audio_.loop(cue); }});
+                                      [this](std::optional<SoundCue> cue) { audio_.loop(cue); },
+                                      [this](SoundCue cue, float pitch) { audio_.play(cue, pitch); },
+                                      [this](bool on) { audio_.music(on); }});
   return true;
 }
 
@@ -71,10 +74,15 @@ void WindowRunner::handleEvent(const SDL_Event& event) {
     case SDL_APP_WILLENTERBACKGROUND: background(true); return;
     case SDL_APP_DIDENTERFOREGROUND: background(false); return;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) background(true);
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) background(false);
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) requestQuit();
-      return;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: return focusLost();
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: return background(true);
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN: return background(false);
+        case SDL_WINDOWEVENT_CLOSE: return requestQuit();
+        default: return;
+      }
     default: return;
   }
 }
@@ -98,19 +106,28 @@ void WindowRunner::openPausePanel() {
   setPaused(true);
 }
 
+// A tap that resumes is the player at the window, whatever the focus or lifecycle events said
+// before it: the frames run again at once.
 void WindowRunner::resume() {
   drawer_.pause().setMode(PauseScreen::Mode::Hidden);
+  background_ = false;
   setPaused(false);
 }
 
-// Going away pauses (and the game saves); coming back keeps the world still behind "PAUSED"
-// unless the pause panel was already open, which stays.
+// Another window took the focus: this one still shows, so it stands still behind "PAUSED",
+// drawn, and the first tap on it resumes (no focus event is needed for that).
+void WindowRunner::focusLost() {
+  if (drawer_.pause().mode() == PauseScreen::Mode::Hidden) drawer_.pause().setMode(PauseScreen::Mode::Paused);
+  setPaused(true);
+}
+
+// Going away (the app to the background, the window hidden or minimised) pauses, and the game
+// saves; nothing is drawn meanwhile. Coming back keeps the world still behind "PAUSED" unless
+// the pause panel was already open, which stays.
 void WindowRunner::background(bool away) {
   if (away == background_) return;
   background_ = away;
-  if (!away) return;
-  if (drawer_.pause().mode() == PauseScreen::Mode::Hidden) drawer_.pause().setMode(PauseScreen::Mode::Paused);
-  setPaused(true);
+  if (away) focusLost();
 }
 
 // Each change is sent once: a second focus loss while in the background sends nothing more.
@@ -222,7 +239,11 @@ bool WindowRunner::loopOnce() {
   }
   const double real = static_cast<double>(start - last_) / frequency;
   last_ = start;
-  if (!frame(capFrameTime(real))) {
+  // A lost run's beat slows the picture for a moment; the game's rules never see it (headless
+  // runs step at their own fixed time).
+  const ScreenFeedback* feedback = world_.findSystem<ScreenFeedback>();
+  const float slow = feedback ? feedback->timeScaleAt(world_.time()) : 1.0f;
+  if (!frame(capFrameTime(real) * slow)) {
     ok_ = false;
     failed_ = true;
     return false;

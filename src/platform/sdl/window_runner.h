@@ -3,9 +3,11 @@
 // lifecycle), World::step with the real frame time (capped), the frame drawn, the buffers swapped.
 //   Esc or the Android back key: the pause panel (RESUME, QUIT); Esc again, QUIT or closing the
 //   window: the application's quit step, then the end.
-//   Focus lost / app sent to the background: the pause step (true); nothing is stepped or drawn
-//   until focus or the foreground comes back, which shows "PAUSED": a tap resumes (the pause step
-//   false), so the run never goes on under a thumb that was not ready.
+//   Focus lost: the pause step (true) and "PAUSED" drawn over the still world; the first tap on
+//   the window resumes (the pause step false), focus event or not, so the run never goes on under
+//   a thumb that was not ready and never waits for one either.
+//   App sent to the background, window hidden or minimised: paused the same, and nothing is drawn
+//   until it comes back behind "PAUSED".
 //   F3: the frame-rate overlay on / off. Every key pressed is also told to onKeyDown.
 // With an autopilot input source (the bot) the world reads it until the player's first touch,
 // which hands control back for good. Haptic taps go to the device's rumble where it has one;
@@ -90,6 +92,7 @@ class WindowRunner {
  private:
   void setPaused(bool paused);
   void background(bool away);
+  void focusLost();
   void resume();
   // A finger event while the pause screen shows: its answer to a release.
   void pauseScreenTap(const SDL_Event& event);

@@ -1,5 +1,6 @@
 #include "platform/text/float_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -7,85 +8,114 @@
 #include <cstdlib>
 #include <limits>
 
+#include <fmt/format.h>
+
 namespace engine {
 namespace {
 
 // A positive finite value as digits d0.d1d2... times 10^exponent, trailing zeros removed.
 struct Digits {
-  std::string digits;
+  char digits[24] = {};
+  int count = 0;
   int exponent = 0;
 };
 
 float parse(const char* text, float*) { return std::strtof(text, nullptr); }
 double parse(const char* text, double*) { return std::strtod(text, nullptr); }
 
-template <class Real>
-bool readsBack(std::uint64_t mantissa, int scale, Real value) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%llue%d", static_cast<unsigned long long>(mantissa), scale);
-  return parse(text, static_cast<Real*>(nullptr)) == value;
-}
-
-// The fewest digits that read back to `value`; of those, the nearest to it. printf rounds
-// correctly (ties to even), so its n-digit text is the nearest n-digit decimal; where the range
-// that reads back is lopsided (at a power of two) a neighbour of it may read back instead.
+// The fewest digits that read back to `value`, the nearest of them to it: fmt's shortest
+// round-trip text (its own layout, fixed or scientific), taken apart into digits and exponent.
 template <class Real>
 Digits shortestDigits(Real value) {
-  constexpr int most = std::numeric_limits<Real>::max_digits10;
-  for (int n = 1; n <= most; ++n) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*e", n - 1, static_cast<double>(value));
-    std::uint64_t mantissa = 0;
-    const char* p = text;
-    for (; *p != 'e'; ++p) {
-      if (*p != '.') mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-    }
-    const int exponent = std::atoi(p + 1);
-    const int scale = exponent - (n - 1);
-    std::uint64_t chosen = 0;
-    if (readsBack(mantissa, scale, value)) {
-      chosen = mantissa;
-    } else if (readsBack(mantissa + 1, scale, value)) {
-      chosen = mantissa + 1;
-    } else if (mantissa > 1 && readsBack(mantissa - 1, scale, value)) {
-      chosen = mantissa - 1;
-    } else if (n < most) {
-      continue;
+  char text[64];
+  const auto written = fmt::format_to_n(text, sizeof text - 1, FMT_STRING("{}"), value);
+  const char* end = text + std::min<std::size_t>(written.size, sizeof text - 1);
+  Digits d;
+  int point = -1;      // digits before the decimal point, -1 while none is seen
+  int leading = 0;     // zeros skipped before the first significant digit
+  const char* p = text;
+  for (; p != end && *p != 'e'; ++p) {
+    if (*p == '.') {
+      point = d.count + leading;
+    } else if (*p == '0' && d.count == 0) {
+      ++leading;
     } else {
-      chosen = mantissa;
+      d.digits[d.count++] = *p;
     }
-    Digits d;
-    d.digits = std::to_string(chosen);
-    d.exponent = scale + static_cast<int>(d.digits.size()) - 1;
-    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
-    return d;
   }
-  return {};
+  const int whole = point < 0 ? d.count + leading : point;
+  int scale = 0;
+  if (p != end) {
+    bool negative = false;
+    ++p;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    for (; p != end; ++p) scale = scale * 10 + (*p - '0');
+    if (negative) scale = -scale;
+  }
+  d.exponent = whole - leading - 1 + scale;
+  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+  return d;
 }
 
-std::string scientific(const Digits& d) {
-  std::string out(1, d.digits[0]);
-  if (d.digits.size() > 1) out += '.' + d.digits.substr(1);
-  char exponent[16];
-  std::snprintf(exponent, sizeof exponent, "e%c%02d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
-  return out + exponent;
+void appendExponent(std::string& out, int exponent) {
+  out += 'e';
+  out += exponent < 0 ? '-' : '+';
+  unsigned magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+  char text[8];
+  int n = 0;
+  do {
+    text[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (n < 2) text[n++] = '0';
+  while (n > 0) out += text[--n];
+}
+
+std::size_t exponentLength(int exponent) {
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  return magnitude >= 100 ? 5 : 4;
+}
+
+void appendScientific(std::string& out, const Digits& d) {
+  out += d.digits[0];
+  if (d.count > 1) {
+    out += '.';
+    out.append(d.digits + 1, static_cast<std::size_t>(d.count - 1));
+  }
+  appendExponent(out, d.exponent);
 }
 
 // Plain digits. A whole number with more digits than the shortest ones prints its exact value,
 // as to_chars does (of two texts of one length it takes the nearer).
 template <class Real>
-std::string plain(const Digits& d, Real value) {
-  const int count = static_cast<int>(d.digits.size());
+void appendPlain(std::string& out, const Digits& d, Real value) {
+  const int count = d.count;
   if (d.exponent >= count - 1) {
-    char text[400];
-    std::snprintf(text, sizeof text, "%.0f", static_cast<double>(value));
-    return text;
+    if (value < static_cast<Real>(18446744073709551616.0)) {
+      out += std::to_string(static_cast<std::uint64_t>(value));
+    } else {
+      char text[400];
+      std::snprintf(text, sizeof text, "%.0f", static_cast<double>(value));
+      out += text;
+    }
+    return;
   }
   if (d.exponent >= 0) {
     const auto point = static_cast<std::size_t>(d.exponent + 1);
-    return d.digits.substr(0, point) + '.' + d.digits.substr(point);
+    out.append(d.digits, point);
+    out += '.';
+    out.append(d.digits + point, static_cast<std::size_t>(count) - point);
+    return;
   }
-  return "0." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
+  out += "0.";
+  out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+  out.append(d.digits, static_cast<std::size_t>(count));
+}
+
+// The length of the plain text of `d`, a number with a fraction.
+std::size_t plainLength(const Digits& d) {
+  if (d.exponent >= 0) return static_cast<std::size_t>(d.count + 1);
+  return static_cast<std::size_t>(1 - d.exponent + d.count);
 }
 
 template <class Real>
@@ -101,13 +131,27 @@ std::string shortestOf(Real value, bool alwaysScientific) {
     if (alwaysScientific && std::isfinite(value)) return special(value) + "e+00";
     return special(value);
   }
-  const std::string sign = value < 0 ? "-" : "";
+  std::string out;
+  if (value < 0) out += '-';
   const Real magnitude = std::fabs(value);
   const Digits d = shortestDigits(magnitude);
-  std::string sci = scientific(d);
-  if (alwaysScientific) return sign + sci;
-  std::string fixed = plain(d, magnitude);
-  return sign + (fixed.size() <= sci.size() ? fixed : sci);
+  const std::size_t sciLength = static_cast<std::size_t>(d.count + (d.count > 1 ? 1 : 0)) + exponentLength(d.exponent);
+  if (alwaysScientific) {
+    appendScientific(out, d);
+  } else if (d.exponent >= d.count - 1) {
+    // A whole number: its exact digits may be one fewer than the exponent says.
+    const std::size_t sign = out.size();
+    appendPlain(out, d, magnitude);
+    if (out.size() - sign > sciLength) {
+      out.resize(sign);
+      appendScientific(out, d);
+    }
+  } else if (plainLength(d) > sciLength) {
+    appendScientific(out, d);
+  } else {
+    appendPlain(out, d, magnitude);
+  }
+  return out;
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }

@@ -152,6 +152,17 @@ std::string formatFixed(long long value, int decimals) {
   return fixed(integerDecimal(value), decimals);
 }
 
+std::optional<double> shownWhole(float value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  // The text rounds the shortest digits, which lie within half a float step of the value: away
+  // from a half by more than that, they round as the value itself does.
+  const double v = value;
+  const double fraction = v - std::floor(v);
+  if (std::fabs(fraction - 0.5) <= 1.2e-7 * std::fabs(v) + 1e-30) return std::nullopt;
+  const double whole = std::floor(v + 0.5);
+  return whole == 0 ? 0.0 : whole;
+}
+
 std::string formatWhole(float value) { return formatFixed(value, 0); }
 
 std::string formatGeneral(float value) {

@@ -9,6 +9,7 @@
 // value that rounds to zero prints without its sign: -0.04f -> "0.0" ("F1"), -0.4f -> "0" ("0").
 // NaN and infinities print "NaN", "Infinity", "-Infinity" in every format.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,11 @@ std::string formatFixed(long long value, int decimals);
 
 // Custom "0": the whole number, rounded as above (the same text as "F0").
 std::string formatWhole(float value);
+
+// The whole number formatWhole shows for `value`, told without formatting, or nothing where the
+// text is needed to tell it (within rounding reach of a half, or not finite). A label that shows
+// a whole number every frame formats only when this changes.
+std::optional<double> shownWhole(float value);
 
 // General format of a float: the shortest text that reads back to the same float, as "{0}" shows
 // it. Plain digits for magnitudes from 1e-4 up to 10^max(7, digits); scientific notation with a

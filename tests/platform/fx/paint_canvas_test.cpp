@@ -2,7 +2,10 @@
 // pass and nowhere else; canvases map world points to texels and save as PNG.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <cstdio>
 #include <functional>
 #include <filesystem>
@@ -253,6 +256,96 @@ TEST(PaintCanvas, PointsOffTheFaceHaveNoColour) {
   EXPECT_FALSE(canvas->colorAt({0, 1.5f, 0}).has_value());
   EXPECT_TRUE(canvas->colorAt({3, 0, 0}).has_value());  // off the face's plane, inside its rectangle
   EXPECT_EQ(canvas->colorAtUV(-1, 2), canvas->colorAtUV(0, 1));
+}
+
+// The stamp visits only the texels a stroke can reach, row by row; the pixels must be those of a
+// plain visit of every texel with the same per-texel rule (and libm's rounding to bytes).
+TEST(PaintCanvas, StampingByRowSpansPaintsWhatAVisitOfEveryTexelPaints) {
+  struct Face {
+    const char* what;
+    Vec3 scale;
+    int resolution;
+    int u, v, n;  // local axes of texture u, v and the normal
+  };
+  const Face faces[] = {{"long wall", {0.2f, 2, 20}, 64, 2, 1, 0}, {"floor", {6, 0.1f, 3}, 50, 0, 2, 1}};
+  for (const Face& face : faces) {
+    SCOPED_TRACE(face.what);
+    World w;
+    GameObject* o = w.createObject("Surface");
+    o->transform().setLocalScale(face.scale);
+    auto* canvas = o->addComponent<PaintCanvas>();
+    canvas->setResolution(face.resolution);
+    const int n = face.resolution;
+    auto axis = [](Vec3 p, int i) { return i == 0 ? p.x : (i == 1 ? p.y : p.z); };
+    const float hu = axis(face.scale, face.u) / 2, hv = axis(face.scale, face.v) / 2, hn = axis(face.scale, face.n) / 2;
+    std::vector<Color> expected(static_cast<std::size_t>(n * n), Color::clear());
+    auto byte = [](float f) { return static_cast<int>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); };
+    auto reference = [&](Vec3 from, Vec3 to, float radius, Color color, float opacity) {
+      const float strength = std::clamp(opacity, 0.0f, 1.0f) * std::clamp(color.a, 0.0f, 1.0f);
+      const float au = axis(from, face.u), av = axis(from, face.v), an = axis(from, face.n);
+      const float du = axis(to, face.u) - au, dv = axis(to, face.v) - av, dn = axis(to, face.n) - an;
+      const float len2 = du * du + dv * dv;
+      const float perU = static_cast<float>(n) / (2 * hu), perV = static_cast<float>(n) / (2 * hv);
+      for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+          const float tv = (static_cast<float>(y) + 0.5f) / perV - hv;
+          const float tu = (static_cast<float>(x) + 0.5f) / perU - hu;
+          const float s = std::clamp(len2 > 0 ? ((tu - au) * du + (tv - av) * dv) / len2 : 0.0f, 0.0f, 1.0f);
+          const float depth = std::max(0.0f, std::fabs(an + dn * s) - hn);
+          const float reach2 = radius * radius - depth * depth;
+          const float ou = tu - (au + du * s), ov = tv - (av + dv * s);
+          const float dist2 = ou * ou + ov * ov;
+          if (reach2 <= 0 || dist2 > reach2) continue;
+          const float q = std::sqrt(dist2 / reach2);
+          const float alpha = strength * (q <= 0.7f ? 1.0f : (1.0f - q) / (1.0f - 0.7f));
+          if (alpha <= 0) continue;
+          Color& dst = expected[static_cast<std::size_t>(y * n + x)];
+          const float outA = alpha + dst.a * (1 - alpha);
+          auto mix = [&](float sc, float dc) { return (sc * alpha + dc * dst.a * (1 - alpha)) / outA; };
+          dst = {mix(color.r, dst.r), mix(color.g, dst.g), mix(color.b, dst.b), outA};
+        }
+    };
+    std::mt19937 random(23);
+    auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    auto point = [&] {
+      Vec3 p;
+      const float u = uniform(-1.2f * hu, 1.2f * hu), v = uniform(-1.2f * hv, 1.2f * hv), d = uniform(-hn - 0.5f, hn + 0.5f);
+      (face.u == 0 ? p.x : face.u == 1 ? p.y : p.z) = u;
+      (face.v == 0 ? p.x : face.v == 1 ? p.y : p.z) = v;
+      (face.n == 0 ? p.x : face.n == 1 ? p.y : p.z) = d;
+      return p;
+    };
+    for (int i = 0; i < 300; ++i) {
+      const Vec3 from = point();
+      Vec3 to = from;
+      switch (i % 5) {
+        case 0: break;                                        // a still sphere
+        case 1: to = point(); break;                          // anywhere
+        case 2: to = from + Vec3{0.013f, 0.0f, 0.021f}; break;  // a short step
+        default: to = from + (point() - from) * 0.1f; break;  // a frame's travel
+      }
+      const float radius = uniform(0.02f, 1.5f);
+      const Color color{uniform(0, 1), uniform(0, 1), uniform(0, 1), uniform(0.2f, 1)};
+      const float opacity = uniform(0.1f, 1);
+      canvas->stamp(from, to, radius, color, opacity);
+      reference(from, to, radius, Color{std::clamp(color.r, 0.0f, 1.0f), std::clamp(color.g, 0.0f, 1.0f),
+                                        std::clamp(color.b, 0.0f, 1.0f), color.a}, opacity);
+    }
+    int painted = 0;
+    for (int t = 0; t < n * n; ++t) {
+      const Color e = expected[static_cast<std::size_t>(t)];
+      const std::uint8_t* p = &canvas->pixels()[static_cast<std::size_t>(t) * 4];
+      ASSERT_EQ(p[0], byte(e.r)) << "texel " << t;
+      ASSERT_EQ(p[1], byte(e.g)) << "texel " << t;
+      ASSERT_EQ(p[2], byte(e.b)) << "texel " << t;
+      ASSERT_EQ(p[3], byte(e.a)) << "texel " << t;
+      const Color c = canvas->colorAtUV((static_cast<float>(t % n) + 0.5f) / static_cast<float>(n),
+                                        (static_cast<float>(t / n) + 0.5f) / static_cast<float>(n));
+      ASSERT_TRUE(c.r == e.r && c.g == e.g && c.b == e.b && c.a == e.a) << "texel " << t;
+      painted += e.a > 0;
+    }
+    EXPECT_GT(painted, n * n / 4);
+  }
 }
 
 // ---- PNG ----

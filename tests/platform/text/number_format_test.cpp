@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -67,6 +68,30 @@ TEST(NumberFormatTest, WholeNumberFormatRoundsLikeF0) {
   EXPECT_EQ(engine::formatWhole(12.5f), "13");
   EXPECT_EQ(engine::formatWhole(-12.5f), "-13");
   EXPECT_EQ(engine::formatWhole(-0.49f), "0");
+}
+
+// A label that shows whole metres formats only when shownWhole changes, so wherever it tells a
+// number, that number must be the one the text shows.
+TEST(NumberFormatTest, ShownWholeIsTheNumberTheWholeFormatShows) {
+  auto text = [](double whole) { return engine::formatFixed(static_cast<long long>(whole), 0); };
+  for (float v : {0.0f, -0.0f, 0.3f, 0.7f, 56.99f, 57.2f, -0.4f, -0.6f, -2.7f, 123456.8f}) {
+    const std::optional<double> whole = engine::shownWhole(v);
+    ASSERT_TRUE(whole.has_value()) << v;
+    EXPECT_EQ(text(*whole), engine::formatWhole(v)) << v;
+  }
+  // At a half (or where the float's step reaches one) only the text can tell.
+  for (float v : {0.5f, 2.5f, -2.5f, 0.35f * 10, 4194304.5f, 1e7f, 3e9f, std::numeric_limits<float>::infinity(),
+                  std::numeric_limits<float>::quiet_NaN()})
+    EXPECT_FALSE(engine::shownWhole(v).has_value()) << v;
+  // A run's total grows a little every frame: every value told matches its text.
+  int told = 0;
+  for (float v = 0; v < 3000; v += 0.1373f) {
+    const std::optional<double> whole = engine::shownWhole(v);
+    if (!whole) continue;
+    ++told;
+    ASSERT_EQ(text(*whole), engine::formatWhole(v)) << v;
+  }
+  EXPECT_GT(told, 20000);  // nearly all: the text is rarely needed
 }
 
 TEST(NumberFormatTest, GeneralFormatIsTheShortestRoundTrip) {
