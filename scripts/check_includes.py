@@ -14,6 +14,13 @@ import sys
 GAME = ("core", "flow", "player", "paint", "pickups", "combat", "finish", "ui")
 APP = ("app",)
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+# Known exceptions, each with its reason; docs/ARCHITECTURE.md names them too. Remove a line once
+# its include is gone.
+ALLOWED = {
+    # The end screen reads the run's finish multiplier from the player; the narrow part it needs
+    # belongs in core, as the play state does.
+    ("src/ui/end_game_ui_manager.cpp", "player/player_controller.h"),
+}
 WINDOW_HEADERS = re.compile(r"^(SDL2?/|SDL[_.]|GLES\d*/|GL/|EGL/|KHR/|emscripten)")
 
 
@@ -53,6 +60,8 @@ def main():
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
             match = INCLUDE.match(line)
             if not match:
+                continue
+            if (f"src/{relative}", match.group(2)) in ALLOWED:
                 continue
             for reason in faults(relative, match.group(1), match.group(2)):
                 print(f"{path.relative_to(root)}:{number}: {reason}: {line.strip()}")
