@@ -10,9 +10,22 @@ function(sd_set_target_options target)
   if(SD_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # In the one sanitizer build the libraries also carry libFuzzer's coverage, so the fuzz targets
+  # link the very objects the sanitized tests run (the test programs themselves need none).
+  if(SD_SANITIZE AND SD_BUILD_FUZZ)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
+  endif()
 endfunction()
 
 if(SD_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  if(SD_BUILD_FUZZ)
+    # clang-14 cannot emit the function-type check of -fsanitize=undefined together with coverage
+    # in a coroutine ("Cannot represent a difference across sections"); every other check stays.
+    add_compile_options(-fno-sanitize=function)
+  endif()
 endif()

@@ -1,9 +1,10 @@
 # shellcheck shell=bash
-# Shared by fuzz_short.sh and fuzz_long.sh (sourced, not run): builds the libFuzzer targets as
-# the "fuzz" preset does (in build/fuzz, or SD_FUZZ_BUILD) and runs one, summing its jobs' inputs.
+# Shared by fuzz_short.sh and fuzz_long.sh (sourced, not run): builds the libFuzzer targets in the
+# sanitizer build (preset "asan", in build/asan, or SD_FUZZ_BUILD), whose sanitized libraries the
+# asan tests share, and runs one, summing its jobs' inputs.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 FUZZ_TARGETS=(persist_load settings_load scene_load start_play trace_read layers_tuning)
-FUZZ_BUILD="${SD_FUZZ_BUILD:-$ROOT/build/fuzz}"
+FUZZ_BUILD="${SD_FUZZ_BUILD:-$ROOT/build/asan}"
 # Fuzzers that write files do it on tmpfs when there is one: fsync there costs nothing.
 FUZZ_TMP="${SD_FUZZ_TMP:-$( [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")}"
 export SD_FUZZ_TMP="$FUZZ_TMP"
@@ -22,7 +23,7 @@ fuzz_build() {
   local out
   out="$(mktemp)"
   if cmake -S "$ROOT" -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-       -DSD_BUILD_FUZZ=ON -DSD_BUILD_TESTS=OFF >"$out" 2>&1 &&
+       -DSD_SANITIZE=ON -DSD_BUILD_FUZZ=ON >"$out" 2>&1 &&
      cmake --build "$FUZZ_BUILD" -j"${SD_JOBS:-$(nproc)}" --target "${targets[@]/%/_fuzzer}" >>"$out" 2>&1; then
     rm -f "$out"
     return 0

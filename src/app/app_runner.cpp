@@ -7,6 +7,7 @@
 #include "app/headless_session.h"
 #include "app/level_validator.h"
 #include "app/window_run.h"
+#include "core/game_fresh_start.h"
 #include "core/persist_data.h"
 #include "core/register_game_types.h"
 #include "platform/engine_types.h"
@@ -16,6 +17,7 @@
 #include "platform/data/asset_root.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/data/validate_files.h"
+#include "platform/fresh_start.h"
 #include "platform/fx/fx_types.h"
 #include "platform/headless/headless_runner.h"
 #include "platform/physics/layer_settings_loader.h"
@@ -98,6 +100,27 @@ bool AppRunner::checkLevelData(const std::string& assets, std::ostream& err) {
 }
 
 std::string AppRunner::loadLayers(const std::string& assets) { return engine::installProjectLayerSettings(assets); }
+
+int AppRunner::startRun(const StartSteps& steps, std::string& assets, std::ostream& err) {
+  const auto fail = [&err](const std::string& message) {
+    err << AppVersion::name() << ": " << message << "\n";
+    return ExitRuntimeError;
+  };
+  assets = engine::assetRoot();
+  if (!checkLevelData(assets, err)) return ExitRuntimeError;
+  std::string error;
+  const std::optional<std::filesystem::path> folder = steps.folder(error);
+  if (!folder) return fail(error);
+  if (!engine::startFresh(gameFreshStart(*folder))) {
+    const std::string why = "cannot use the data folder \"" + folder->string() + "\": " + engine::DataFolder::problem();
+    if (steps.folderRefused) steps.folderRefused(why);
+    return fail(why);
+  }
+  if (steps.afterFresh)
+    if (std::string problem = steps.afterFresh(*folder); !problem.empty()) return fail(problem);
+  if (std::string problem = loadLayers(assets); !problem.empty()) return fail(problem);
+  return ExitOk;
+}
 
 // Every type a level file may name: the engine's and the game's. Safe to repeat.
 void AppRunner::registerTypes() {

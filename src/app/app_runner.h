@@ -3,6 +3,9 @@
 // the seed, boots the build and runs it. run() may be called more than once in one process (the
 // tests do): each call starts with no progress record and fresh services.
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,6 +32,24 @@ class AppRunner {
   // The start's check of the level data, the same as --validate's: every problem goes to `err`
   // (one line each, then a count); false when there was any, and the game must not start.
   static bool checkLevelData(const std::string& assets, std::ostream& err);
+
+  // What a run's start asks of its mode (the window or a headless run).
+  struct StartSteps {
+    // The data folder, chosen (and made, for a fresh one) once the level data passed its check;
+    // none, with `error` set, stops the start.
+    std::function<std::optional<std::filesystem::path>(std::string& error)> folder;
+    // Runs over the freshly started folder before the layer table is read (a replay writes its
+    // recorded start there); a non-empty answer stops the start. May be empty.
+    std::function<std::string(const std::filesystem::path& folder)> afterFresh;
+    // Told why the data folder cannot be used (another game holds it, a link in place of it, ...)
+    // before the start stops; the window shows it, for a player who sees no terminal. May be empty.
+    std::function<void(const std::string& why)> folderRefused;
+  };
+  // The start of every run, in this order: the level data's check (the --validate judge: data it
+  // refuses stops the start before anything is touched), the folder, the fresh start over it
+  // (engine::startFresh with gameFreshStart), `afterFresh`, the layer table. ExitOk with `assets`
+  // set to the asset folder in use, or the exit code after the reason went to `err`.
+  static int startRun(const StartSteps& steps, std::string& assets, std::ostream& err);
 
  private:
   static int validate(const CommandLineOptions& options, std::ostream& out, std::ostream& err);

@@ -17,7 +17,6 @@
 #include "app/scratch_data_folder.h"
 #include "app/state_hash.h"
 #include "app/trace_recorder.h"
-#include "core/game_fresh_start.h"
 #include "core/persist_data.h"
 #include "core/persist_json.h"
 #include "core/player_states.h"
@@ -158,25 +157,23 @@ int HeadlessSession::start(Run& r, std::ostream& err) {
   if (options_.replay)
     if (std::string problem = takeReplay(err); !problem.empty()) return fail(err, problem);
 
-  // The same judge as --validate, before anything is touched: level data it refuses does not start.
-  AppRunner::registerTypes();
-  r.assets = engine::assetRoot();
-  if (!AppRunner::checkLevelData(r.assets, err)) return AppRunner::ExitRuntimeError;
-
-  // A fresh start: the data folder first (it sweeps temporaries a killed run left), then no
-  // record, no services and no play state from an earlier run in this process.
-  // Without --data-dir a headless run plays in a fresh folder of its own, never in the player's
+  // The run's start as every mode has it (AppRunner::startRun). Without --data-dir a headless run
+  // plays in a fresh folder of its own, made once the level data passed, never in the player's
   // (so --level N without one starts from a fresh save).
-  if (!options_.dataDir) {
+  AppRunner::StartSteps steps;
+  steps.folder = [&](std::string& error) -> std::optional<std::filesystem::path> {
+    if (options_.dataDir) return std::filesystem::path(*options_.dataDir);
     r.scratch.emplace(options_.keepDataDir, err);
-    if (!r.scratch->ok()) return fail(err, r.scratch->error());
-  }
-  const std::filesystem::path folder = options_.dataDir ? std::filesystem::path(*options_.dataDir) : r.scratch->path();
-  if (!engine::startFresh(gameFreshStart(folder))) return fail(err, "cannot use the data folder \"" + folder.string() + "\": " + engine::DataFolder::problem());
-  if (replay_ && replay_->start)
-    if (std::string problem = restoreStart(*replay_->start, folder, err); !problem.empty()) return fail(err, problem);
-  if (std::string problem = AppRunner::loadLayers(r.assets); !problem.empty()) return fail(err, problem);
-  return AppRunner::ExitOk;
+    if (!r.scratch->ok()) {
+      error = r.scratch->error();
+      return std::nullopt;
+    }
+    return r.scratch->path();
+  };
+  steps.afterFresh = [&](const std::filesystem::path& folder) {
+    return replay_ && replay_->start ? restoreStart(*replay_->start, folder, err) : std::string();
+  };
+  return AppRunner::startRun(steps, r.assets, err);
 }
 
 std::string HeadlessSession::buildWorld(Run& r) {

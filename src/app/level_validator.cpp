@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include <nlohmann/json.hpp>
+
 #include "app/level_tree.h"
 #include "core/game_layers.h"
 #include "finish/end_game_controller.h"

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/services/atomic_file.h"
 #include "platform/text/float_text.h"
 

@@ -18,7 +18,6 @@
 #include "app/level_watcher.h"
 #include "app/window_moments.h"
 #include "app/window_state_file.h"
-#include "core/game_fresh_start.h"
 #include "core/persist_data.h"
 #include "core/player_states.h"
 #include "player/player_controller.h"
@@ -128,26 +127,24 @@ void afterShownFrame(WindowSession& s, engine::WindowRunner& r, std::ostream& er
 }
 
 int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostream& err) {
-  // The player's files live in SDL's per-application folder unless --data-dir names another.
-  std::filesystem::path folder = options.dataDir ? std::filesystem::path(*options.dataDir)
-                                                 : std::filesystem::path(engine::SdlWindow::prefPath());
-  if (folder.empty()) folder = engine::DataFolder::defaultPath();
+  // The player's files live in SDL's per-application folder unless --data-dir names another;
+  // --level N without one plays on a fresh save.
+  AppRunner::StartSteps steps;
+  steps.folder = [&](std::string& error) -> std::optional<std::filesystem::path> {
+    if (options.level && !options.dataDir) {
+      std::optional<std::filesystem::path> fresh = LevelStart::freshFolder(error);
+      if (fresh) err << AppVersion::name() << ": level " << *options.level << " on a fresh save in " << fresh->string() << "\n";
+      return fresh;
+    }
+    std::filesystem::path folder = options.dataDir ? std::filesystem::path(*options.dataDir)
+                                                   : std::filesystem::path(engine::SdlWindow::prefPath());
+    if (folder.empty()) folder = engine::DataFolder::defaultPath();
+    return folder;
+  };
+  steps.folderRefused = [&window](const std::string& why) { window.showError(AppVersion::name(), why); };
+  std::string assets;
+  if (const int code = AppRunner::startRun(steps, assets, err); code != AppRunner::ExitOk) return code;
   std::string error;
-  if (options.level && !options.dataDir) {
-    const std::optional<std::filesystem::path> fresh = LevelStart::freshFolder(error);
-    if (!fresh) return fail(error, err);
-    folder = *fresh;
-    err << AppVersion::name() << ": level " << *options.level << " on a fresh save in " << folder.string() << "\n";
-  }
-  if (!engine::startFresh(gameFreshStart(folder))) {
-    const std::string why = "cannot use the data folder \"" + folder.string() + "\": " + engine::DataFolder::problem();
-    window.showError(AppVersion::name(), why);  // a player who started it from a menu sees no terminal
-    return fail(why, err);
-  }
-
-  const std::string assets = engine::assetRoot();
-  if (!AppRunner::checkLevelData(assets, err)) return AppRunner::ExitRuntimeError;  // the --validate judge
-  if (std::string problem = AppRunner::loadLayers(assets); !problem.empty()) return fail(problem, err);
   auto session = std::make_unique<WindowSession>(options);
   session->build = engine::JsonSceneSource::create(assets, error);
   if (!session->build) return fail("cannot read the level data:\n" + error, err);

@@ -1,7 +1,8 @@
 #pragma once
 // The game's fourteen process-wide announcement channels. A component subscribes its handlers in
 // onEnable and removes them in onDisable; a raiser checks hasSubscribers() before raise().
-// The channels live for the whole process and are never cleared as a whole.
+// The channels live for the whole process; every fresh start of a run (gameFreshStart) empties them
+// all, so a second world in one process never reaches the first one's subscribers.
 #include "core/skill_types.h"
 #include "platform/core/channel.h"
 #include "platform/math/color.h"
@@ -34,4 +35,22 @@ class EventManager {
   inline static engine::Channel<> OnBrushEvolve;
   // Money amount; raised at the end of the finish ground, with no listener.
   inline static engine::Channel<float> OnGetFinishMoney;
+
+  // Drops every subscriber of every channel.
+  static void ClearAll() {
+    OnGameWin.clear();
+    OnGameLose.clear();
+    OnGameStart.clear();
+    OnCollectable.clear();
+    OnIncomeChange.clear();
+    OnIncrementalUpgrade.clear();
+    OnObstacleHit.clear();
+    CheckBrushEvolution.clear();
+    OnUseSkill.clear();
+    PaintSequence.clear();
+    OnExitPaintSequence.clear();
+    OnFinishWall.clear();
+    OnBrushEvolve.clear();
+    OnGetFinishMoney.clear();
+  }
 };

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/event_manager.h"
 #include "core/persist_data.h"
 #include "core/play_state.h"
 #include "core/register_game_types.h"
@@ -13,6 +14,7 @@ engine::FreshStart gameFreshStart(std::optional<std::filesystem::path> dataFolde
   start.resetState = [] {
     PersistManager<PersistData>::DropInstance();
     PlayState::Current = PlayerStates::Idle;
+    EventManager::ClearAll();
   };
   return start;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The game's part of a fresh process start (engine::startFresh): its types and named methods, and
-// the process-wide state it keeps (the progress record, the play state) put back to a new run's.
+// the process-wide state it keeps (the progress record, the play state, the announcement channels'
+// subscribers) put back to a new run's.
 #include <filesystem>
 #include <optional>
 

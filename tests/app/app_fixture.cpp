@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/app_runner.h"
+#include "source_tree.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +29,7 @@ AssetCopy::AssetCopy(const std::string& fixture) {
   const char* real = std::getenv("SD_ASSET_DIR");
   fs::copy(real ? fs::path(real) : fs::path(SD_SOURCE_ASSET_DIR), root_, fs::copy_options::recursive);
   if (!fixture.empty())
-    fs::copy(fs::path(__FILE__).parent_path() / "fixtures" / fixture, root_,
+    fs::copy(fs::path(SD_SOURCE_DIR) / "tests" / "app" / "fixtures" / fixture, root_,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   if (real) {
     previous_ = real;

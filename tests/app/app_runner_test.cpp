@@ -25,6 +25,7 @@
 #include "platform/services/event_lines.h"
 #include "support/host_dependent.h"
 #include "support/temp_data_folder.h"
+#include "source_tree.h"
 
 namespace {
 

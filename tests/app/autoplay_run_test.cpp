@@ -37,6 +37,13 @@ Args autoplay(const TempDataFolder& data, int levels, const fs::path& report) {
           "--report", report.string()};
 }
 
+// A headless replay of `trace` with `folder` as its data folder, writing `report` when one is named.
+Args replay(const fs::path& trace, const fs::path& folder, const fs::path& report = {}) {
+  Args args{"--headless", "--replay", trace.string(), "--data-dir", folder.string()};
+  if (!report.empty()) args.insert(args.end(), {"--report", report.string()});
+  return args;
+}
+
 std::vector<std::string> eventsOf(const TempDataFolder& data, const std::string& kind) {
   std::vector<std::string> out;
   const engine::EventLines lines = engine::readEventLines(data.read("run/events.jsonl"), "run/events.jsonl");
@@ -175,8 +182,7 @@ TEST(AutoplayRun, RecordThenReplayGivesTheSameReportAndHashEveryTime) {
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     const fs::path report = data.path() / ("replayed" + std::to_string(i) + ".json");
-    const sd_test::AppOutcome o = runApp({"--headless", "--replay", trace.string(), "--data-dir",
-                                          (data.path() / ("replay" + std::to_string(i))).string(), "--report", report.string()});
+    const sd_test::AppOutcome o = runApp(replay(trace, data.path() / ("replay" + std::to_string(i)), report));
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(readJson(report), expected);
   }
@@ -209,8 +215,7 @@ TEST(AutoplayRun, ATraceReplaysFromItsOwnStartWhereverItRuns) {
   for (const char* folder : {"fresh", "used"}) {
     SCOPED_TRACE(folder);
     const fs::path report = data.path() / (std::string(folder) + ".json");
-    const sd_test::AppOutcome o = runApp({"--headless", "--replay", trace.string(), "--data-dir", (data.path() / folder).string(),
-                                          "--report", report.string()});
+    const sd_test::AppOutcome o = runApp(replay(trace, data.path() / folder, report));
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(readJson(report), expected);
   }
@@ -221,13 +226,13 @@ TEST(AutoplayRun, ATraceReplaysFromItsOwnStartWhereverItRuns) {
   EXPECT_EQ(data.read("used/" + kept[0]), R"({"CurrentLevel":9,"Money":999})");
 
   assets.edit("tuning/player_settings.json", [](nlohmann::ordered_json& t) { t["asset"]["_speed"] = 11; });
-  const sd_test::AppOutcome other = runApp({"--headless", "--replay", trace.string(), "--data-dir", (data.path() / "other").string()});
+  const sd_test::AppOutcome other = runApp(replay(trace, data.path() / "other"));
   EXPECT_EQ(other.code, 1);
   EXPECT_NE(other.err.find(trace.string() + ":5: the trace was recorded on other level data"), std::string::npos) << other.err;
   EXPECT_FALSE(fs::exists(data.path() / "other"));
 
   data.write("v1.trace", "swatch-dash-trace 1 seed=1 command=--headless --frames 5\n5 - 0 0 0 0\nend 5\n");
-  EXPECT_EQ(runApp({"--headless", "--replay", (data.path() / "v1.trace").string(), "--data-dir", (data.path() / "v1").string()}).code, 0);
+  EXPECT_EQ(runApp(replay(data.path() / "v1.trace", data.path() / "v1")).code, 0);
 }
 
 TEST(AutoplayRun, ABadTraceIsARuntimeErrorNamingTheFileAndLineAndTouchesNothing) {
@@ -247,7 +252,7 @@ TEST(AutoplayRun, ABadTraceIsARuntimeErrorNamingTheFileAndLineAndTouchesNothing)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     std::ofstream(trace, std::ios::trunc) << c.text;
-    const sd_test::AppOutcome o = runApp({"--headless", "--replay", trace.string(), "--data-dir", (data.path() / "run").string()});
+    const sd_test::AppOutcome o = runApp(replay(trace, data.path() / "run"));
     EXPECT_EQ(o.code, 1);
     EXPECT_NE(o.err.find(trace.string() + c.where), std::string::npos) << o.err;
     EXPECT_FALSE(fs::exists(data.path() / "run"));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/event_manager.h"
 #include "core/persist_data.h"
 #include "core/play_state.h"
 #include "platform/core/type_registry.h"
@@ -44,6 +45,28 @@ TEST(GameFreshStart, WithoutAFolderKeepsTheOneInUse) {
   ASSERT_TRUE(engine::startFresh(gameFreshStart()));
   EXPECT_EQ(engine::DataFolder::get(), folder.path());
   EXPECT_EQ(PlayState::Current, PlayerStates::Idle);
+}
+
+// Subscribers left by a run whose world was not torn down (a component never disabled) must not
+// hear the next run's announcements.
+TEST(GameFreshStart, EmptiesTheAnnouncementChannels) {
+  sd_test::TempDataFolder folder;
+  struct Listener {
+    int wins = 0;
+    float skill = 0;
+    void onWin() { ++wins; }
+    void onSkill(SkillTypes, float amount) { skill = amount; }
+  } listener;
+  EventManager::OnGameWin.subscribe(&listener, &Listener::onWin);
+  EventManager::OnUseSkill.subscribe(&listener, &Listener::onSkill);
+
+  ASSERT_TRUE(engine::startFresh(gameFreshStart()));
+  EXPECT_FALSE(EventManager::OnGameWin.hasSubscribers());
+  EXPECT_FALSE(EventManager::OnUseSkill.hasSubscribers());
+  EventManager::OnGameWin.raise();
+  EventManager::OnUseSkill.raise(SkillTypes{}, 3.0f);
+  EXPECT_EQ(listener.wins, 0);
+  EXPECT_EQ(listener.skill, 0);
 }
 
 }  // namespace

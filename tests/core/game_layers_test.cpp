@@ -7,6 +7,7 @@
 #include "core/game_layers.h"
 #include "platform/physics/layer_settings.h"
 #include "platform/physics/layer_settings_loader.h"
+#include "source_tree.h"
 
 namespace {
 

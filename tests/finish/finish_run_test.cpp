@@ -25,6 +25,7 @@
 #include "support/overlaid_assets.h"
 #include "support/player_rig.h"
 #include "support/temp_data_folder.h"
+#include "source_tree.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ class FinishRun : public testing::Test {
   }
 
   sd_test::TempDataFolder data_;
-  sd_test::OverlaidAssets assets_{std::filesystem::path(__FILE__).parent_path() / "fixtures" / "finish_run", "finish-run"};
+  sd_test::OverlaidAssets assets_{std::filesystem::path(SD_SOURCE_DIR) / "tests" / "finish" / "fixtures" / "finish_run", "finish-run"};
   engine::ScriptedInput input_;
   std::shared_ptr<engine::JsonSceneSource> source_;
   std::unique_ptr<engine::HeadlessRunner> runner_;

@@ -23,6 +23,7 @@
 #include "support/overlaid_assets.h"
 #include "support/player_rig.h"
 #include "support/temp_data_folder.h"
+#include "source_tree.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ class TrackRun : public testing::Test {
   GameObject& object(const std::string& name) { return *runner_->world().findObject(name); }
 
   sd_test::TempDataFolder data_;
-  sd_test::OverlaidAssets assets_{std::filesystem::path(__FILE__).parent_path() / "fixtures" / "track", "track"};
+  sd_test::OverlaidAssets assets_{std::filesystem::path(SD_SOURCE_DIR) / "tests" / "pickups" / "fixtures" / "track", "track"};
   engine::ScriptedInput input_;
   std::shared_ptr<engine::JsonSceneSource> source_;
   std::unique_ptr<engine::HeadlessRunner> runner_;

@@ -30,6 +30,7 @@
 #include "player/player_movement_controller.h"
 #include "player/swerve_input_system.h"
 #include "ui/particle_manager.h"
+#include "source_tree.h"
 
 namespace sd_test {
 

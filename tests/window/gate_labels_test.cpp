@@ -16,6 +16,7 @@
 #include "platform/ui/text_mesh.h"
 #include "support/track_stage.h"
 #include "window/offscreen_window.h"
+#include "support/drawing_required.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ using sd_test::OffscreenWindow;
 class GateLabels : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!window.open()) GTEST_SKIP() << "no offscreen GLES window: " << window.error();
+    if (!window.open()) SD_CANNOT_DRAW("no offscreen GLES window: " << window.error());
     std::string warning;
     ASSERT_TRUE(drawer.init(error, warning)) << error;
     stage.world().input().setScreenSize(window.window().drawableSize());
@@ -55,7 +56,7 @@ class GateLabels : public ::testing::Test {
 // plane), and the "+1.0" itself is drawn above them.
 TEST_F(GateLabels, AHitsFloatingTextLeavesTheGateLabelsAlone) {
   const std::vector<std::uint8_t> plain = frame("gate_plain");
-  if (!drawer.text().ready()) GTEST_SKIP() << "no font on this machine";
+  if (!drawer.text().ready()) SD_CANNOT_DRAW("no font on this machine");
   const int gateLabels = drawer.scene().stats().labels;
   ASSERT_EQ(gateLabels, 4) << "two values and two skill names";
   // The label rows: from the first to the last row whose white glyph pixels spread wider than a

@@ -10,6 +10,7 @@
 #include "support/png_picture.h"
 #include "support/temp_data_folder.h"
 #include "window/offscreen_window.h"
+#include "support/drawing_required.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST(HeadlessScreenshot, WritesThePictureOfTheLastFrame) {
     EXPECT_NE(err.str().find("--screenshot needs the window backend"), std::string::npos) << err.str();
     return;
   }
-  if (code == 1 && err.str().find("cannot draw offscreen") != std::string::npos) GTEST_SKIP() << err.str();
+  if (code == 1 && err.str().find("cannot draw offscreen") != std::string::npos) SD_CANNOT_DRAW(err.str());
   ASSERT_EQ(code, 0) << err.str();
   sd_test::PngPicture picture;
   ASSERT_TRUE(picture.load(shot));

@@ -30,6 +30,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widget.h"
 #include "window/offscreen_window.h"
+#include "support/drawing_required.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ int byte(float v) { return static_cast<int>(v * 255.0f + 0.5f); }
 class OffscreenDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!window.open()) GTEST_SKIP() << "no offscreen GLES window: " << window.error();
+    if (!window.open()) SD_CANNOT_DRAW("no offscreen GLES window: " << window.error());
     std::string warning;
     ASSERT_TRUE(drawer.init(error, warning)) << error;
     world.input().setScreenSize(window.window().drawableSize());
@@ -313,7 +314,7 @@ TEST_F(OffscreenDrawing, ScreenTextIsDrawnInItsRectangleAndColour) {
   text->setFontSize(120);
   text->setColor({0, 0, 0, 1});
   frame();
-  if (!drawer.text().ready()) GTEST_SKIP() << "no font on this machine";
+  if (!drawer.text().ready()) SD_CANNOT_DRAW("no font on this machine");
   int dark = 0;
   for (int x = 0; x < kW; ++x)
     if (at(x, kH / 2).r < 60) ++dark;
@@ -335,7 +336,7 @@ TEST_F(OffscreenDrawing, ALabelOnItsOwnShapeIsDrawnWhole) {
   label->setFontSize(0.8f);
   label->setColor({1, 1, 1, 1});
   frame();
-  if (!drawer.text().ready()) GTEST_SKIP() << "no font on this machine";
+  if (!drawer.text().ready()) SD_CANNOT_DRAW("no font on this machine");
   const Vec3 c = world.system<CameraSystem>().worldToScreenPoint(o->transform().position());
   const int centreRow = kH - static_cast<int>(c.y);
   int w = 0, h = 0;
@@ -436,7 +437,7 @@ TEST_F(OffscreenDrawing, AYieldingLabelIsNotDrawnOverAnotherLabel) {
   label({0, 0, 0}, false);
   GameObject* marker = label({0.3f, 0.2f, -2}, true);
   frame();
-  if (!drawer.text().ready()) GTEST_SKIP() << "no font on this machine";
+  if (!drawer.text().ready()) SD_CANNOT_DRAW("no font on this machine");
   EXPECT_EQ(drawer.scene().stats().labels, 1) << "nearer and over the number: left out";
   marker->transform().setPosition({0.3f, 0.2f, 2});
   frame();
@@ -467,7 +468,7 @@ TEST_F(OffscreenDrawing, TheSteerHintIsDrawnUnderADialog) {
 // canvas column in the middle.
 TEST(OffscreenLandscape, ABackdropCoversEveryCornerOfAWideWindow) {
   OffscreenWindow wide(480, 270);
-  if (!wide.open()) GTEST_SKIP() << "no offscreen GLES window: " << wide.error();
+  if (!wide.open()) SD_CANNOT_DRAW("no offscreen GLES window: " << wide.error());
   FrameDrawer drawer;
   std::string error, warning;
   ASSERT_TRUE(drawer.init(error, warning)) << error;
@@ -492,7 +493,7 @@ TEST_F(OffscreenDrawing, TheFrameRateOverlayCoversNoControl) {
   drawer.overlay().setVisible(true);
   drawer.overlay().addFrame(1.0 / 60);
   frame();
-  if (!drawer.text().ready()) GTEST_SKIP() << "no font on this machine";
+  if (!drawer.text().ready()) SD_CANNOT_DRAW("no font on this machine");
   const DiagnosticsOverlay::Area a = drawer.overlay().lastArea();
   ASSERT_GT(a.width, 0);
   const float scale = Canvas::scaleFor({static_cast<float>(kW), static_cast<float>(kH)});

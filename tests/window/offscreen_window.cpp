@@ -5,7 +5,16 @@
 
 #include <cstdlib>
 
+// GCC names AddressSanitizer builds with __SANITIZE_ADDRESS__, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define SD_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SD_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(SD_ADDRESS_SANITIZER)
 // Mesa's software driver and the libraries under it keep allocations for the life of the process
 // and are unloaded at exit, so the leak checker sees them as leaks it cannot even name. Loading
 // them for good first keeps their names, and these lines leave their allocations out of the
@@ -19,7 +28,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace sd_test {
 
 void keepGraphicsLibrariesLoaded() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SD_ADDRESS_SANITIZER)
   static const bool done = [] {
     for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0", "libLLVM-15.so.1",
                             "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so"})

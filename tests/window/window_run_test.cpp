@@ -23,6 +23,7 @@
 #include "support/temp_data_folder.h"
 #include "window/offscreen_window.h"
 #include "support/png_picture.h"
+#include "support/drawing_required.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(WindowRun, AWindowRunOfNFramesLeavesProgressScreenshotAndStateFile) {
   env.offscreen();
   const std::string shot = data.file("shot.png").string(), state = data.file("state.json").string();
   const Outcome o = run({"--data-dir", data.path().string(), "--frames", "5", "--screenshot", shot, "--state-file", state});
-  if (o.code != 0 && o.err.find("running headless") != std::string::npos) GTEST_SKIP() << o.err;
+  if (o.code != 0 && o.err.find("running headless") != std::string::npos) SD_CANNOT_DRAW(o.err);
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_TRUE(data.exists("Persist Tolvera")) << "the quit step saved";
   sd_test::PngPicture picture;

@@ -18,6 +18,7 @@
 #include "support/temp_data_folder.h"
 #include "window/offscreen_window.h"
 #include "support/png_picture.h"
+#include "support/drawing_required.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class LifecycleLog : public Component {
 class WindowRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!window.open()) GTEST_SKIP() << "no offscreen GLES window: " << window.error();
+    if (!window.open()) SD_CANNOT_DRAW("no offscreen GLES window: " << window.error());
     log = world.createObject("Log")->addComponent<LifecycleLog>();
     runner = std::make_unique<WindowRunner>(world, window.window());
     ASSERT_TRUE(runner->init()) << runner->error();

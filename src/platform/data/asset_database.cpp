@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/data/document_context.h"
 #include "platform/data/json_document.h"
 #include "platform/data/object_compiler.h"

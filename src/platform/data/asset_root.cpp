@@ -1,4 +1,5 @@
 #include "platform/data/asset_root.h"
+#include "source_tree.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/data/asset_database.h"
 #include "platform/data/json_path.h"
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/type_registry.h"
 #include "platform/data/load_problems.h"
 

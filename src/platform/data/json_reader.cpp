@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/data/json_path.h"
 #include "platform/text/float_text.h"
 

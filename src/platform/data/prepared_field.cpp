@@ -3,6 +3,8 @@
 #include <cassert>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/data/field_context.h"
 
 namespace engine {

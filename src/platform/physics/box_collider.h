@@ -1,29 +1,12 @@
 #pragma once
-// A box trigger volume: `center` and `size` in the object's local space, placed, rotated and
-// scaled by the object's world transform. A rotated box is tested as the axis-aligned world box
-// that encloses it.
-#include "platform/core/type_registry.h"
-#include "platform/physics/collider.h"
+// A box trigger volume: `center` and `size` local to the object (BoxShapeCollider).
+#include "platform/physics/box_shape_collider.h"
 
 namespace engine {
 
-class BoxCollider : public Collider {
+class BoxCollider : public BoxShapeCollider {
  public:
   static void reflect(Fields<BoxCollider>& f);
-
-  Vec3 center() const { return center_; }
-  void setCenter(Vec3 c);
-  Vec3 size() const { return size_; }
-  void setSize(Vec3 s);
-
-  WorldShape worldShape() const override;
-
- private:
-  Vec3 center_{0, 0, 0};  // local units
-  Vec3 size_{1, 1, 1};    // local units, full edge lengths
 };
-
-// The axis-aligned world box around a local box of `center` and `size` under `t`.
-Bounds worldBoxBounds(const Transform& t, Vec3 center, Vec3 size);
 
 }  // namespace engine

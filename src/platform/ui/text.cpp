@@ -4,11 +4,6 @@
 
 namespace engine {
 
-void Text::reflect(Fields<Text>& f) {
-  f.field("text", &Text::text_)
-      .field("fontSize", &Text::fontSize_)
-      .field("color", &Text::color_)
-      .field("alignment", &Text::alignment_);
-}
+void Text::reflect(Fields<Text>& f) { reflectLabel(f).field("alignment", &Text::alignment_); }
 
 }  // namespace engine

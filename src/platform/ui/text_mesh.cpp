@@ -4,9 +4,6 @@
 
 namespace engine {
 
-void TextMesh::reflect(Fields<TextMesh>& f) {
-  f.field("text", &TextMesh::text_).field("fontSize", &TextMesh::fontSize_).field("color", &TextMesh::color_)
-      .field("yields", &TextMesh::yields_);
-}
+void TextMesh::reflect(Fields<TextMesh>& f) { reflectLabel(f).field("yields", &TextMesh::yields_); }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/data/asset_root.h"
+#include "source_tree.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "platform/data/temp_asset_folder.h"
+#include "source_tree.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -33,7 +34,7 @@ void TempAssetFolder::copyFixture(std::string_view name) const {
 }
 
 fs::path TempAssetFolder::fixture(std::string_view name) {
-  return fs::path(__FILE__).parent_path() / "fixtures" / name;
+  return fs::path(SD_SOURCE_DIR) / "tests" / "platform" / "data" / "fixtures" / name;
 }
 
 }  // namespace sd_test

@@ -10,6 +10,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/layer_settings_loader.h"
 #include "support/temp_data_folder.h"
+#include "source_tree.h"
 
 namespace {
 
