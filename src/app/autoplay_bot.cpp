@@ -262,7 +262,9 @@ float AutoplayBot::paintTargetX(engine::Vec3 at) const {
 }
 
 AutoplayBot::SeenList AutoplayBot::listFor(const std::type_info& type) {
-  if (const auto known = listOfType_.find(&type); known != listOfType_.end()) return known->second;
+  std::size_t at = (reinterpret_cast<std::uintptr_t>(&type) >> 4) % kTypeSlots;
+  for (std::size_t probe = 0; probe < kTypeSlots && listOfType_[at].type; ++probe, at = (at + 1) % kTypeSlots)
+    if (listOfType_[at].type == &type) return listOfType_[at].list;
   SeenList list = nullptr;
   if (type == typeid(Collectable)) list = &Seen::pickups;
   else if (type == typeid(CollectableBottleController)) list = &Seen::bottles;
@@ -271,7 +273,7 @@ AutoplayBot::SeenList AutoplayBot::listFor(const std::type_info& type) {
   else if (type == typeid(Obstacles)) list = &Seen::blocks;
   else if (type == typeid(CollectMoneyController)) list = &Seen::money;
   else if (type == typeid(engine::PaintCanvas)) list = &Seen::canvases;
-  listOfType_.emplace(&type, list);
+  if (!listOfType_[at].type) listOfType_[at] = {&type, list};  // a full table just answers again
   return list;
 }
 

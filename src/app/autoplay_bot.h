@@ -7,9 +7,10 @@
 // and away from obstacles (hard away from a numbered one the stack cannot pay for); on the end
 // screen it taps the button shown (continue or restart). It uses no clock; its skill (BotSkill)
 // is the only source of chance and is seeded, so the same world and seed give the same frames.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <typeinfo>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -71,9 +72,15 @@ class AutoplayBot : public engine::InputSource {
     float a, b, weight;  // Attract: centre, reach; Avoid: min x, max x; Side: 0 left / 1 right
     float reach;         // how far sideways the player can get before it is there
   };
-  // Which list a component type goes to (nullptr: none); remembered per type, since comparing
-  // type_info objects that differ means comparing their names.
+  // Which list a component type goes to (nullptr: none); remembered per type in a small open
+  // table (the scan asks for every component), since comparing type_info objects that differ
+  // means comparing their names.
   SeenList listFor(const std::type_info& type);
+  struct TypeSlot {
+    const std::type_info* type = nullptr;
+    SeenList list = nullptr;
+  };
+  static constexpr std::size_t kTypeSlots = 256;  // many more than the game's component types
 
   void beginLevel(GameManager& manager);
   engine::PointerFrame beforeStart(GameManager& manager);
@@ -105,7 +112,7 @@ class AutoplayBot : public engine::InputSource {
   int endTapWait_ = 0;
   engine::Vec2 restPoint_{540, 1100};  // a point on no UI control: start taps and drags begin here
   Seen seen_;
-  std::unordered_map<const std::type_info*, SeenList> listOfType_;
+  std::array<TypeSlot, kTypeSlots> listOfType_{};
   std::vector<Term> terms_;  // this frame's, kept to reuse their memory
   std::vector<std::pair<float, float>> imminent_;  // x spans of obstacles just ahead, widened by the player
   int scanCountdown_ = 0;
