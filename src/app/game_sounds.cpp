@@ -1,5 +1,8 @@
 #include "app/game_sounds.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/event_manager.h"
 #include "platform/core/world.h"
 #include "platform/fx/sounds.h"
@@ -39,7 +42,12 @@ GameSounds::~GameSounds() {
   if (engine::Sounds* sounds = world_.findSystem<engine::Sounds>()) sounds->stopLoop();
 }
 
-void GameSounds::collected(engine::GameObject*, engine::Color) { world_.system<engine::Sounds>().play(SoundCue::Pickup); }
+void GameSounds::collected(engine::GameObject*, engine::Color) {
+  const double now = world_.time();
+  streak_ = now - lastPickup_ <= kStreakGap ? std::min(streak_ + 1, kStreakSteps) : 0;
+  lastPickup_ = now;
+  world_.system<engine::Sounds>().play(SoundCue::Pickup, std::pow(2.0f, static_cast<float>(streak_) / 12.0f));
+}
 void GameSounds::money() { world_.system<engine::Sounds>().play(SoundCue::Money); }
 void GameSounds::skill(SkillTypes, float) { world_.system<engine::Sounds>().play(SoundCue::Gate); }
 void GameSounds::obstacle() { world_.system<engine::Sounds>().play(SoundCue::Hit); }

@@ -1,7 +1,8 @@
 #pragma once
-// Turns what the game announces into sounds (world.system<Sounds>()): a colour taken, money, a
-// gate's skill, an obstacle hit, the brush growing, painting (a loop while the brush paints), the
-// result, a purchase, the start tap. Lives as long as a window run; headless runs make no sound.
+// Turns what the game announces into sounds (world.system<Sounds>()): a colour taken (a streak of
+// them rising a semitone a pickup), money, a gate's skill, an obstacle hit, the brush growing,
+// painting (a loop while the brush paints), the result, a purchase, the start tap. Lives as long
+// as a window run; headless runs make no sound.
 #include "core/skill_types.h"
 #include "platform/math/color.h"
 
@@ -14,6 +15,8 @@ namespace app {
 
 class GameSounds {
  public:
+  static constexpr double kStreakGap = 0.6;  // game seconds between pickups that keep a streak
+  static constexpr int kStreakSteps = 8;     // semitones at most above the first pickup
   explicit GameSounds(engine::World& world);
   ~GameSounds();
   GameSounds(const GameSounds&) = delete;
@@ -34,6 +37,8 @@ class GameSounds {
   void finishMoney(float amount);
 
   engine::World& world_;
+  double lastPickup_ = -1e9;
+  int streak_ = 0;
 };
 
 }  // namespace app

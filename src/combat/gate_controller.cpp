@@ -5,6 +5,7 @@
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
 #include "platform/fx/haptics.h"
+#include "platform/fx/sounds.h"
 #include "platform/text/number_format.h"
 #include "platform/tween/tweens.h"
 
@@ -37,6 +38,7 @@ void GateController::SetSkillAmountText() {
 }
 
 void GateController::IncreaseSkillAmountOnBulletHit(float skillIncreaseAmount) {
+  world().system<engine::Sounds>().play(engine::SoundCue::Tick);
   auto& tweens = world().system<engine::Tweens>();
   tweens.kill(gameObject());
   engine::Handle<engine::GameObject> self = gameObject().handle();

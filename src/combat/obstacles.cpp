@@ -2,6 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/fx/sounds.h"
 #include "platform/physics/collider.h"
 #include "platform/tween/tweens.h"
 #include "player/player_movement_controller.h"
@@ -13,6 +14,7 @@ void Obstacles::onTriggerEnter(engine::Collider& other) {
     if (auto* movement = touching.getComponent<PlayerMovementController>()) movement->BounceBackGate();
   }
   if (touching.layer() == _bulletLayer) {
+    world().system<engine::Sounds>().play(engine::SoundCue::Tick);
     if (ParticleManager* effects = ParticleManager::Instance()) effects->SpawnBulletObstacleParticle(transform().position());
     world().system<engine::Tweens>().kill(touching);
     world().destroy(&touching);

@@ -17,6 +17,7 @@
 #include "platform/physics/collider.h"
 #include "platform/text/number_format.h"
 #include "platform/tween/tweens.h"
+#include "paint/player_stack_controller.h"
 #include "player/player_controller.h"
 
 void EndGameObstacle::reflect(engine::Fields<EndGameObstacle>& f) {
@@ -48,7 +49,12 @@ void EndGameObstacle::TouchedByPlayer(engine::GameObject& touching) {
   if (!IsEndGame) {
     // Stays as it is and reacts to every later contact.
     world().system<engine::Sounds>().play(engine::SoundCue::Hit);
-    world().system<engine::ScreenFeedback>().knock(0.8f, {1, 0.3f, 0.25f, 0.35f});
+    engine::ScreenFeedback& feedback = world().system<engine::ScreenFeedback>();
+    feedback.knock(0.8f, {1, 0.3f, 0.25f, 0.35f});
+    // Said on the end screen if this hit ends the run.
+    const PlayerStackController* stack = player->gameObject().getComponent<PlayerStackController>();
+    feedback.setLoseReason(engine::formatComposite("Hit a {0} block with {1} paint", EndGameObstacleNumber,
+                                                   static_cast<int>(stack ? stack->StackCount : 0.0f)));
     player->HitGunGangObstacle();
     return;
   }
@@ -63,6 +69,7 @@ void EndGameObstacle::TouchedByPlayer(engine::GameObject& touching) {
 
 void EndGameObstacle::HitByBullet(engine::GameObject& bullet) {
   world().system<engine::Haptics>().soft();
+  world().system<engine::Sounds>().play(engine::SoundCue::NumberTick);
   engine::Tweens& tweens = world().system<engine::Tweens>();
   tweens.kill(engine::TweenTarget(gameObject()));
   engine::Handle<engine::GameObject> self = gameObject().handle();

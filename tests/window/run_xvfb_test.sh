@@ -65,6 +65,34 @@ wait_frames() {
   wait_for "frame $target" "(( \$(frames) >= $target ))"
 }
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+# The mean brightness (0 to 765) of what the X server shows in a window, read through libX11.
+brightness() {
+  python3 - "$1" <<'PY'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XGetImage.restype = ctypes.c_void_p
+x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + [ctypes.c_uint] * 2 + [ctypes.c_ulong, ctypes.c_int]
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int), ("format", ctypes.c_int),
+                ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+display = x.XOpenDisplay(None)
+image = x.XGetImage(display, int(sys.argv[1]), 0, 0, 540, 960, 0xFFFFFFFF, 2)  # ZPixmap
+if not image:
+    sys.exit("cannot read the window's pixels")
+im = ctypes.cast(image, ctypes.POINTER(XImage)).contents
+assert im.bits_per_pixel == 32, im.bits_per_pixel
+total = 0
+for y in range(0, im.height, 8):
+    row = y * im.bytes_per_line
+    for xx in range(0, im.width, 8):
+        p = row + xx * 4
+        total += im.data[p] + im.data[p + 1] + im.data[p + 2]
+print(round(total / (((im.height + 7) // 8) * ((im.width + 7) // 8)), 1))
+PY
+}
 # "LABEL X Y" of the first button named in the arguments that a click would press now, in window
 # pixels (the state file counts screen pixels with y up); nothing otherwise.
 button() {
@@ -80,6 +108,13 @@ for b in state.get("buttons", []):
 PY
 }
 end_button() { button CONTINUE RESTART; }
+
+# scripts/play.sh without a display says what to do instead and fails, before it builds anything.
+play_status=0
+play_out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$root/scripts/play.sh" 2>&1)" || play_status=$?
+(( play_status != 0 )) || fail "scripts/play.sh without a display exited 0: $play_out"
+[[ "$play_out" == *"scripts/web.sh"* && "$(wc -l <<<"$play_out")" -eq 1 ]] || fail "scripts/play.sh without a display said: $play_out"
+pass "scripts/play.sh without a display points to scripts/web.sh and exits $play_status"
 
 # A display of our own; Xvfb writes its number once it accepts clients.
 Xvfb -displayfd 3 -screen 0 720x1280x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -207,7 +242,8 @@ grep -q "\"LastSceneIndex\":$scene1," "$work/data/Persist Tolvera" || fail "the 
 pass "the progress file holds level 2 in scene $scene1"
 
 # A third session: the window loses the focus to the desktop (the root window takes it), so the
-# game pauses behind "PAUSED" and says so in the state file; a tap resumes. Then the window is
+# game pauses behind "PAUSED", drawn over the dimmed world (its pixels read from the X server),
+# and says so in the state file; a tap on the window resumes at once, the focus still away. Then the window is
 # turned wide and the settings panel opened: the picture taken as the system stops the game
 # (SIGTERM) is dimmed by the panel's backdrop to every corner.
 launch
@@ -215,15 +251,24 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 root_window="$(xwininfo -root | awk '/Window id/ {print $4}')"
 xdotool windowfocus --sync "$window"
 wait_frames 2
+running_light="$(brightness "$window")"
 xdotool windowfocus "$root_window"
 wait_for "the pause on the focus loss" '[[ "$(value paused)" == true ]] && state | grep -q "\"PAUSED\""'
-pass "a focus loss paused the game (\"paused\": true, \"PAUSED\" on screen)"
-xdotool windowfocus --sync "$window"
+sleep 0.5
+paused_light="$(brightness "$window")"
+above "$(awk -v a="$running_light" 'BEGIN { print a * 0.6 }')" "$paused_light" \
+  || fail "the window is not drawn dimmed behind \"PAUSED\" (brightness $running_light running, $paused_light paused)"
+pass "a focus loss paused the game (\"paused\": true, \"PAUSED\" drawn: brightness $running_light -> $paused_light)"
+# The tap on the window, the focus still on the desktop: the game resumes at once and runs on.
 xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT * 42 / 100))
 sleep 0.2
 xdotool click 1
-wait_for "the tap to resume" '[[ "$(value paused)" == false ]] && ! state | grep -q "\"PAUSED\""'
-pass "a tap resumed the game"
+wait_for "the tap to resume" '[[ "$(value paused)" == false ]] && ! state | grep -q "\"PAUSED\""' 2
+frames_resumed="$(frames)"
+sleep 1
+(( $(frames) >= frames_resumed + 20 )) || fail "the frames did not run on after the resuming tap ($frames_resumed -> $(frames) in 1 s)"
+pass "a tap resumed the game without the focus back, and its frames run on"
+xdotool windowfocus --sync "$window"
 xdotool windowsize "$window" 960 540
 wait_for "the wide window" 'state | grep -q "\"screen\":\[960.0,540.0\]"'
 WIDTH=960
@@ -234,7 +279,8 @@ xdotool mousemove --window "$window" "$bx" "$by"
 wait_frames 2
 xdotool click 1
 wait_for "the settings panel" 'state | grep -q "SETTINGS & PRIVACY"'
-wait_frames 3
+shown=$(value shown)  # the panel stands the world still: frames are drawn, not stepped
+wait_for "the panel drawn" "(( \$(value shown) >= shown + 3 ))"
 kill -TERM "$game_pid"
 status=0
 wait "$game_pid" || status=$?
@@ -281,15 +327,24 @@ SD_CHECK_END_SCREENSHOT="$work/shots/L1_end.png" "$checker" --gtest_filter='Scre
   || { cat "$work/check.log"; fail "the player's leaderboard row is not inside the panel"; }
 grep -q '\[  PASSED  \] 1 test' "$work/check.log" || { cat "$work/check.log"; fail "the row check did not run"; }
 pass "the player's leaderboard row lies inside the panel on the end screen"
-python3 - "$work/audio.raw" <<'PY' || fail "the sound file carries no sound"
-import struct, sys
+# The mix from the first sound on: about -16 dBFS RMS, nothing at full scale, and the music under
+# it all: no half second of it silent.
+python3 - "$work/audio.raw" <<'PY' || fail "the sound file is not the mix it should be"
+import math, struct, sys
 data = open(sys.argv[1], "rb").read()
 samples = struct.unpack("<%df" % (len(data) // 4), data[: len(data) // 4 * 4])
-loud = sum(1 for v in samples if abs(v) > 0.02)
-print("audio: %d samples, %d loud" % (len(samples), loud))
-sys.exit(0 if samples and loud > 1000 else 1)
+start = next((i for i, v in enumerate(samples) if abs(v) > 0.001), len(samples))
+played = samples[start:]
+if len(played) < 44100:
+    sys.exit("audio: less than a second of sound")
+def db(part):
+    return 10 * math.log10(max(sum(v * v for v in part) / len(part), 1e-20))
+level, top = db(played), max(abs(v) for v in played)
+halves = [db(played[i:i + 22050]) for i in range(0, len(played) - 22050, 22050)]
+print("audio: %.1f s, %.1f dBFS RMS, peak %.3f, quietest half second %.1f dBFS" % (len(played) / 44100, level, top, min(halves)))
+sys.exit(0 if -20 <= level <= -12 and top < 0.999 and min(halves) > -45 else 1)
 PY
-pass "the sounds reached SDL's audio output"
+pass "the sounds and the music reached SDL's audio output at about -16 dBFS RMS, unclipped"
 [[ -n "$keep" ]] && mkdir -p "$keep/shots" && cp "$work"/shots/*.png "$keep/shots/"
 
 echo "xvfb window test: $passed passed, 0 failed"

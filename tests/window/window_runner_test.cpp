@@ -6,10 +6,12 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "platform/core/world.h"
 #include "platform/sdl/window_runner.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/widget.h"
@@ -166,10 +168,109 @@ TEST_F(WindowRunnerTest, EscapeOpensThePausePanelWhoseButtonsResumeOrQuit) {
   EXPECT_TRUE(runner->quitRequested());
 }
 
+// Another window took the focus, and this one still shows: "PAUSED" is drawn over the still
+// world (dimmed), and a tap on it resumes at once though no focus event came back.
+TEST_F(WindowRunnerTest, AFocusLossDrawsPausedAndATapResumesWithoutTheFocusBack) {
+  EXPECT_TRUE(run(2));
+  const OffscreenWindow::Rgba running = window.pixel(OffscreenWindow::kWidth / 2, 4);
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  std::optional<OffscreenWindow::Rgba> paused;
+  int calls = 0, pausedCalls = 0;
+  runner->onFrame = [&](WindowRunner& r) {
+    ++calls;
+    if (r.paused() && ++pausedCalls == 3) {
+      paused = window.pixel(OffscreenWindow::kWidth / 2, 4);
+      pushFinger(SDL_FINGERDOWN, 0.5f, 0.5f);  // the tap on "PAUSED", the focus still elsewhere
+      pushFinger(SDL_FINGERUP, 0.5f, 0.5f);
+    }
+    if (calls > 40) r.requestQuit();  // the old loop waited here for a focus event
+  };
+  const std::size_t before = log->frames.size();
+  EXPECT_TRUE(run(5));
+  ASSERT_TRUE(paused.has_value());
+  const int lit = running.r + running.g + running.b, dimmed = paused->r + paused->g + paused->b;
+  EXPECT_GT(lit, 60) << "the world was drawn before";
+  EXPECT_LT(dimmed, lit * 6 / 10) << "the paused frame is drawn dimmed behind \"PAUSED\"";
+  EXPECT_EQ(log->pauses, (std::vector<bool>{true, false}));
+  EXPECT_EQ(log->frames.size() - before, 3u) << "the frames run again right after the tap";
+  EXPECT_FALSE(runner->paused());
+}
+
+// The HUD's pause button, shown while a run goes on: a tap opens the panel, a tap on it again
+// closes it; the game never sees those touches.
+TEST_F(WindowRunnerTest, ThePauseButtonOpensThePausePanelAndATapOnItAgainResumes) {
+  const Vec2 screen = window.window().drawableSize();
+  EXPECT_TRUE(runner->pauseScreen().controls(screen).empty()) << "no button until a run goes on";
+  runner->drawer().pause().setPauseButton(true);
+  const std::vector<PauseScreen::Label> controls = runner->pauseScreen().controls(screen);
+  ASSERT_EQ(controls.size(), 1u);
+  EXPECT_EQ(controls[0].text, "pause");
+  const Vec2 at{controls[0].centre.x / screen.x, 1 - controls[0].centre.y / screen.y};
+  auto tap = [&] {
+    pushFinger(SDL_FINGERDOWN, at.x, at.y);
+    pushFinger(SDL_FINGERUP, at.x, at.y);
+    SDL_Event e{};
+    while (SDL_PollEvent(&e)) runner->handleEvent(e);
+  };
+  tap();
+  EXPECT_EQ(runner->pauseScreen().mode(), PauseScreen::Mode::Menu);
+  EXPECT_TRUE(runner->paused());
+  EXPECT_EQ(runner->pauseScreen().controls(screen).size(), 1u) << "the button shows on the panel, to close it";
+  tap();
+  EXPECT_EQ(runner->pauseScreen().mode(), PauseScreen::Mode::Hidden);
+  EXPECT_FALSE(runner->paused());
+  EXPECT_EQ(log->pauses, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(run(2));
+  for (const PointerFrame& f : log->frames) EXPECT_FALSE(f.down || f.held) << "the button's touches are not the game's";
+}
+
+// Coming back from the background to the end screen goes on at once, with nothing drawn over the
+// screen (elsewhere it waits behind "PAUSED": FocusLossPausesOnceAndItsReturnWaitsForATap).
+TEST_F(WindowRunnerTest, ComingBackToTheEndScreenGoesOnWithoutThePauseScreen) {
+  runner->drawer().pause().setWaitsOnReturn(false);
+  SDL_Event e{};
+  for (Uint8 kind : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+    pushWindowEvent(kind);
+    while (SDL_PollEvent(&e)) runner->handleEvent(e);
+    EXPECT_EQ(runner->paused(), kind == SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(runner->pauseScreen().texts().empty());
+  }
+  EXPECT_EQ(log->pauses, (std::vector<bool>{true, false})) << "the game still saves on the way out";
+}
+
+// A dialog of the game stands the world still: no step, no pointer frame; a tap on one of its
+// controls clicks it, and once it closes the world goes on.
+TEST_F(WindowRunnerTest, AnOpenDialogStandsTheWorldStillAndItsControlsTakeTheTaps) {
+  GameObject* canvas = world.createObject("Canvas");
+  canvas->addComponent<Canvas>();
+  GameObject* close = world.createObject("Close", canvas);
+  close->addComponent<Widget>()->setSize({200, 100});
+  close->addComponent<Image>()->setRaycastTarget(true);
+  bool open = true;
+  close->addComponent<Button>()->onClick().addListener([&open] { open = false; });
+  runner->dialogOpen = [&open] { return open; };
+  int stillFrames = 0;
+  runner->onFrame = [&](WindowRunner& r) {
+    if (r.inDialog() && ++stillFrames == 3) {
+      pushFinger(SDL_FINGERDOWN, 0.1f, 0.9f);  // beside the button, then a drag: nothing
+      pushFinger(SDL_FINGERMOTION, 0.3f, 0.9f);
+      pushFinger(SDL_FINGERUP, 0.3f, 0.9f);
+      pushFinger(SDL_FINGERDOWN, 0.5f, 0.5f);  // on the button
+      pushFinger(SDL_FINGERUP, 0.5f, 0.5f);
+    }
+    if (stillFrames > 100) r.requestQuit();  // the tap did not close it
+  };
+  EXPECT_TRUE(run(2));
+  EXPECT_FALSE(open) << "the tap clicked the dialog's button";
+  EXPECT_GE(stillFrames, 3);
+  EXPECT_EQ(world.frameCount(), 2u) << "only the frames after the dialog closed were stepped";
+  for (const PointerFrame& f : log->frames) EXPECT_FALSE(f.down || f.held) << "the world never saw the dialog's touches";
+}
+
 // The state file reads what the loop says while the world stands still: it must hear from the
 // loop in the background too, or it never says "paused".
 TEST_F(WindowRunnerTest, TheFrameHookIsCalledWhileInTheBackground) {
-  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
   int pausedCalls = 0;
   runner->onFrame = [&](WindowRunner& r) {
     if (r.paused() && !r.quitSent() && ++pausedCalls == 3) r.requestQuit();

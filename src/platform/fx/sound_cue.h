@@ -1,5 +1,6 @@
 #pragma once
-// The short sounds of the game; each is synthesized by the window at start (no audio files).
+// The short sounds of the game; each is synthesized by the window at start (no audio files),
+// as is the music loop under them.
 #include <array>
 #include <utility>
 
@@ -20,16 +21,19 @@ enum class SoundCue {
   Lose,
   Click,          // a button
   Purchase,       // an upgrade bought
+  Tick,           // a bullet on a plain block or a gate
+  NumberTick,     // a bullet on a numbered block
 };
 
-inline constexpr int kSoundCueCount = static_cast<int>(SoundCue::Purchase) + 1;
+inline constexpr int kSoundCueCount = static_cast<int>(SoundCue::NumberTick) + 1;
 
 inline constexpr std::array<std::pair<const char*, SoundCue>, kSoundCueCount> kSoundCueNames{{
     {"Pickup", SoundCue::Pickup}, {"BottleFill", SoundCue::BottleFill}, {"BottleRelease", SoundCue::BottleRelease},
     {"Money", SoundCue::Money},   {"Gate", SoundCue::Gate},             {"Bounce", SoundCue::Bounce},
     {"Hit", SoundCue::Hit},       {"Break", SoundCue::Break},           {"Paint", SoundCue::Paint},
     {"Evolve", SoundCue::Evolve}, {"Win", SoundCue::Win},               {"Lose", SoundCue::Lose},
-    {"Click", SoundCue::Click},   {"Purchase", SoundCue::Purchase},
+    {"Click", SoundCue::Click},   {"Purchase", SoundCue::Purchase},       {"Tick", SoundCue::Tick},
+    {"NumberTick", SoundCue::NumberTick},
 }};
 
 }  // namespace engine

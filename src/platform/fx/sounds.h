@@ -1,7 +1,8 @@
 #pragma once
 // The game's sounds behind the player's sound switch, as Haptics is for vibration: every cue the
-// switch lets through is counted and handed to the backend (the window's audio device); a loop
-// (the brush painting) is started and stopped. Reached as world.system<Sounds>().
+// switch lets through is counted and handed to the backend (the window's audio device), at a
+// pitch when asked (a streak of pickups rises); a loop (the brush painting) is started and
+// stopped; the music plays while the switch is on. Reached as world.system<Sounds>().
 #include <array>
 #include <functional>
 #include <optional>
@@ -16,11 +17,15 @@ class Sounds : public WorldSystem {
   struct Backend {
     std::function<void(SoundCue)> play;
     std::function<void(std::optional<SoundCue>)> loop;  // nothing: stop the loop
+    std::function<void(SoundCue, float)> pitched;       // a cue at a pitch (1 as made); else play
+    std::function<void(bool)> music;                    // the music on or off (the switch)
   };
 
   explicit Sounds(World& world) : WorldSystem(world) {}
 
   void play(SoundCue cue);
+  // `cue` at `pitch` times its own (its length shortens alike).
+  void play(SoundCue cue, float pitch);
   // Starts `cue` looping (one loop at a time) or stops it; kept across the switch.
   void startLoop(SoundCue cue);
   void stopLoop();

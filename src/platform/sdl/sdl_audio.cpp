@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/sdl/sound_synth.h"
 
@@ -17,6 +18,7 @@ void SDLCALL fill(void* self, Uint8* stream, int bytes) {
 
 SdlAudio::SdlAudio() {
   for (int i = 0; i < kSoundCueCount; ++i) cues_[static_cast<std::size_t>(i)] = SoundSynth::render(static_cast<SoundCue>(i));
+  musicSamples_ = SoundSynth::renderMusic();
 }
 
 SdlAudio::~SdlAudio() {
@@ -50,7 +52,7 @@ bool SdlAudio::ensureOpen() {
   return true;
 }
 
-void SdlAudio::play(SoundCue cue) {
+void SdlAudio::play(SoundCue cue, float pitch) {
   if (!ensureOpen()) return;
   SDL_LockAudioDevice(device_);
   // A free voice, else the one nearest its end.
@@ -64,7 +66,14 @@ void SdlAudio::play(SoundCue cue) {
   }
   best->samples = &cues_[static_cast<std::size_t>(cue)];
   best->at = 0;
+  best->step = pitch > 0 ? pitch : 1.0;
   SDL_UnlockAudioDevice(device_);
+}
+
+void SdlAudio::music(bool on) {
+  if (device_) SDL_LockAudioDevice(device_);
+  music_ = on;
+  if (device_) SDL_UnlockAudioDevice(device_);
 }
 
 void SdlAudio::loop(std::optional<SoundCue> cue) {
@@ -84,20 +93,39 @@ void SdlAudio::setPaused(bool paused) {
 
 void SdlAudio::mix(float* out, int count) {
   std::fill(out, out + count, 0.0f);
+  bool effects = loop_ != nullptr;
   for (Voice& v : voices_) {
     if (!v.samples) continue;
-    const std::size_t left = v.samples->size() - v.at;
-    const std::size_t n = std::min(left, static_cast<std::size_t>(count));
-    for (std::size_t i = 0; i < n; ++i) out[i] += (*v.samples)[v.at + i];
-    v.at += n;
-    if (v.at >= v.samples->size()) v = {};
+    effects = true;
+    const std::vector<float>& s = *v.samples;
+    const double last = static_cast<double>(s.size() - 1);
+    int i = 0;
+    for (; i < count && v.at < last; ++i, v.at += v.step) {
+      const auto k = static_cast<std::size_t>(v.at);
+      const float f = static_cast<float>(v.at - static_cast<double>(k));
+      out[i] += s[k] + (s[k + 1] - s[k]) * f;
+    }
+    if (v.at >= last) v = {};
   }
   if (loop_ && !loop_->empty())
     for (int i = 0; i < count; ++i) {
       out[i] += (*loop_)[loopAt_];
       loopAt_ = (loopAt_ + 1) % loop_->size();
     }
-  for (int i = 0; i < count; ++i) out[i] = std::clamp(out[i] * kMasterGain, -1.0f, 1.0f);
+  if (music_ && !musicSamples_.empty()) {
+    const float target = effects ? kMusicDucked : 1.0f;
+    for (int i = 0; i < count; ++i) {
+      duck_ += (target - duck_) * 0.0008f;  // about 30 ms to settle at 44.1 kHz
+      out[i] += musicSamples_[musicAt_] * kMusicGain * duck_;
+      musicAt_ = (musicAt_ + 1) % musicSamples_.size();
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    const float v = out[i] * kMasterGain, a = std::fabs(v);
+    // Soft knee: straight up to kKnee, then bending so that no sum of voices reaches 1.
+    const float over = (a - kKnee) / (1 - kKnee);
+    out[i] = a <= kKnee ? v : std::copysign(kKnee + (1 - kKnee) * over / (1 + over), v);
+  }
 }
 
 }  // namespace engine

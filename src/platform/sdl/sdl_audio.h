@@ -4,6 +4,9 @@
 // at start-up, which a browser would refuse before a tap), voices are mixed in SDL's callback.
 // Without an audio device (SDL_AUDIODRIVER=dummy, no sound card) nothing is heard and nothing
 // fails. Paused, the device is silent and the voices wait.
+// The mix: the cues at their own gain (a cue may play at a pitch: a streak of pickups rises), the
+// paint loop, and the music loop under them, lowered to kMusicDucked while any cue sounds; then the
+// master gain, and a soft knee above kKnee so that nothing clips.
 #include <array>
 #include <optional>
 #include <string>
@@ -16,15 +19,21 @@ namespace engine {
 class SdlAudio {
  public:
   static constexpr int kMaxVoices = 12;
-  static constexpr float kMasterGain = 0.6f;
+  static constexpr float kMasterGain = 1.7f;
+  static constexpr float kMusicGain = 0.55f;
+  static constexpr float kMusicDucked = 0.45f;  // the music's share of its level under effects
+  static constexpr float kKnee = 0.7f;          // above this the output bends toward 1, never past
 
   SdlAudio();
   ~SdlAudio();
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  void play(SoundCue cue);
+  void play(SoundCue cue, float pitch = 1.0f);
   void loop(std::optional<SoundCue> cue);
+  // The music on (the sound switch) or off; it starts with the device (the first sound).
+  void music(bool on);
+  bool musicOn() const { return music_; }
   void setPaused(bool paused);
   // The device is open (after the first sound, when there is one).
   bool open() const { return device_ != 0; }
@@ -36,12 +45,17 @@ class SdlAudio {
  private:
   struct Voice {
     const std::vector<float>* samples = nullptr;
-    std::size_t at = 0;
+    double at = 0;     // position in samples
+    double step = 1;   // samples advanced per output sample: the pitch
   };
   bool ensureOpen();
 
   std::array<std::vector<float>, kSoundCueCount> cues_;
   std::array<Voice, kMaxVoices> voices_{};
+  std::vector<float> musicSamples_;
+  std::size_t musicAt_ = 0;
+  bool music_ = true;
+  float duck_ = 1;  // the music's level now, moving toward its target
   const std::vector<float>* loop_ = nullptr;
   std::size_t loopAt_ = 0;
   unsigned device_ = 0;  // SDL_AudioDeviceID

@@ -3,6 +3,7 @@
 // by the tween system and advanced every frame, with the value writing of each kind of tween.
 // Everything a step does not need (callbacks, the target key, the liveness watch) lives in
 // parallel arrays beside it.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -81,7 +82,7 @@ struct TweenRecord {
   // `current` with the driven axes at `progress`, built as a value so it goes straight on.
   Vec3 blendAxes(Vec3 current, float progress, bool final) const {
     if (axes == kAllAxes) return final ? toVec() : lerp(fromVec(), toVec(), progress);
-    const int a = std::countr_zero(static_cast<unsigned>(axes));
+    const int a = std::min(std::countr_zero(static_cast<unsigned>(axes)), 2);  // one of x, y, z
     const float value = final ? to[a] : from[a] + (to[a] - from[a]) * progress;
     if (a == 0) return {value, current.y, current.z};
     if (a == 1) return {current.x, value, current.z};
