@@ -59,8 +59,14 @@ float urgency(float dz) { return 1.0f / (1.0f + std::max(0.0f, dz) / kUrgencyDis
 
 float attraction(float x, float x0, float reach) { return std::max(0.0f, 1.0f - std::fabs(x - x0) / reach); }
 
-engine::Bounds boundsOf(const engine::GameObject& object) {
-  if (const engine::Collider* c = object.getComponentInChildren<engine::Collider>()) return c->bounds();
+// World units a thing may move along z between two scans and still be weighed on time (the
+// things that move, hops and pulses, move far less in kScanInterval frames), and the seconds the
+// player may run between two scans (kScanInterval frames at 24 frames a second or more).
+constexpr float kScanSlack = 8.0f;
+constexpr float kScanSeconds = 0.25f;
+
+engine::Bounds boundsOf(const engine::GameObject& object, const engine::Collider* collider) {
+  if (collider) return collider->bounds();
   const engine::Vec3 p = object.transform().position();
   return engine::Bounds::fromCenterHalfSize(p, {0.5f, 0.5f, 0.5f});
 }
@@ -166,19 +172,15 @@ engine::PointerFrame AutoplayBot::steer(PlayerController& player) {
 }
 
 float AutoplayBot::targetX(PlayerController& player, engine::Vec3 at, float bound) {
-  if (--scanCountdown_ <= 0) scan();
   const PlayerStackController* stack = player.gameObject().getComponent<PlayerStackController>();
   const float strength = stack ? stack->StackCount : 0.0f;
 
-  struct Term {
-    enum Kind { Attract, Avoid, Side } kind;
-    float a, b, weight;  // Attract: centre, reach; Avoid: min x, max x; Side: 0 left / 1 right
-    float reach;         // how far sideways the player can get before it is there
-  };
   const PlayerMovementController* movement = player.gameObject().getComponent<PlayerMovementController>();
   const float forward = std::max(1.0f, movement ? movement->Speed() : 10.0f);
   auto sideways = [&](float dz) { return std::max(0.0f, dz) / forward * kLateralSpeed; };
-  std::vector<Term> terms;
+  if (--scanCountdown_ <= 0) scan(at.z, forward);
+  std::vector<Term>& terms = terms_;
+  terms.clear();
   imminent_.clear();
   auto ahead = [&](float z) {
     const float dz = z - at.z;
@@ -189,8 +191,8 @@ float AutoplayBot::targetX(PlayerController& player, engine::Vec3 at, float boun
     if (ahead(p.z) && skill_.notices(&o, p.x))
       terms.push_back({Term::Attract, p.x, reach, weight * urgency(p.z - at.z), sideways(p.z - at.z)});
   };
-  auto avoid = [&](const engine::GameObject& o, float weight) {
-    const engine::Bounds b = boundsOf(o);
+  auto avoid = [&](const SeenThing& seen, const engine::GameObject& o, float weight) {
+    const engine::Bounds b = boundsOf(o, colliderOf(seen, o));
     if (b.isEmpty() || !ahead(b.min.z)) return;
     if (b.min.z - at.z < kImminentDistance && b.max.z > at.z - kPlayerHalfWidth)
       imminent_.push_back({b.min.x - kPlayerHalfWidth, b.max.x + kPlayerHalfWidth});
@@ -198,23 +200,24 @@ float AutoplayBot::targetX(PlayerController& player, engine::Vec3 at, float boun
                      sideways(b.min.z - at.z)});
   };
 
-  for (const auto& h : seen_.pickups)
-    if (Collectable* c = live<Collectable>(h); c && !c->IsHit()) attract(c->gameObject(), kPickupWeight, kPickupReach);
-  for (const auto& h : seen_.bottles)
-    if (auto* b = live<CollectableBottleController>(h); b && b->gameObject().layer() != GameLayers::Default)
+  for (const SeenThing& s : seen_.pickups)
+    if (Collectable* c = live<Collectable>(s.thing); c && !c->IsHit()) attract(c->gameObject(), kPickupWeight, kPickupReach);
+  for (const SeenThing& s : seen_.bottles)
+    if (auto* b = live<CollectableBottleController>(s.thing); b && b->gameObject().layer() != GameLayers::Default)
       attract(b->gameObject(), kBottleWeight, kBottleReach);
-  for (const auto& h : seen_.money)
-    if (auto* m = live<CollectMoneyController>(h); m && !m->IsHit()) attract(m->gameObject(), kMoneyWeight, kMoneyReach);
-  for (const auto& h : seen_.blocks)
-    if (auto* b = live<Obstacles>(h); b && b->gameObject().layer() != GameLayers::Default) avoid(b->gameObject(), kBlockWeight);
-  for (const auto& h : seen_.numbered) {
-    auto* o = live<EndGameObstacle>(h);
+  for (const SeenThing& s : seen_.money)
+    if (auto* m = live<CollectMoneyController>(s.thing); m && !m->IsHit()) attract(m->gameObject(), kMoneyWeight, kMoneyReach);
+  for (const SeenThing& s : seen_.blocks)
+    if (auto* b = live<Obstacles>(s.thing); b && b->gameObject().layer() != GameLayers::Default)
+      avoid(s, b->gameObject(), kBlockWeight);
+  for (const SeenThing& s : seen_.numbered) {
+    auto* o = live<EndGameObstacle>(s.thing);
     if (!o || o->IsEndGame || o->gameObject().layer() == GameLayers::Default) continue;
     const float number = static_cast<float>(std::max(0, o->EndGameObstacleNumber));
-    avoid(o->gameObject(), (strength < kUnaffordableStack ? kDeadlyWeight : kNumberedWeight) + kPerNumber * number);
+    avoid(s, o->gameObject(), (strength < kUnaffordableStack ? kDeadlyWeight : kNumberedWeight) + kPerNumber * number);
   }
-  for (const auto& h : seen_.gates) {
-    auto* group = live<GateGroupController>(h);
+  for (const SeenThing& s : seen_.gates) {
+    auto* group = live<GateGroupController>(s.thing);
     if (!group || group->IsHit()) continue;
     const float z = group->transform().position().z;
     const GateController* left = group->GateAt(-1.0f);
@@ -249,17 +252,19 @@ float AutoplayBot::targetX(PlayerController& player, engine::Vec3 at, float boun
 
 // In a paint area: along the middle of the surface under the player, so the brush stays on it.
 float AutoplayBot::paintTargetX(engine::Vec3 at) const {
-  for (const auto& h : seen_.canvases) {
-    const engine::Component* canvas = h.get();
+  for (const SeenThing& seen : seen_.canvases) {
+    const engine::Component* canvas = seen.thing.get();
     if (!canvas || !canvas->isActiveAndEnabled()) continue;
-    const engine::Bounds b = boundsOf(canvas->gameObject());
+    const engine::Bounds b = boundsOf(canvas->gameObject(), colliderOf(seen, canvas->gameObject()));
     if (at.z >= b.min.z && at.z <= b.max.z) return b.center().x;
   }
   return at.x;
 }
 
 AutoplayBot::SeenList AutoplayBot::listFor(const std::type_info& type) {
-  if (const auto known = listOfType_.find(&type); known != listOfType_.end()) return known->second;
+  std::size_t at = (reinterpret_cast<std::uintptr_t>(&type) >> 4) % kTypeSlots;
+  for (std::size_t probe = 0; probe < kTypeSlots && listOfType_[at].type; ++probe, at = (at + 1) % kTypeSlots)
+    if (listOfType_[at].type == &type) return listOfType_[at].list;
   SeenList list = nullptr;
   if (type == typeid(Collectable)) list = &Seen::pickups;
   else if (type == typeid(CollectableBottleController)) list = &Seen::bottles;
@@ -268,21 +273,43 @@ AutoplayBot::SeenList AutoplayBot::listFor(const std::type_info& type) {
   else if (type == typeid(Obstacles)) list = &Seen::blocks;
   else if (type == typeid(CollectMoneyController)) list = &Seen::money;
   else if (type == typeid(engine::PaintCanvas)) list = &Seen::canvases;
-  listOfType_.emplace(&type, list);
+  if (!listOfType_[at].type) listOfType_[at] = {&type, list};  // a full table just answers again
   return list;
 }
 
-// One walk over the active objects, keeping what the steering looks at.
-void AutoplayBot::scan() {
+// One walk over the active objects, keeping what the steering can look at before the next scan.
+void AutoplayBot::scan(float z, float forward) {
   scanCountdown_ = kScanInterval;
-  seen_ = Seen{};
+  for (std::vector<SeenThing>* things : {&seen_.pickups, &seen_.bottles, &seen_.gates, &seen_.numbered, &seen_.blocks, &seen_.money, &seen_.canvases})
+    things->clear();
+  const float low = z - 0.3f - kScanSlack;
+  const float high = z + kLookAhead + kScanSlack + forward * kScanSeconds;
   for (const auto& scene : world_.loadedScenes())
     for (engine::GameObject* root : scene->roots())
       root->visitDepthFirst(false, [&](engine::GameObject& o) {
-        for (const auto& c : o.components())
-          if (const SeenList list = listFor(typeid(*c))) (seen_.*list).push_back(c->handle<engine::Component>());
+        for (const auto& c : o.components()) {
+          const SeenList list = listFor(typeid(*c));
+          if (!list) continue;
+          SeenThing seen{c->handle<engine::Component>(), {}};
+          if (list == &Seen::blocks || list == &Seen::numbered || list == &Seen::canvases) {
+            // Avoided by their collider's bounds (a paint surface at any distance: the player may be on it).
+            engine::Collider* collider = o.getComponentInChildren<engine::Collider>();
+            if (collider) seen.collider = collider->handle<engine::Component>();
+            const engine::Bounds b = boundsOf(o, collider);
+            if (list != &Seen::canvases && !b.isEmpty() && (b.min.z < low || b.min.z > high)) continue;
+          } else if (const float at = o.transform().position().z; at < low || at > high) {
+            continue;
+          }
+          (seen_.*list).push_back(std::move(seen));
+        }
         return true;
       });
+}
+
+// The collider found at the scan while it lives; one gone since is looked up again.
+const engine::Collider* AutoplayBot::colliderOf(const SeenThing& seen, const engine::GameObject& object) const {
+  if (const engine::Component* c = seen.collider.get()) return static_cast<const engine::Collider*>(c);
+  return object.getComponentInChildren<engine::Collider>();
 }
 
 // The upgrade buttons of the HUD that the money covers (the HUD makes only those clickable), in

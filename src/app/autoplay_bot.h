@@ -7,9 +7,10 @@
 // and away from obstacles (hard away from a numbered one the stack cannot pay for); on the end
 // screen it taps the button shown (continue or restart). It uses no clock; its skill (BotSkill)
 // is the only source of chance and is seeded, so the same world and seed give the same frames.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <typeinfo>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@
 
 namespace engine {
 class Button;
+class Collider;
 class Component;
 class GameObject;
 class World;
@@ -52,13 +54,33 @@ class AutoplayBot : public engine::InputSource {
   int endScreenTaps() const { return endTaps_; }
 
  private:
-  struct Seen {
-    std::vector<engine::Handle<engine::Component>> pickups, bottles, gates, numbered, blocks, money, canvases;
+  // One thing seen at the last scan, with its collider (found once, for the bounds of the things
+  // avoided).
+  struct SeenThing {
+    engine::Handle<engine::Component> thing;
+    engine::Handle<engine::Component> collider;
   };
-  using SeenList = std::vector<engine::Handle<engine::Component>> Seen::*;
-  // Which list a component type goes to (nullptr: none); remembered per type, since comparing
-  // type_info objects that differ means comparing their names.
+  // What the scan found within reach of the look-ahead until the next scan, in the scene's order
+  // (the order the steering weighs them in, which its choices depend on).
+  struct Seen {
+    std::vector<SeenThing> pickups, bottles, gates, numbered, blocks, money, canvases;
+  };
+  using SeenList = std::vector<SeenThing> Seen::*;
+  // One thing the steering weighs at every lane it considers.
+  struct Term {
+    enum Kind { Attract, Avoid, Side } kind;
+    float a, b, weight;  // Attract: centre, reach; Avoid: min x, max x; Side: 0 left / 1 right
+    float reach;         // how far sideways the player can get before it is there
+  };
+  // Which list a component type goes to (nullptr: none); remembered per type in a small open
+  // table (the scan asks for every component), since comparing type_info objects that differ
+  // means comparing their names.
   SeenList listFor(const std::type_info& type);
+  struct TypeSlot {
+    const std::type_info* type = nullptr;
+    SeenList list = nullptr;
+  };
+  static constexpr std::size_t kTypeSlots = 256;  // many more than the game's component types
 
   void beginLevel(GameManager& manager);
   engine::PointerFrame beforeStart(GameManager& manager);
@@ -66,7 +88,10 @@ class AutoplayBot : public engine::InputSource {
   engine::PointerFrame steer(PlayerController& player);
   float targetX(PlayerController& player, engine::Vec3 at, float bound);
   float paintTargetX(engine::Vec3 at) const;
-  void scan();
+  // The things that can come within the look-ahead of a player at `z` running at `forward`
+  // units a second before the next scan.
+  void scan(float z, float forward);
+  const engine::Collider* colliderOf(const SeenThing& seen, const engine::GameObject& object) const;
   // The upgrade buttons the money covers, in the HUD's order (the expert buys the first).
   std::vector<engine::Button*> affordableUpgrades() const;
   engine::Button* endScreenButton() const;
@@ -87,7 +112,8 @@ class AutoplayBot : public engine::InputSource {
   int endTapWait_ = 0;
   engine::Vec2 restPoint_{540, 1100};  // a point on no UI control: start taps and drags begin here
   Seen seen_;
-  std::unordered_map<const std::type_info*, SeenList> listOfType_;
+  std::array<TypeSlot, kTypeSlots> listOfType_{};
+  std::vector<Term> terms_;  // this frame's, kept to reuse their memory
   std::vector<std::pair<float, float>> imminent_;  // x spans of obstacles just ahead, widened by the player
   int scanCountdown_ = 0;
 

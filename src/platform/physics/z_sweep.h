@@ -3,7 +3,7 @@
 // Boxes that stopped moving rest in one sorted array that survives between passes; boxes that
 // move (or moved in the last few passes) sit in a short list that is re-sorted by insertion each
 // pass (it is nearly sorted already) and swept against itself and, by binary search, against the
-// resting array. A pass therefore costs about the number of moving boxes times the boxes near
+// resting array (on a wide field, against the columns of it that the box can reach). A pass therefore costs about the number of moving boxes times the boxes near
 // each, not the number of all boxes. Resting boxes much longer than usual along z are kept apart
 // so they do not widen every search.
 #include <cstddef>
@@ -29,6 +29,8 @@ class ZSweep {
 
   static constexpr int kRestPasses = 4;        // passes without a move before a box rests
   static constexpr float kWideExtent = 16.0f;  // world units along z
+  static constexpr float kColumnWidth = 8.0f;  // world units along x of a column of resting boxes (a field at least twice as wide is cut in columns)
+  static constexpr int kMaxColumns = 256;
 
   // `id`s are small non-negative numbers chosen by the owner; a new box counts as moving.
   void add(int id, const Bounds& b);
@@ -78,6 +80,8 @@ class ZSweep {
   Record& record(int id) { return records_[static_cast<std::size_t>(id)]; }
   std::vector<Entry>::const_iterator lowerBound(float minZ) const;
   void indexRest();
+  void indexColumns();
+  int columnOf(float x) const;
   void leaveCurrentList(int id);
   void sortMoving();
   void restBatch(std::vector<int>& ids);
@@ -96,6 +100,14 @@ class ZSweep {
   std::vector<int> restBuckets_;
   float restBase_ = 0;
   float restScale_ = 0;
+  // A field much wider than a track: the resting boxes also by columns of their lowest x, each
+  // column's indices into rest_ in rest_'s order (by minZ), so a moving box walks only the columns
+  // it can reach instead of the whole width. No columns (columnScale_ 0) on a narrow track.
+  std::vector<int> columnEntries_;
+  std::vector<int> columnStart_;     // columns + 1 offsets into columnEntries_
+  float columnBase_ = 0;
+  float columnScale_ = 0;
+  float restMaxWidth_ = 0;           // no live entry of rest_ is wider along x (may overestimate)
   std::vector<int> wide_;            // resting ids longer than kWideExtent
   std::vector<Entry> sweep_;         // scratch: the moving boxes in order
   std::vector<int> settling_;        // scratch: ids ready to rest

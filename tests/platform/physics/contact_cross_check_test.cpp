@@ -1,4 +1,5 @@
-// A long randomized run checked frame by frame against a brute-force pass: hundreds of volumes
+// A long randomized run checked frame by frame against a brute-force pass, on a track and on a
+// square field (where the resting volumes are also indexed across x): hundreds of volumes
 // along z (boxes, rotated boxes, spheres, long ones, children of moving parents), bullets flying
 // through, and volumes that jump, grow, change layer, switch off and on, die and appear. Every
 // pass must report exactly the touching pairs that testing every pair gives, with enter, stay and
@@ -39,19 +40,26 @@ struct Recorder : Component {
   void onTriggerExit(Collider& o) override { events->push_back({'X', gameObject().name(), o.gameObject().name()}); }
 };
 
+// Where the volumes lie: x in [-halfWidth, halfWidth], z in [0, length].
+struct Field {
+  const char* name;
+  float halfWidth;
+  float length;
+};
+
 class Track {
  public:
-  explicit Track(World& w) : w_(w), rng_(20240611) {}
+  Track(World& w, Field field) : w_(w), rng_(20240611), halfWidth_(field.halfWidth), length_(field.length) {}
 
   void build() {
     for (int i = 0; i < 5; ++i) {
       GameObject* p = w_.createObject("parent");
-      p->transform().setPosition({rng_.range(-3.0f, 3.0f), 0, rng_.range(0.0f, kLength)});
+      p->transform().setPosition({rng_.range(1.0f - halfWidth_, halfWidth_ - 1.0f), 0, rng_.range(0.0f, length_)});
       parents_.push_back(p);
     }
     for (int i = 0; i < 420; ++i) spawnVolume(i < 25 ? parents_[static_cast<std::size_t>(i % 5)] : nullptr);
     for (int i = 0; i < 60; ++i) {
-      GameObject* b = spawnBox({rng_.range(-4.0f, 4.0f), rng_.range(0.0f, 1.0f), rng_.range(0.0f, kLength)},
+      GameObject* b = spawnBox({rng_.range(-halfWidth_, halfWidth_), rng_.range(0.0f, 1.0f), rng_.range(0.0f, length_)},
                                {0.3f, 0.3f, 0.3f}, kBulletLayer, nullptr);
       bullets_.push_back({b, rng_.range(20.0f, 60.0f)});
     }
@@ -62,7 +70,7 @@ class Track {
       if (!b) continue;
       Vec3 p = b->transform().position();
       p.z += speed * kDt;
-      if (p.z > kLength) p.z = 0;
+      if (p.z > length_) p.z = 0;
       b->transform().setPosition(p);
     }
     parents_[static_cast<std::size_t>(frame % 5)]->transform().translate({0, 0, 0.3f}, Space::World);
@@ -134,7 +142,6 @@ class Track {
   std::vector<Event> events;
 
  private:
-  static constexpr float kLength = 600;
 
   int pickLayer() {
     static const int layers[] = {0, 1, 1, 1, 8, 9, 13, 15, 17};
@@ -154,7 +161,7 @@ class Track {
   }
 
   void spawnVolume(GameObject* parent) {
-    Vec3 at{rng_.range(-4.0f, 4.0f), rng_.range(0.0f, 1.0f), rng_.range(0.0f, kLength)};
+    Vec3 at{rng_.range(-halfWidth_, halfWidth_), rng_.range(0.0f, 1.0f), rng_.range(0.0f, length_)};
     if (parent) at = parent->transform().position() + Vec3{rng_.range(-2.0f, 2.0f), 0, rng_.range(-2.0f, 2.0f)};
     int kind = rng_.range(0, 10);
     GameObject* o = nullptr;
@@ -176,6 +183,8 @@ class Track {
 
   World& w_;
   Random rng_;
+  float halfWidth_;
+  float length_;
   std::vector<GameObject*> parents_;
   std::vector<GameObject*> volumes_;
   std::vector<std::pair<GameObject*, float>> bullets_;
@@ -183,46 +192,49 @@ class Track {
 };
 
 TEST(ContactCrossCheck, EveryPassMatchesTestingEveryPair) {
-  World w;
-  Track track(w);
-  track.build();
-  std::set<PairKey> before;
-  std::set<std::string> liveBefore;
-  std::size_t totalEnters = 0;
-  std::size_t totalExits = 0;
-  for (int frame = 0; frame < 120; ++frame) {
-    if (frame > 0) track.mutate(frame);
-    std::set<PairKey> expected = track.bruteForce();
-    std::set<std::string> live = track.liveNames();
-    track.events.clear();
-    w.step(kDt);
+  for (const Field field : {Field{"track", 4, 600}, Field{"square", 40, 80}}) {
+    SCOPED_TRACE(field.name);
+    World w;
+    Track track(w, field);
+    track.build();
+    std::set<PairKey> before;
+    std::set<std::string> liveBefore;
+    std::size_t totalEnters = 0;
+    std::size_t totalExits = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+      if (frame > 0) track.mutate(frame);
+      std::set<PairKey> expected = track.bruteForce();
+      std::set<std::string> live = track.liveNames();
+      track.events.clear();
+      w.step(kDt);
 
-    std::set<PairKey> reported;
-    for (auto [a, b] : w.system<PhysicsWorld>().contacts()) reported.insert(keyOf(a->gameObject().name(), b->gameObject().name()));
-    ASSERT_EQ(reported, expected) << "frame " << frame;
+      std::set<PairKey> reported;
+      for (auto [a, b] : w.system<PhysicsWorld>().contacts()) reported.insert(keyOf(a->gameObject().name(), b->gameObject().name()));
+      ASSERT_EQ(reported, expected) << "frame " << frame;
 
-    std::vector<Event> want;
-    auto both = [&](char kind, const PairKey& k) {
-      want.push_back({kind, k.first, k.second});
-      want.push_back({kind, k.second, k.first});
-    };
-    for (const PairKey& k : expected) both(before.count(k) ? 'S' : 'E', k);
-    for (const PairKey& k : before)
-      if (!expected.count(k) && live.count(k.first) && live.count(k.second)) both('X', k);
-    std::vector<Event> got = track.events;
-    std::sort(want.begin(), want.end());
-    std::sort(got.begin(), got.end());
-    ASSERT_EQ(got, want) << "frame " << frame;
-    for (const Event& e : got) {
-      totalEnters += e.kind == 'E';
-      totalExits += e.kind == 'X';
+      std::vector<Event> want;
+      auto both = [&](char kind, const PairKey& k) {
+        want.push_back({kind, k.first, k.second});
+        want.push_back({kind, k.second, k.first});
+      };
+      for (const PairKey& k : expected) both(before.count(k) ? 'S' : 'E', k);
+      for (const PairKey& k : before)
+        if (!expected.count(k) && live.count(k.first) && live.count(k.second)) both('X', k);
+      std::vector<Event> got = track.events;
+      std::sort(want.begin(), want.end());
+      std::sort(got.begin(), got.end());
+      ASSERT_EQ(got, want) << "frame " << frame;
+      for (const Event& e : got) {
+        totalEnters += e.kind == 'E';
+        totalExits += e.kind == 'X';
+      }
+      before = expected;
+      liveBefore = live;
     }
-    before = expected;
-    liveBefore = live;
+    // The run is only a check if plenty happened in it.
+    EXPECT_GT(totalEnters, 1000u);
+    EXPECT_GT(totalExits, 500u);
   }
-  // The run is only a check if plenty happened in it.
-  EXPECT_GT(totalEnters, 1000u);
-  EXPECT_GT(totalExits, 500u);
 }
 
 }  // namespace
