@@ -239,7 +239,9 @@ TEST_P(ShippedLevel, HasPlainAndNumberedObstaclesInTheTrack) {
   for (Obstacles* block : all<Obstacles>()) expectOnTheTrack(block->gameObject(), "obstacle");
 
   std::vector<EndGameObstacle*> numbered = trackObstacles();
-  if (levelNumber() >= kFirstLevelWithNumbers) EXPECT_GE(numbered.size(), 1u);
+  if (levelNumber() >= kFirstLevelWithNumbers) {
+    EXPECT_GE(numbered.size(), 1u);
+  }
   if (levelNumber() < kFirstLevelWithBlocks) {
     for (EndGameObstacle* o : numbered) EXPECT_LE(o->EndGameObstacleNumber, 3) << "the first numbers are small";
   }
