@@ -1,7 +1,8 @@
 // Drawing cost of one window frame of the largest level in the build (the one with the most
 // objects once loaded), on Mesa's software renderer in an offscreen GLES 3.0 window (SDL's
 // offscreen driver; Xvfb works the same when SDL_VIDEODRIVER is left unset and DISPLAY is set).
-// The frame rate it implies is reported as the "fps" counter. Each draw ends with glFinish, so
+// The frame rate it implies is reported as the "fps" counter, the frame's GL draw calls and
+// triangles as "draws" and "triangles". Each draw ends with glFinish, so
 // the time is the work done, not the time to queue it.
 #include <benchmark/benchmark.h>
 
@@ -104,7 +105,8 @@ void report(benchmark::State& state, const DrawRig& r) {
   const SceneDrawer::Stats& s = const_cast<DrawRig&>(r).drawer.scene().stats();
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["meshes"] = s.meshes;
-  state.counters["triangles"] = s.triangles;
+  state.counters["draws"] = r.drawer.draws().calls;  // GL draw calls of the whole frame
+  state.counters["triangles"] = r.drawer.draws().triangles;
   state.counters["widgets"] = const_cast<DrawRig&>(r).drawer.ui().stats().images + const_cast<DrawRig&>(r).drawer.ui().stats().texts;
   state.SetLabel(r.level);
 }

@@ -2,7 +2,7 @@
 # Builds the game for the web and serves it: installs what is missing (scripts/packages.txt),
 # builds SDL2, freetype and SDL2_ttf for the web once (kept in a cache folder outside the clone,
 # keyed by their versions and the compiler's), builds the page with the CMake preset "web" and
-# serves build/web/page on 127.0.0.1.
+# serves build/web/page on 127.0.0.1 with its precompressed files (scripts/web/serve.py).
 #   scripts/web.sh                    build and serve on http://127.0.0.1:8080/
 #   scripts/web.sh --host 0.0.0.0     serve on every address (a phone on the same network)
 #   scripts/web.sh --port 9000        another port
@@ -10,6 +10,7 @@
 #   scripts/web.sh --node             also build the node form (preset "web-node", with its tests)
 # SD_WEB_CACHE names the cache folder (default /var/cache/swatch-dash/web-deps where writable,
 # else ~/.cache/swatch-dash/web-deps); without a usable one the libraries go under build/.
+# SD_WEB_JOBS sets the parallel build jobs (default: every core, nproc).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 host=127.0.0.1
@@ -22,7 +23,7 @@ while [[ $# -gt 0 ]]; do
     --port) port="${2:?--port needs a number}"; shift 2 ;;
     --build-only) serve=0; shift ;;
     --node) node=1; shift ;;
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown argument \"$1\" (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -55,4 +56,4 @@ page="$root/build/web/page"
 echo "web.sh: the page is in $page"
 (( serve )) || exit 0
 echo "web.sh: serving on http://$host:$port/ (Ctrl-C stops)"
-exec /usr/bin/python3 -m http.server --bind "$host" --directory "$page" "$port"
+exec /usr/bin/python3 "$root/scripts/web/serve.py" "$page" --host "$host" --port "$port"

@@ -1,6 +1,7 @@
 // The page around the game: loading bar, the canvas sized to the screen, touch that never scrolls
-// or zooms, sound unlocked on the first tap, pause and save when the page hides, the offline
-// worker, and window.swatchDash for tests (the game's own state file, read from memory).
+// or zooms, sound unlocked on the first tap, pause and save when the page hides, one tab that
+// writes the saves, the "turn your phone upright" notice, full screen and a wake lock on phones,
+// the offline worker, and window.swatchDash for tests (the game's own state file, read from memory).
 'use strict';
 (function () {
   var canvas = document.getElementById('canvas');
@@ -8,7 +9,11 @@
   var bar = document.querySelector('#bar div');
   var loading = document.getElementById('loading');
   var notice = document.getElementById('notice');
+  var cover = document.getElementById('cover');
+  var coverText = document.getElementById('cover-text');
+  var coverButton = document.getElementById('cover-button');
   var started = false;
+  var stopped = false;  // another tab took over: this one neither runs nor writes
   var stateFile = '/tmp/swatch-dash-state.json';
   // "?args=--headless --autoplay --levels 3" runs the game's own command line instead (measuring).
   var query = new URLSearchParams(window.location.search).get('args');
@@ -23,9 +28,27 @@
     setTimeout(function () { notice.style.display = 'none'; }, 8000);
   }
 
-  // No page scrolling, pinching, double-tap zoom, selection or long-press menu.
+  // A notice over the whole game (another tab writes, the phone is sideways), with a button or not.
+  var covering = null;
+  function showCover(text, button, onPress) {
+    covering = text;
+    coverText.textContent = text;
+    coverButton.style.display = button ? 'inline-block' : 'none';
+    coverButton.textContent = button || '';
+    coverButton.onclick = onPress || null;
+    cover.style.display = 'flex';
+  }
+  function hideCover() {
+    covering = null;
+    cover.style.display = 'none';
+  }
+
+  // No page scrolling, pinching, double-tap zoom, selection or long-press menu (the cover's button
+  // still gets its click).
   ['touchstart', 'touchmove', 'touchend', 'gesturestart', 'dblclick', 'contextmenu'].forEach(function (name) {
-    document.addEventListener(name, function (e) { if (e.cancelable) e.preventDefault(); }, { passive: false });
+    document.addEventListener(name, function (e) {
+      if (e.cancelable && e.target !== coverButton) e.preventDefault();
+    }, { passive: false });
   });
 
   // Browsers start audio suspended until a gesture: resume SDL's WebAudio context on the first one.
@@ -38,9 +61,23 @@
     window.addEventListener(name, unlockAudio, { capture: true, passive: true });
   });
 
-  // Hiding the page pauses the game, which saves; then the files go to storage at once.
+  // A phone asks for full screen on the first tap where the browser allows it (iOS Safari has no
+  // full screen for pages: there "Add to Home Screen" gives it).
+  var askedFullScreen = false;
+  function fullScreen() {
+    if (askedFullScreen || navigator.maxTouchPoints === 0) return;
+    askedFullScreen = true;
+    var root = document.documentElement;
+    if (!document.fullscreenElement && root.requestFullscreen) root.requestFullscreen().catch(function () {});
+  }
+  window.addEventListener('touchend', fullScreen, { capture: true, passive: true });
+
+  // Hiding the page pauses the game, which saves; then the files go to storage at once. A phone
+  // held sideways stays paused until it is upright again.
+  var sideways = false;
   function pageHidden(hidden) {
-    if (!started) return;
+    if (!started || stopped) return;
+    if (!hidden && sideways) return;
     Module['_sd_web_page_hidden'](hidden ? 1 : 0);
     if (Module['flushStorage']) Module['flushStorage']();
   }
@@ -48,10 +85,155 @@
   window.addEventListener('pagehide', function () { pageHidden(true); });
   window.addEventListener('pageshow', function (e) { if (e.persisted) pageHidden(false); });
 
+  var upright = 'Turn your phone upright to play';
+  function checkOrientation() {
+    var phone = navigator.maxTouchPoints > 0 && Math.min(window.innerWidth, window.innerHeight) <= 600;
+    var now = phone && window.innerWidth > window.innerHeight;
+    if (now === sideways || stopped) return;
+    sideways = now;
+    if (now) {
+      if (covering === null) showCover(upright);
+      if (started) Module['_sd_web_page_hidden'](1);
+      return;
+    }
+    if (covering === upright) hideCover();
+    if (started && document.visibilityState !== 'hidden') Module['_sd_web_page_hidden'](0);
+  }
+  window.addEventListener('resize', checkOrientation);
+  window.addEventListener('orientationchange', checkOrientation);
+
+  // One tab writes the saves. The Web Locks API says which (BroadcastChannel answers where it is
+  // missing); a second tab waits behind a notice until the player takes over there: the first
+  // saves, stops and shows the same notice, and the taker loads the saves only then.
+  var lockName = 'swatch-dash-writer';
+  var another = 'Swatch Dash is open in another tab';
+  var channel = 'BroadcastChannel' in window ? new BroadcastChannel('swatch-dash') : null;
+  var holding = false;
+  var release = null;
+  function hold(load) {
+    holding = true;
+    hideCover();
+    checkOrientation();
+    load();
+  }
+  function takeOver(load) {
+    showCover(another);
+    if (channel) channel.postMessage('take-over');
+    if (navigator.locks) {
+      navigator.locks.request(lockName, function () {
+        return new Promise(function (done) { release = done; hold(load); });
+      });
+      return;
+    }
+    // Without locks: the writer answers once it has stopped; no answer means no writer.
+    var waited = setTimeout(function () { hold(load); }, 1500);
+    channel.addEventListener('message', function (e) {
+      if (e.data === 'released' && !holding) {
+        clearTimeout(waited);
+        hold(load);
+      }
+    });
+  }
+  function offerTakeOver(load) {
+    showCover(another, 'Play here', function () {
+      if (started || stopped) {
+        // This tab's game is stale: a fresh start takes over and reads the saves.
+        sessionStorage.setItem('sd-take-over', '1');
+        window.location.reload();
+      } else {
+        takeOver(load);
+      }
+    });
+  }
+  function giveUp() {
+    if (!holding) return;
+    holding = false;
+    if (started) {
+      Module['_sd_web_page_hidden'](1);  // the game saves; the journal holds it at once
+      if (Module['pauseMainLoop']) Module['pauseMainLoop']();
+    }
+    stopped = true;
+    offerTakeOver(null);
+    var done = function () {
+      if (release) release();
+      if (channel) channel.postMessage('released');
+    };
+    if (Module['stopStorage']) Module['stopStorage'](done);
+    else done();
+  }
+  if (channel) {
+    channel.addEventListener('message', function (e) {
+      if (e.data === 'take-over') giveUp();
+      if (e.data === 'who' && holding) channel.postMessage('here');
+    });
+  }
+  function waitForWriter(load) {
+    if (sessionStorage.getItem('sd-take-over') === '1') {
+      sessionStorage.removeItem('sd-take-over');
+      return takeOver(load);
+    }
+    // Asks whether a writer answers: `then(answered)` after a moment.
+    function ask(then) {
+      if (!channel) return then(false);
+      var answered = false;
+      channel.addEventListener('message', function (e) { if (e.data === 'here') answered = true; });
+      channel.postMessage('who');
+      setTimeout(function () { then(answered); }, 400);
+    }
+    if (!navigator.locks) return ask(function (answered) { if (answered) offerTakeOver(load); else hold(load); });
+    navigator.locks.request(lockName, { ifAvailable: true }, function (lock) {
+      if (lock) return new Promise(function (done) { release = done; hold(load); });
+      // Held: by another tab, or by this tab's own page a moment ago (a reload, a closed tab),
+      // which lets go shortly and never answers.
+      ask(function (answered) {
+        if (answered) return offerTakeOver(load);
+        navigator.locks.request(lockName, function () {
+          return new Promise(function (done) { release = done; hold(load); });
+        });
+      });
+    });
+  }
+
+  // The browser may clear a site's storage under pressure unless asked to keep it: asked once,
+  // after the first save (a refusal changes nothing; the saves stay as long as the browser keeps them).
+  var askedPersist = false;
+  function keepStorage() {
+    if (askedPersist) return;
+    askedPersist = true;
+    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
+  }
+
+  // The screen stays on while a run is going (the browser drops the lock when the page hides).
+  var wakeLock = null;
+  function readState() {
+    try {
+      return JSON.parse(Module['FS'].readFile(stateFile, { encoding: 'utf8' }));
+    } catch (e) {
+      return null;
+    }
+  }
+  setInterval(function () {
+    if (!started || !('wakeLock' in navigator)) return;
+    var state = readState();
+    var running = !!state && state.playState === 'Run' && !state.paused && !stopped;
+    if (running && !wakeLock) {
+      wakeLock = 'asking';
+      navigator.wakeLock.request('screen').then(function (lock) {
+        wakeLock = lock;
+        lock.addEventListener('release', function () { if (wakeLock === lock) wakeLock = null; });
+      }, function () { wakeLock = null; });
+    } else if (!running && wakeLock && wakeLock !== 'asking') {
+      wakeLock.release().catch(function () {});
+      wakeLock = null;
+    }
+  }, 1000);
+
   window.Module = {
     canvas: canvas,
     arguments: query ? query.split(' ').filter(Boolean) : ['--state-file', stateFile],
     onStorageFailure: showNotice,
+    onSaved: keepStorage,
+    waitForWriter: query ? null : waitForWriter,
     print: function (text) { lines.push(text); console.log(text); },
     printErr: function (text) { lines.push(text); console.warn(text); },
     setStatus: function (text) {
@@ -65,23 +247,32 @@
       timing.mainStarts = performance.now();
       started = true;
       loading.style.display = 'none';
+      if (sideways) Module['_sd_web_page_hidden'](1);
     },
     onAbort: function (what) { status.textContent = 'The game stopped: ' + what; loading.style.display = 'block'; }
   };
 
-  // For tests and tools: the state the game writes (frames, play state, texts, buttons).
+  // For tests and tools: the state the game writes (frames, play state, texts, buttons, progress,
+  // controls) and the page's notice over the game; null before either exists.
   window.swatchDash = {
     started: function () { return started; },
     pixelRatio: function () { return window.devicePixelRatio || 1; },
     output: function () { return lines.slice(); },
     timing: function () { return timing; },
     notices: function () { return notices.slice(); },
+    takeOver: function () { coverButton.click(); },
     state: function () {
-      try {
-        return JSON.parse(Module['FS'].readFile(stateFile, { encoding: 'utf8' }));
-      } catch (e) {
-        return null;
-      }
+      var state = started ? readState() : null;
+      if (!state) return covering === null ? null : { notice: covering };
+      state.notice = covering;
+      // The game gives its controls in drawing-buffer pixels; tests tap in the page's CSS pixels.
+      var ratio = canvas.clientWidth > 0 ? canvas.width / canvas.clientWidth : 1;
+      var at = canvas.getBoundingClientRect();
+      state.controls = (state.controls || []).map(function (c) {
+        return { name: c.name, x: at.left + c.x / ratio, y: at.top + c.y / ratio, w: c.w / ratio, h: c.h / ratio };
+      });
+      if (covering !== null) state.controls = [];  // the notice covers them
+      return state;
     }
   };
 

@@ -29,6 +29,14 @@ mkdir -p "$stage"
 trap 'rm -rf "$work" "$stage"' EXIT
 cd "$work"
 log="$work/build.log"
+touch "$log"
+# A line at least every 20 s while a library builds, so a long build never looks hung.
+began=$(date +%s)
+( while sleep 20; do
+    echo "web deps: still building ($(( $(date +%s) - began )) s): $(tail -n1 "$log" | cut -c1-100)" >&2
+  done ) &
+heartbeat=$!
+trap 'kill "$heartbeat" 2>/dev/null; rm -rf "$work" "$stage"' EXIT
 # Runs a step with its output in the log; on a failure the log's end is shown.
 step() { "$@" >>"$log" 2>&1 || { tail -n 40 "$log" >&2; echo "web deps: failed: $*" >&2; return 1; }; }
 fetch() {  # source package, upstream version: unpacks into $work/<package>-<version>

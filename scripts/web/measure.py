@@ -1,22 +1,26 @@
 #!/usr/bin/python3
-"""Figures for BENCHMARKS.md's web section: download sizes (raw, gzipped), time to the first frame
-in headless Chromium, the game's own cost per frame in the browser against the native build on
-this machine (ten autoplay levels, headless, seed 7), and the frame rate the page holds at 540x960.
+"""Figures for docs/WEB.md and BENCHMARKS.md's web section: download sizes per file (raw, gzip,
+brotli: the precompressed files the server hands out), the first frame on a cold cache over two
+throttled networks (the DevTools protocol's network emulation: 1.6 Mbps with a 150 ms round trip,
+9 Mbps with 60 ms), the game's own cost per frame in the browser against the native build on this
+machine (ten autoplay levels, headless, seed 7), and the frame rate the page holds at 540x960.
+A measurement, not a test: times on a loaded machine vary.
 
   scripts/web/measure.py [PAGE_DIR] [NATIVE_BINARY]
 """
-import functools
-import gzip
-import http.server
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 
+NETWORKS = (("1.6 Mbps / 150 ms", 1.6e6, 150), ("9 Mbps / 60 ms", 9e6, 60))
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.dont_write_bytecode = True  # no __pycache__ beside the scripts it imports
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 sys.argv, args = sys.argv[:1], sys.argv[1:]
 import browser_test as bt  # noqa: E402  (the same DevTools driver)
@@ -27,15 +31,35 @@ RUN = "--headless --autoplay --levels 10 --seed 7"
 
 
 def sizes():
-    rows, raw_total, gz_total = [], 0, 0
-    for name in ("swatch-dash.wasm", "swatch-dash.data", "swatch-dash.js", "index.html", "page.js", "sw.js"):
-        data = open(os.path.join(PAGE, name), "rb").read()
-        packed = len(gzip.compress(data, 9))
-        rows.append((name, len(data), packed))
-        raw_total += len(data)
-        gz_total += packed
-    rows.append(("total", raw_total, gz_total))
+    """(name, raw, gzip, brotli) of each file a first load fetches, and the total."""
+    rows = []
+    for name in ("swatch-dash.wasm", "swatch-dash.data", "swatch-dash.js", "index.html", "page.js", "sw.js",
+                 "manifest.webmanifest", "icons/icon-192.png", "icons/icon-512.png"):
+        path = os.path.join(PAGE, name)
+        raw = os.path.getsize(path)
+        packed = [os.path.getsize(path + s) if os.path.exists(path + s) else raw for s in (".gz", ".br")]
+        rows.append((name, raw, *packed))
+    rows.append(("total", *[sum(r[i] for r in rows) for i in (1, 2, 3)]))
     return rows
+
+
+def cold_first_frame(base, throughput, latency):
+    """Seconds from navigation to the first frame in a fresh profile over a throttled network."""
+    profile = tempfile.mkdtemp(prefix="sd-chromium-")
+    browser = bt.Browser(profile)
+    try:
+        browser.phone()
+        browser.call("Network.enable")
+        browser.call("Network.setCacheDisabled", cacheDisabled=True)
+        browser.call("Network.emulateNetworkConditions", offline=False, latency=latency,
+                     downloadThroughput=throughput / 8, uploadThroughput=throughput / 8)
+        start = time.time()
+        browser.call("Page.navigate", url=base)
+        browser.wait_for("the first frame", lambda s: s.get("frames", 0) >= 1, 300)
+        return time.time() - start
+    finally:
+        browser.close()
+        shutil.rmtree(profile, ignore_errors=True)
 
 
 def frames_of(lines):
@@ -56,11 +80,13 @@ def native_cost():
 
 
 def main():
-    for name, raw, packed in sizes():
-        print(f"size {name}: {raw / 1e6:.2f} MB raw, {packed / 1e6:.2f} MB gzipped")
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(bt.Quiet, directory=PAGE))
+    for name, raw, gz, br in sizes():
+        print(f"size {name}: {raw / 1e3:.1f} KB raw, {gz / 1e3:.1f} KB gzip, {br / 1e3:.1f} KB brotli")
+    server = bt.serve.server(PAGE)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     base = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+    for name, throughput, latency in NETWORKS:
+        print(f"first frame on a cold cache at {name}: {cold_first_frame(base, throughput, latency):.2f} s")
     profile = tempfile.mkdtemp(prefix="sd-chromium-")
     browser = bt.Browser(profile)
     try:

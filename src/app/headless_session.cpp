@@ -172,7 +172,7 @@ int HeadlessSession::start(Run& r, std::ostream& err) {
     if (!r.scratch->ok()) return fail(err, r.scratch->error());
   }
   const std::filesystem::path folder = options_.dataDir ? std::filesystem::path(*options_.dataDir) : r.scratch->path();
-  if (!engine::startFresh(gameFreshStart(folder))) return fail(err, "cannot use the data folder \"" + folder.string() + "\"");
+  if (!engine::startFresh(gameFreshStart(folder))) return fail(err, "cannot use the data folder \"" + folder.string() + "\": " + engine::DataFolder::problem());
   if (replay_ && replay_->start)
     if (std::string problem = restoreStart(*replay_->start, folder, err); !problem.empty()) return fail(err, problem);
   if (std::string problem = AppRunner::loadLayers(r.assets); !problem.empty()) return fail(err, problem);
@@ -194,7 +194,7 @@ std::string HeadlessSession::buildWorld(Run& r) {
 void HeadlessSession::connectInput(Run& r) {
   engine::InputSource* source = nullptr;
   if (replay_) {
-    r.script.emplace(replay_->frames);
+    r.script.emplace([cursor = FrameRuns::Cursor(replay_->frames)](std::uint64_t n) mutable { return cursor.at(n); });
     source = &*r.script;
   } else if (options_.autoplay) {
     r.bot.emplace(r.world(), BotSkill(BotSkill::parse(options_.botSkill).value_or(BotSkillLevel::Expert), options_.seed));

@@ -133,13 +133,7 @@ std::string InputTrace::format() const {
   TraceStart written = start.value_or(TraceStart{"{}", "{}", "{}", "0000000000000000"});
   for (std::size_t i = 0; i < kStartNames.size(); ++i)
     out += "start " + std::string(kStartNames[i]) + " " + *startField(written, i) + "\n";
-  std::size_t i = 0;
-  while (i < frames.size()) {
-    std::size_t j = i + 1;
-    while (j < frames.size() && frames[j] == frames[i]) ++j;
-    appendRun(out, frames[i], j - i);
-    i = j;
-  }
+  for (const FrameRuns::Run& run : frames.runs()) appendRun(out, run.frame, run.count);
   out += "end " + std::to_string(frames.size()) + "\n";
   return out;
 }
@@ -191,9 +185,10 @@ std::optional<InputTrace> InputTrace::parse(std::string_view text, const std::st
     engine::PointerFrame frame;
     std::uint64_t count = 0;
     if (std::string problem = readRun(line, frame, count); !problem.empty()) return fail(problem);
-    // A count that would not fit in memory is a damaged file, not a long run (100 h at 60 fps).
+    // More than 100 h at 60 fps is a damaged file, not a long run. The runs are kept as runs, so
+    // memory follows the lines the file holds, not the counts they state.
     if (count > 21'600'000 || trace.frames.size() + count > 21'600'000) return fail("too many frames");
-    trace.frames.insert(trace.frames.end(), count, frame);
+    trace.frames.append(frame, count);
   }
   if (!headerRead) {
     lineNumber = 1;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/frame_runs.h"
 #include "platform/core/input.h"
 #include "platform/services/file_result.h"
 
@@ -37,7 +38,7 @@ class InputTrace {
   std::uint64_t seed = 1;
   // The flags that chose what was run, e.g. "--headless --autoplay --levels 10" (no paths).
   std::string command;
-  std::vector<engine::PointerFrame> frames;  // frames[n - 1] is frame n of the run
+  FrameRuns frames;                          // the pointer state of frames 1, 2, ... of the run
   int version = kVersion;                    // as read; format() writes kVersion
   std::optional<TraceStart> start;           // always in version 2
   std::size_t startLine = 0;                 // the line of "start level-data", as read (for messages)

@@ -46,7 +46,7 @@ void LevelWatcher::sceneLoaded(int buildIndex, bool additive) {
   if (additive || !LevelBuild::isLevelIndex(world_, buildIndex)) return;
   const PersistData& record = PersistData::Instance();
   // A won level counts the level up, except at the top of the range, where it stays.
-  if (open_) close(record.CurrentLevel > current_.level || (won_ && record.CurrentLevel == PersistData::kMaxLevel) ? "win" : "lose");
+  if (open_) close(record.CurrentLevel > current_.level || (won_ && record.CurrentLevel >= PersistData::kMaxLevel) ? "win" : "lose");
   open_ = true;
   won_ = false;
   ended_ = false;

@@ -22,6 +22,7 @@
 #include "core/persist_data.h"
 #include "core/player_states.h"
 #include "player/player_controller.h"
+#include "ui/settings_view_panel.h"
 #include "platform/services/settings_store.h"
 #include "platform/core/world.h"
 #include "platform/data/asset_root.h"
@@ -62,10 +63,14 @@ WindowFacts factsOf(engine::WindowRunner& runner) {
   WindowFacts facts{runner.framesRun(), c.frames, c.downs, c.ups, c.heldFrames, runner.paused(), runner.quitSent(),
                     runner.drawer().overlay().counter().framesPerSecond()};
   facts.autoplay = runner.autopilotActive();
+  facts.framesShown = runner.framesShown();
   const engine::PauseScreen& pause = runner.pauseScreen();
   facts.overlayTexts = pause.texts();
-  for (const engine::PauseScreen::Label& b : pause.buttons(runner.world().input().screenSize()))
-    facts.overlayButtons.push_back({b.text, b.centre.x, b.centre.y});
+  const engine::Vec2 screen = runner.world().input().screenSize();
+  for (const engine::PauseScreen::Label& b : pause.buttons(screen))
+    facts.overlayButtons.push_back({b.text, b.centre.x, b.centre.y, b.text, b.size.x, b.size.y});
+  for (const engine::PauseScreen::Label& b : pause.controls(screen))
+    facts.overlayControls.push_back({"", b.centre.x, b.centre.y, b.text, b.size.x, b.size.y});
   return facts;
 }
 
@@ -134,7 +139,11 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
     folder = *fresh;
     err << AppVersion::name() << ": level " << *options.level << " on a fresh save in " << folder.string() << "\n";
   }
-  if (!engine::startFresh(gameFreshStart(folder))) return fail("cannot use the data folder \"" + folder.string() + "\"", err);
+  if (!engine::startFresh(gameFreshStart(folder))) {
+    const std::string why = "cannot use the data folder \"" + folder.string() + "\": " + engine::DataFolder::problem();
+    window.showError(AppVersion::name(), why);  // a player who started it from a menu sees no terminal
+    return fail(why, err);
+  }
 
   const std::string assets = engine::assetRoot();
   if (!AppRunner::checkLevelData(assets, err)) return AppRunner::ExitRuntimeError;  // the --validate judge
@@ -176,8 +185,19 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
 
   WindowSession* s = session.get();
   std::ostream* out = &err;
+  // The settings panel is a dialog: the run stands still under it.
+  runner.dialogOpen = [s] {
+    for (const SettingsViewPanel* panel : s->world.findAll<SettingsViewPanel>())
+      if (panel->isActiveAndEnabled() && panel->IsOpen()) return true;
+    return false;
+  };
   runner.onFrame = [s, out](engine::WindowRunner& r) {
     if (r.framesRun() != s->watched) afterShownFrame(*s, r, *out);
+    // The pause button shows while a run is going; once the level is over, nothing waits on a return.
+    const PlayerStates state = PlayerController::PlayerState;
+    const bool player = s->world.findFirstActive<PlayerController>() != nullptr;
+    r.drawer().pause().setPauseButton(player && (state == PlayerStates::Run || state == PlayerStates::Paint));
+    r.drawer().pause().setWaitsOnReturn(!player || (state != PlayerStates::Finish && state != PlayerStates::Dead));
     if (!s->state) return;
     WindowFacts facts = factsOf(r);
     facts.shots = s->shots;

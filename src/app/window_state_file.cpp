@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/persist_data.h"
 #include "player/player_controller.h"
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
@@ -33,6 +34,7 @@ std::string playStateName(PlayerStates state) {
 nlohmann::ordered_json WindowStateFile::describe(engine::World& world, const WindowFacts& facts) {
   nlohmann::ordered_json j;
   j["frames"] = facts.framesRun;
+  j["shown"] = facts.framesShown;
   j["pointer"] = {{"frames", facts.pointerFrames},
                   {"downs", facts.pointerDowns},
                   {"ups", facts.pointerUps},
@@ -53,6 +55,12 @@ nlohmann::ordered_json WindowStateFile::describe(engine::World& world, const Win
   // pixels, y up as the game counts it.
   nlohmann::ordered_json texts = nlohmann::ordered_json::array();
   nlohmann::ordered_json buttons = nlohmann::ordered_json::array();
+  nlohmann::ordered_json controls = nlohmann::ordered_json::array();
+  const float screenHeight = world.input().screenSize().y;
+  // A touch area as tests measure it: top-left corner with y down from the top edge, and size.
+  auto control = [&](const std::string& name, const engine::ScreenRect& r) {
+    controls.push_back({{"name", name}, {"x", r.min.x}, {"y", screenHeight - r.max.y}, {"w", r.size().x}, {"h", r.size().y}});
+  };
   bool tapPrompt = false;
   const engine::UiSystem* ui = world.findSystem<engine::UiSystem>();
   for (engine::Canvas* canvas : world.findAll<engine::Canvas>()) {
@@ -71,16 +79,26 @@ nlohmann::ordered_json WindowStateFile::describe(engine::World& world, const Win
       for (const engine::Text* text : button->gameObject().getComponentsInChildren<engine::Text>())
         if (label.empty() && text->isActiveAndEnabled()) label = text->text();
       buttons.push_back({{"text", label}, {"x", centre.x}, {"y", centre.y}});
+      control(button->gameObject().name(), widget->touchRect());
     }
   }
   for (const std::string& text : facts.overlayTexts) {
     texts.push_back(text);
     tapPrompt = tapPrompt || mentionsTap(text);
   }
-  for (const WindowFacts::Button& b : facts.overlayButtons) buttons.push_back({{"text", b.text}, {"x", b.x}, {"y", b.y}});
+  for (const WindowFacts::Button& b : facts.overlayButtons) {
+    buttons.push_back({{"text", b.text}, {"x", b.x}, {"y", b.y}});
+    control(b.name, {{b.x - b.w * 0.5f, b.y - b.h * 0.5f}, {b.x + b.w * 0.5f, b.y + b.h * 0.5f}});
+  }
+  for (const WindowFacts::Button& b : facts.overlayControls)
+    control(b.name, {{b.x - b.w * 0.5f, b.y - b.h * 0.5f}, {b.x + b.w * 0.5f, b.y + b.h * 0.5f}});
   j["tapPrompt"] = tapPrompt;
   j["texts"] = std::move(texts);
   j["buttons"] = std::move(buttons);
+  j["controls"] = std::move(controls);
+  const PersistData& progress = PersistData::Instance();
+  j["money"] = progress.Money;
+  j["level"] = progress.CurrentLevel;
   if (!facts.shots.empty()) j["shots"] = facts.shots;
   return j;
 }

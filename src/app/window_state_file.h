@@ -1,8 +1,9 @@
 #pragma once
 // A small JSON file the window keeps current while it runs (--state-file FILE), so scripts can
 // wait on what the game is doing instead of on time: frames run, pointer frames seen, pause, the
-// play state, the player's x, whether the tap prompt shows, the texts on screen and the buttons a
-// click would press. Rewritten atomically at most every kInterval seconds of real time, and once
+// play state, the player's x, whether the tap prompt shows, the texts on screen, the buttons a
+// click would press, every control a touch can reach ("controls": name and touch area, top-left
+// corner with y down from the top, in window pixels), and the progress record's money and level. Rewritten atomically at most every kInterval seconds of real time, and once
 // more at the end.
 #include <chrono>
 #include <filesystem>
@@ -32,10 +33,14 @@ struct WindowFacts {
   std::vector<std::string> overlayTexts;
   struct Button {
     std::string text;
-    float x = 0, y = 0;
+    float x = 0, y = 0;    // centre
+    std::string name;      // the control's name in "controls"
+    float w = 0, h = 0;    // its touch area
   };
   std::vector<Button> overlayButtons;
+  std::vector<Button> overlayControls;  // drawn by the window, reachable, but without a label (the pause button)
   std::vector<std::string> shots;  // pictures written so far (--shots), file names
+  std::uint64_t framesShown = 0;   // window frames drawn, stepped or standing still
 };
 
 class WindowStateFile {

@@ -1,45 +1,47 @@
 #include "core/persist_data.h"
 
+#include <limits>
 #include <variant>
 
 namespace {
-// The valid ranges of the stored values (docs/RELIABILITY.md lists them). Wide enough for any
-// real play, narrow enough that the game's arithmetic on them cannot overflow.
-constexpr double kMaxBuildIndex = 10000;
-constexpr double kMaxAmount = 1e12;        // money and prices
-constexpr double kMaxRank = 1e9;
-constexpr double kMaxDistance = 1e9;       // z positions and the high score, in world units
-constexpr double kMaxUpgradeValue = 1e6;   // bullet power, speed, income
-constexpr double kLargestInt = 2147483647;  // upgrade levels and their limits
+// The valid ranges of the stored values (docs/RELIABILITY.md lists them): each type's own limits
+// (any finite float, any int), narrowed only where the game's arithmetic would overflow or a
+// value would lose its meaning: a level, a rank, an index or an upgrade level below its first,
+// a price, an upgrade value or a distance run below 0. Money may be negative: a purchase with too
+// little money leaves it so.
+constexpr double kLargestFloat = std::numeric_limits<float>::max();
+constexpr double kLargestInt = std::numeric_limits<int>::max();
+constexpr double kMaxRank = 1e9;  // the leaderboard draws the rows around it as rank + row
+constexpr double kMaxBulletPower = 0x1p62;  // a finish obstacle's number is lowered by it in 64 bits
 }  // namespace
 
 const std::array<PersistField<PersistData>, 24>& PersistData::PersistFields() {
   using P = PersistData;
   static const std::array<PersistField<PersistData>, 24> fields{{
-      {"CurrentLevel", &P::CurrentLevel, 1, P::kMaxLevel},
-      {"LevelLoopStartIndex", &P::LevelLoopStartIndex, 0, kMaxBuildIndex},
-      {"Money", &P::Money, 0, kMaxAmount},
-      {"GiftFillAmount", &P::GiftFillAmount, 0, kMaxAmount},
+      {"CurrentLevel", &P::CurrentLevel, 1, kLargestInt},
+      {"LevelLoopStartIndex", &P::LevelLoopStartIndex, 0, kLargestInt},
+      {"Money", &P::Money, -kLargestFloat, kLargestFloat},
+      {"GiftFillAmount", &P::GiftFillAmount, 0, kLargestFloat},
       {"CurrentPlayerRank", &P::CurrentPlayerRank, 1, kMaxRank},
-      {"LastSceneIndex", &P::LastSceneIndex, 0, kMaxBuildIndex},
-      {"HighScoreSignPositionZ", &P::HighScoreSignPositionZ, -kMaxDistance, kMaxDistance},
-      {"BulletPower", &P::BulletPower, 0, kMaxUpgradeValue},
+      {"LastSceneIndex", &P::LastSceneIndex, 0, kLargestInt},
+      {"HighScoreSignPositionZ", &P::HighScoreSignPositionZ, -kLargestFloat, kLargestFloat},
+      {"BulletPower", &P::BulletPower, 0, kMaxBulletPower},
       {"BulletPowerLevel", &P::BulletPowerLevel, 0, kLargestInt},
-      {"BulletPowerUpgradeCost", &P::BulletPowerUpgradeCost, 0, kMaxAmount},
+      {"BulletPowerUpgradeCost", &P::BulletPowerUpgradeCost, 0, kLargestFloat},
       {"MaxBulletPowerLevel", &P::MaxBulletPowerLevel, 0, kLargestInt},
       {"MaxBulletPowerCost", &P::MaxBulletPowerCost, 0, kLargestInt},
-      {"Speed", &P::Speed, 0, kMaxUpgradeValue},
+      {"Speed", &P::Speed, 0, kLargestFloat},
       {"SpeedLevel", &P::SpeedLevel, 0, kLargestInt},
-      {"SpeedUpgradeCost", &P::SpeedUpgradeCost, 0, kMaxAmount},
+      {"SpeedUpgradeCost", &P::SpeedUpgradeCost, 0, kLargestFloat},
       {"MaxSpeedLevel", &P::MaxSpeedLevel, 0, kLargestInt},
       {"MaxSpeedCost", &P::MaxSpeedCost, 0, kLargestInt},
-      {"Income", &P::Income, 0, kMaxUpgradeValue},
+      {"Income", &P::Income, 0, kLargestFloat},
       {"IncomeLevel", &P::IncomeLevel, 0, kLargestInt},
-      {"IncomeUpgradeCost", &P::IncomeUpgradeCost, 0, kMaxAmount},
+      {"IncomeUpgradeCost", &P::IncomeUpgradeCost, 0, kLargestFloat},
       {"MaxIncomeLevel", &P::MaxIncomeLevel, 0, kLargestInt},
       {"MaxIncomeCost", &P::MaxIncomeCost, 0, kLargestInt},
-      {"HighScore", &P::HighScore, 0, kMaxDistance},
-      {"HighScoreSignLastZPosition", &P::HighScoreSignLastZPosition, -kMaxDistance, kMaxDistance},
+      {"HighScore", &P::HighScore, 0, kLargestFloat},
+      {"HighScoreSignLastZPosition", &P::HighScoreSignLastZPosition, -kLargestFloat, kLargestFloat},
   }};
   return fields;
 }

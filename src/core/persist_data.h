@@ -5,12 +5,14 @@
 
 #include "core/persist_field.h"
 #include "core/persist_manager.h"
+#include "platform/services/level_limit.h"
 
 class PersistData : public PersistManager<PersistData> {
  public:
   static constexpr const char* TypeFullName = "PersistData";
-  // The highest level number: a counter there stays there.
-  static constexpr int kMaxLevel = 1000000;
+  // The highest level number the counter reaches: a counter there (or above it, from a file)
+  // stays where it is.
+  static constexpr int kMaxLevel = engine::kLevelLimit;
 
   // Fields in file order; the defaults are those of a new player.
   int CurrentLevel = 1;           // level number shown and reported; only ever grows

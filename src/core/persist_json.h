@@ -50,8 +50,9 @@ std::string PersistKeepInRange(T& record, const PersistField<T>& field) {
         const double was = static_cast<double>(value);
         if (was >= field.min && was <= field.max) return "";
         const V before = value;
-        // NaN, which has no nearest value, takes the bottom of the range.
-        value = static_cast<V>(was < field.min || was != was ? field.min : field.max);
+        // NaN, which has no nearest value, takes 0 (or the bottom of a range without 0).
+        if (was != was) value = static_cast<V>(field.min <= 0 && field.max >= 0 ? 0.0 : field.min);
+        else value = static_cast<V>(was < field.min ? field.min : field.max);
         return PersistRangeProblem(before, static_cast<V>(field.min), static_cast<V>(field.max), value);
       },
       field.member);
@@ -91,7 +92,9 @@ PersistReadReport PersistFromJson(T& record, std::string_view text) {
         field.member);
     if (read) {
       ++report.valuesRead;
-      if (std::string outside = PersistKeepInRange(record, field); !outside.empty()) {
+      // A number past the type took the type's nearest value; the field's range may narrow it.
+      if (std::string outside = PersistKeepInRange(record, field); !outside.empty() || !why.empty()) {
+        if (outside.empty()) outside = why;
         report.ok = false;
         report.problem += (report.problem.empty() ? "key \"" : "; key \"") + std::string(field.name) + "\": " + outside;
       }

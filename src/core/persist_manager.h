@@ -111,7 +111,7 @@ class PersistManager {
 
 template <class T>
 void PersistManager<T>::OnInitialize() {
-  const engine::FileContents contents = engine::readFile(Location(), kFileLimit);
+  const engine::FileContents contents = engine::readFile(Location(), kFileLimit, engine::Links::Refuse);
   if (contents.missing()) return;
   PersistReadReport report;
   if (contents.result) {

@@ -2,7 +2,6 @@
 
 #include "combat/register_combat_types.h"
 #include "core/register_core_types.h"
-#include "core/settings_ranges.h"
 #include "finish/register_finish_types.h"
 #include "flow/register_flow_types.h"
 #include "paint/register_paint_types.h"
@@ -13,7 +12,6 @@
 #include "ui/register_interface_types.h"
 
 void registerGameTypes(engine::TypeRegistry& registry) {
-  registerSettingsRanges();
   registerCoreTypes(registry);
   registerFlowTypes(registry);
   registerPlayerTypes(registry);

@@ -3,6 +3,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/event_manager.h"
 #include "core/persist_data.h"
 #include "core/player_states.h"
 #include "platform/core/world.h"
@@ -24,10 +25,21 @@ void PlayerMovementController::reflect(engine::Fields<PlayerMovementController>&
 
 void PlayerMovementController::awake() {
   _swerveInputSystem = engine::handleOf(world().findFirstActive<SwerveInputSystem>());
-  _speed = RunSpeed();
+  TakeRunSpeed();
   _paintSlowMultiplier =
       engine::remoteFloatInRange(engine::Services::publisher(), "PaintSwerveSlowMultiplier", kDefaultPaintSlowMultiplier,
                                  kMinPaintSlowMultiplier, kMaxPaintSlowMultiplier);
+}
+
+void PlayerMovementController::onEnable() { EventManager::OnGameStart.subscribe(this, &PlayerMovementController::TakeRunSpeed); }
+
+void PlayerMovementController::onDisable() {
+  EventManager::OnGameStart.unsubscribe(this, &PlayerMovementController::TakeRunSpeed);
+}
+
+void PlayerMovementController::TakeRunSpeed() {
+  _runSpeed = RunSpeed();
+  _speed = _runSpeed;
 }
 
 float PlayerMovementController::MoveFactorX() const {
@@ -90,7 +102,7 @@ float PlayerMovementController::RunSpeed() const {
 }
 
 void PlayerMovementController::BounceBackGate() {
-  const float recovery = RunSpeed();
+  const float recovery = _runSpeed;
   world().system<engine::Sounds>().play(engine::SoundCue::Bounce);
   world().system<engine::ScreenFeedback>().knock(1.0f, {1, 1, 1, 0.35f});
   _speed *= kBounceFactor;

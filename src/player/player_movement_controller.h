@@ -38,8 +38,12 @@ class PlayerMovementController : public engine::Component {
   // World units sideways for one reference-canvas pixel of drag while running (paint divides it
   // by the paint slow multiplier).
   float SwerveUnitsPerPixel() const;
-  // Forward units per second of a run at the stored SPEED upgrade level (the bounce recovers to it).
+  // Forward units per second of a run at the stored SPEED upgrade level.
   float RunSpeed() const;
+  // Takes the run's speed from the stored SPEED level now (the tap that starts the run): the run
+  // goes at it, and a bounce recovers to it, whatever is bought meanwhile.
+  void TakeRunSpeed();
+  float RunSpeedTaken() const { return _runSpeed; }
 
   void BounceBackGate();
 
@@ -48,6 +52,8 @@ class PlayerMovementController : public engine::Component {
   const std::shared_ptr<PlayerSettingsa>& Settings() const { return _playerSettings; }
 
   void awake() override;
+  void onEnable() override;
+  void onDisable() override;
   void update(float dt) override;
 
  private:
@@ -60,6 +66,7 @@ class PlayerMovementController : public engine::Component {
   std::shared_ptr<PlayerSettingsa> _playerSettings;
   engine::Handle<SwerveInputSystem> _swerveInputSystem;
   float _speed = 0;
+  float _runSpeed = 0;
   float _paintSlowMultiplier = kDefaultPaintSlowMultiplier;
   engine::TweenHandle _speedTween;
 };

@@ -21,6 +21,16 @@ std::string levelText(int level) { return engine::formatComposite("{0} LV", leve
 void setText(engine::Text* label, std::string text) {
   if (label) label->setText(std::move(text));
 }
+// A switch shows its value with the knob and says it: "ON" or "OFF" on the side away from the knob
+// (the text on the switch's own object).
+void showSwitch(engine::Slider* slider, bool on) {
+  if (!slider) return;
+  slider->setValue(on ? 1.0f : 0.0f);
+  engine::Text* state = slider->gameObject().getComponent<engine::Text>();
+  if (!state) return;
+  state->setText(on ? "ON" : "OFF");
+  state->setAlignment(on ? engine::TextAlignment::MiddleLeft : engine::TextAlignment::MiddleRight);
+}
 }  // namespace
 
 void InGameUIManager::reflect(engine::Fields<InGameUIManager>& f) {
@@ -66,11 +76,11 @@ void InGameUIManager::start() {
   setText(_levelText.get(), engine::formatComposite("LEVEL {0}", PersistData::Instance().CurrentLevel));
   // Vibration is on until the player has switched it off once.
   const bool vibration = engine::Services::settings().getBool(kHapticModeKey, true);
-  if (engine::Slider* slider = _vibrationSlider.get()) slider->setValue(vibration ? 1.0f : 0.0f);
-  if (engine::Slider* slider = _panelVibrationSlider.get()) slider->setValue(vibration ? 1.0f : 0.0f);
+  showSwitch(_vibrationSlider.get(), vibration);
+  showSwitch(_panelVibrationSlider.get(), vibration);
   world().system<engine::Haptics>().setEnabled(vibration);
   const bool sound = engine::Services::settings().getBool(kSoundModeKey, true);
-  if (engine::Slider* slider = _soundSlider.get()) slider->setValue(sound ? 1.0f : 0.0f);
+  showSwitch(_soundSlider.get(), sound);
   world().system<engine::Sounds>().setEnabled(sound);
   SetIncrementalUI();
 }
@@ -137,16 +147,16 @@ void InGameUIManager::DisableInGameUI() { gameObject().setActive(false); }
 void InGameUIManager::SetVibration() {
   engine::Slider* slider = _vibrationSlider.get();
   if (!slider) return;
-  slider->setValue(slider->value() == 1.0f ? 0.0f : 1.0f);
-  const bool on = slider->value() == 1.0f;
+  const bool on = slider->value() != 1.0f;
+  showSwitch(slider, on);
   world().system<engine::Haptics>().setEnabled(on);
   engine::Services::settings().setBool(kHapticModeKey, on);
-  if (engine::Slider* mirror = _panelVibrationSlider.get()) mirror->setValue(slider->value());
+  showSwitch(_panelVibrationSlider.get(), on);
 }
 
 void InGameUIManager::SetSound() {
   const bool on = !world().system<engine::Sounds>().enabled();
-  if (engine::Slider* slider = _soundSlider.get()) slider->setValue(on ? 1.0f : 0.0f);
+  showSwitch(_soundSlider.get(), on);
   world().system<engine::Sounds>().setEnabled(on);
   engine::Services::settings().setBool(kSoundModeKey, on);
 }

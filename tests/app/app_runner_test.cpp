@@ -2,10 +2,13 @@
 // folder. Most cases call the run function in this process; one runs the built program itself.
 #include "app/app_runner.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/data/asset_root.h"
+#include "platform/services/data_folder.h"
 #include "platform/services/event_lines.h"
 #include "support/host_dependent.h"
 #include "support/temp_data_folder.h"
@@ -181,8 +185,8 @@ TEST(AppRunner, AHeadlessRunWithoutADataDirLeavesThePlayersSaveAlone) {
 }
 
 // The real game started with a FIFO or a link to a device in place of each data file: it does
-// not hang or read without bound; it starts, plays and saves, keeping the progress and settings
-// entries aside (the game writes those files) and leaving the others where they are.
+// not hang or read without bound; it starts, plays and saves, keeping aside the entries of the
+// files it writes (progress, settings, events) and leaving the remote values where they are.
 TEST(AppRunner, SpecialFilesInTheDataFolderDoNotStopTheGame) {
   SD_HOST_DEPENDENT("FIFOs and device links of the host's file system");
   for (const char* file : {"Persist Tolvera", "settings.json", "remote_config.json", "events.jsonl"}) {
@@ -196,7 +200,7 @@ TEST(AppRunner, SpecialFilesInTheDataFolderDoNotStopTheGame) {
       }
       const Outcome o = run(headless(data, 5));
       ASSERT_EQ(o.code, 0) << o.err;
-      const bool written = std::string(file) == "Persist Tolvera" || std::string(file) == "settings.json";
+      const bool written = std::string(file) != "remote_config.json";
       EXPECT_EQ(fs::is_regular_file(data.file(file)), written);
       EXPECT_EQ(progress(data)["LastSceneIndex"], 2);
       bool warned = false;
@@ -263,6 +267,44 @@ TEST(AppRunner, AnUnusableDataFolderIsARuntimeError) {
   const Outcome o = run({"--headless", "--frames", "1", "--data-dir", (data.path() / "plain-file").string()});
   EXPECT_EQ(o.code, 1);
   EXPECT_NE(o.err.find("cannot use the data folder"), std::string::npos) << o.err;
+}
+
+// A second game on a folder another game holds: one line naming the folder, status 1, and the
+// holder's save stays as it was (the second game would otherwise write its own progress back).
+TEST(AppRunner, ASecondGameOnAHeldFolderSaysSoAndTouchesNothing) {
+#ifndef __EMSCRIPTEN__
+  TempDataFolder data;
+  data.write("Persist Tolvera", R"({"Money":250,"CurrentLevel":3})");
+  engine::DataFolder::reset();  // this test's own hold on the folder (its pid stays in the file)
+  const int holder = ::open(data.file(engine::DataFolder::kLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+  const std::vector<std::string> before = data.entries();
+  const Outcome o = run(headless(data, 5));
+  ::close(holder);
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.err, "swatch-dash: cannot use the data folder \"" + data.path().string() +
+                       "\": it is in use by another game (process " + std::to_string(::getpid()) + "); close it first, or pick another folder with --data-dir\n");
+  EXPECT_EQ(data.entries(), before);
+  EXPECT_EQ(data.read("Persist Tolvera"), R"({"Money":250,"CurrentLevel":3})");
+#endif
+}
+
+// Settings flags read as the rules say: the integer 1 is true, any other integer false, and a
+// flag with another value is no broken file. A "1_LevelStart" of 2 is not started yet: the game
+// reports the start and stores 1; the other keys stay as they were.
+TEST(AppRunner, AFlagWithAnotherIntegerReadsFalseAndKeepsTheFile) {
+  TempDataFolder data;
+  data.write("settings.json", R"({"1_LevelStart":2,"HapticMode":5,"SoundMode":7})");
+  const Outcome o = run(headless(data, 5));
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_TRUE(data.warnings().empty()) << data.warnings().front();
+  EXPECT_EQ(data.read("settings.json"), R"({"1_LevelStart":1,"HapticMode":5,"SoundMode":7})");
+  const engine::EventLines events = engine::readEventLines(data.read("events.jsonl"), "events.jsonl");
+  bool started = false;
+  for (const auto& event : events.events) started = started || (event["event"] == "level_started" && event["level"] == 1);
+  EXPECT_TRUE(started) << data.read("events.jsonl");
+  for (const std::string& name : data.entries()) EXPECT_EQ(name.find(".unreadable-"), std::string::npos) << name;
 }
 
 TEST(AppRunner, ValidateAcceptsTheShippedBuildAndItsScenes) {

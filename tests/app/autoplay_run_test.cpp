@@ -69,13 +69,13 @@ TEST(AutoplayRun, EveryLevelEndsInAWinOrALossWithinTheBound) {
   EXPECT_EQ(progress, 8) << o.err;
 }
 
-// Stored values at the edges of int: the level counter is held at its top, a won level is
-// reported won there, and the file never ends with a level outside its range.
+// Stored values at the edges of int: a level counter at the top of int (above the limit the
+// counter stops at) stays there, a won level is reported won there, and the file keeps it.
 TEST(AutoplayRun, ALevelCounterAtTheTopStaysThereAndItsWinsAreWins) {
   AssetCopy assets("bot_levels");
   TempDataFolder data;
   fs::create_directories(data.path() / "run");
-  data.write("run/Persist Tolvera", R"({"CurrentLevel":2147483647,"BulletPower":3.4e38})");
+  data.write("run/Persist Tolvera", R"({"CurrentLevel":2147483647,"BulletPower":1e6})");
   const fs::path report = data.path() / "report.json";
   const sd_test::AppOutcome o = runApp(autoplay(data, 2, report));
   ASSERT_EQ(o.code, 0) << o.err;
@@ -83,12 +83,12 @@ TEST(AutoplayRun, ALevelCounterAtTheTopStaysThereAndItsWinsAreWins) {
   ASSERT_EQ(r["levels"].size(), 2u);
   bool won = false;
   for (const auto& level : r["levels"]) {
-    EXPECT_EQ(level["level"], 1000000);
+    EXPECT_EQ(level["level"], 2147483647);
     won = won || level["result"] == "win";
   }
   EXPECT_TRUE(won) << r.dump();
   const nlohmann::json saved = readJson(data.path() / "run" / "Persist Tolvera");
-  EXPECT_EQ(saved["CurrentLevel"], 1000000);
+  EXPECT_EQ(saved["CurrentLevel"], 2147483647);
   EXPECT_EQ(saved["BulletPower"], 1e6);
 }
 

@@ -72,7 +72,26 @@ TEST(InputTrace, CommentsBlankLinesAndWindowsLineEndsAreAllowed) {
                                        "t.txt", error);
   ASSERT_TRUE(trace) << error;
   EXPECT_EQ(trace->frames.size(), 2u);
-  EXPECT_EQ(trace->frames[1].position.y, 6.0f);
+  EXPECT_EQ(app::FrameRuns::Cursor(trace->frames).at(2).position.y, 6.0f);
+}
+
+// A short file that states a long run holds that run once: memory follows the file's lines, not
+// the counts they state (21,000,000 frames here took 853 MB when runs were expanded). The frames
+// still read in order, frame by frame, idle past the end.
+TEST(InputTrace, ARunIsKeptAsOneRunWhateverItsCount) {
+  std::string error;
+  const auto trace = InputTrace::parse(
+      "swatch-dash-trace 1 seed=3 command=--headless --frames 10\n20999999 - 5 6 0 0\n1 dh 7 8 0 0\nend 21000000\n", "t.txt",
+      error);
+  ASSERT_TRUE(trace) << error;
+  EXPECT_EQ(trace->frames.size(), 21000000u);
+  ASSERT_EQ(trace->frames.runs().size(), 2u);
+  app::FrameRuns::Cursor cursor(trace->frames);
+  EXPECT_EQ(cursor.at(1).position.y, 6.0f);
+  EXPECT_EQ(cursor.at(20999999).position.y, 6.0f);
+  EXPECT_EQ(cursor.at(21000000).position.y, 8.0f);
+  EXPECT_EQ(cursor.at(21000001), engine::PointerFrame{});
+  EXPECT_EQ(cursor.at(2).position.y, 6.0f) << "a step back starts over";
 }
 
 TEST(InputTrace, DamagedFilesNameTheLineAndWhatIsWrong) {

@@ -36,12 +36,6 @@ std::vector<LevelRecord> records(int count) {
   return out;
 }
 
-std::vector<std::string> filesIn(const fs::path& folder) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
-  return out;
-}
-
 struct ReportCase {
   const char* name;
   int levels;
@@ -64,7 +58,7 @@ TEST_P(StreamedReport, IsTheWholeTreesTextAndLeavesOnlyTheReport) {
     EXPECT_EQ(report.size(), levels.size());
   }
   EXPECT_EQ(folder.read("r.json"), wholeTree(levels, GetParam().hash));
-  EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{"r.json"});
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"r.json"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, StreamedReport,
@@ -78,9 +72,9 @@ TEST(StreamedReport, NeverWrittenLeavesNoFileBehind) {
     RunReport report;
     report.streamTo(folder.path() / "r.json");
     for (const LevelRecord& r : records(3)) report.add(r);
-    EXPECT_EQ(filesIn(folder.path()).size(), 1u) << "the entries are on disk while the run goes";
+    EXPECT_EQ(folder.entries().size(), 1u) << "the entries are on disk while the run goes";
   }
-  EXPECT_TRUE(filesIn(folder.path()).empty());
+  EXPECT_TRUE(folder.entries().empty());
 }
 
 TEST(StreamedReport, AFolderThatIsNotThereFailsNamingTheReport) {

@@ -34,7 +34,7 @@ TEST(GameFreshStart, AFolderThatCannotBeUsedTouchesNothingElse) {
   PlayState::Current = PlayerStates::Run;
   EXPECT_FALSE(engine::startFresh(gameFreshStart(folder.file("file"))));
   EXPECT_EQ(PlayState::Current, PlayerStates::Run);
-  EXPECT_FALSE(folder.errors().empty()) << "the reason is logged";
+  EXPECT_NE(engine::DataFolder::problem().find("could not be created"), std::string::npos) << "the reason, for the caller's one line";
   PlayState::Current = PlayerStates::Idle;
 }
 

@@ -175,16 +175,18 @@ TEST_F(PersistDataTest, UnreadableFilesAreKeptAsideAndTheGameGoesOn) {
       {"string for a float", "{\"Money\":\"250\",\"CurrentLevel\":4}", {"CurrentLevel"}, "key \"Money\": found a string"},
       {"fraction for an int", "{\"CurrentLevel\":4.5,\"Money\":3}", {"Money"}, "key \"CurrentLevel\": found 4.5, expected an integer"},
       {"bool and null", "{\"SpeedLevel\":true,\"Income\":null,\"Money\":3}", {"Money"}, "key \"Income\": found null"},
-      {"int out of range", "{\"CurrentLevel\":3000000000,\"Money\":3}", {"Money"}, "3000000000 is out of range"},
-      {"float out of range", "{\"Money\":1e39,\"CurrentLevel\":4}", {"CurrentLevel"}, "1e39 is out of range"},
-      {"number beyond double", "{\"CurrentLevel\":7,\"Money\":1e400}", {"CurrentLevel"}, "key \"Money\": 1e400 is out of range"},
-      {"integer beyond double", "{\"Money\":3,\"CurrentLevel\":" + std::string(400, '9') + "}", {"Money"},
-       "is out of range for an integer"},
-      {"level above its range", "{\"CurrentLevel\":2147483647}", {"CurrentLevel"}, "key \"CurrentLevel\": 2147483647 is outside the valid range 1..1000000, used 1000000"},
-      {"level below its range", "{\"CurrentLevel\":0,\"Money\":3}", {"CurrentLevel", "Money"}, "key \"CurrentLevel\": 0 is outside the valid range 1..1000000, used 1"},
-      {"negative money", "{\"Money\":-1e38}", {"Money"}, "key \"Money\": -1e+38 is outside the valid range 0..1e+12, used 0"},
+      // Past the type: the nearest value of the type (the file is still kept aside).
+      {"int out of range", "{\"CurrentLevel\":3000000000,\"Money\":3}", {"CurrentLevel", "Money"},
+       "key \"CurrentLevel\": 3000000000 is out of range for an integer, used 2147483647"},
+      {"float out of range", "{\"Money\":1e39,\"CurrentLevel\":4}", {"CurrentLevel", "Money"},
+       "key \"Money\": 1e39 is out of range for a float, used 3.4028235e+38"},
+      {"number beyond double", "{\"CurrentLevel\":7,\"Money\":-1e400}", {"CurrentLevel", "Money"},
+       "key \"Money\": -1e400 is out of range for a float, used -3.4028235e+38"},
+      {"integer beyond double", "{\"Money\":3,\"CurrentLevel\":" + std::string(400, '9') + "}", {"Money", "CurrentLevel"},
+       "is out of range for an integer, used 2147483647"},
+      {"level below its range", "{\"CurrentLevel\":0,\"Money\":3}", {"CurrentLevel", "Money"}, "key \"CurrentLevel\": 0 is outside the valid range 1..2147483647, used 1"},
       {"negative speed", "{\"Speed\":-5}", {"Speed"}, "key \"Speed\": -5 is outside the valid range"},
-      {"huge bullet power", "{\"BulletPower\":3.4e38}", {"BulletPower"}, "key \"BulletPower\": 3.4e+38 is outside the valid range 0..1e+06, used 1e+06"},
+      {"huge bullet power", "{\"BulletPower\":3.4e38}", {"BulletPower"}, "key \"BulletPower\": 3.4e+38 is outside the valid range 0..4.611686e+18, used 4.611686e+18"},
   };
   const std::string valid = kBom + "{\"CurrentLevel\":7,\"Money\":250.5}";
   for (std::size_t length = 1; length < valid.size(); ++length) {
@@ -396,6 +398,30 @@ TEST_F(PersistDataTest, UnreadableFileThatCannotBeMovedIsNotOverwritten) {
   EXPECT_EQ(folder.read(kFile), kDefaultText);
 }
 
+// Values a purchase, a long play or a hand-edited file can hold, which earlier ranges refused
+// (money below 0 or above 1e12, a level above 1,000,000, upgrade values above 1e6, a high score
+// above 1e9): each is read as it is, with no warning, and the file stays where it is.
+TEST_F(PersistDataTest, ValuesTheArithmeticCanTakeAreReadAsTheyAre) {
+  const std::vector<std::pair<std::string, std::string>> values = {
+      {"Money", "-30.0"},          {"Money", "-1e+38"},         {"Money", "2e+13"},
+      {"CurrentLevel", "2000000"}, {"CurrentLevel", "2147483647"}, {"Income", "2e+06"},
+      {"BulletPower", "2e+06"},    {"Speed", "2e+06"},          {"HighScore", "2e+09"},
+      {"LastSceneIndex", "20000"}, {"HighScoreSignPositionZ", "-3e+09"},
+  };
+  for (const auto& [key, value] : values) {
+    SCOPED_TRACE(key + " " + value);
+    for (const std::string& name : folder.entries()) std::filesystem::remove(folder.file(name));
+    const std::size_t warningsBefore = folder.warnings().size();
+    folder.write(kFile, "{\"" + key + "\":" + value + "}");
+    Reload();
+    EXPECT_EQ(folder.warnings().size(), warningsBefore) << folder.warnings().back();
+    EXPECT_TRUE(KeptAside().empty());
+    ExpectDefaults(Record(), {key});
+    ASSERT_TRUE(Record().Save());
+    EXPECT_NE(folder.read(kFile).find("\"" + key + "\":" + value), std::string::npos) << folder.read(kFile);
+  }
+}
+
 TEST_F(PersistDataTest, ValuesOutsideTheirRangeAreSavedAsTheNearestValidOnes) {
   PersistData& record = Record();
   record.Money = std::numeric_limits<float>::infinity();
@@ -404,9 +430,10 @@ TEST_F(PersistDataTest, ValuesOutsideTheirRangeAreSavedAsTheNearestValidOnes) {
   record.HighScore = std::numeric_limits<float>::quiet_NaN();
   ASSERT_TRUE(record.Save());
   ASSERT_EQ(folder.warnings().size(), 1u);
-  EXPECT_NE(folder.warnings()[0].find("Money: inf is outside the valid range 0..1e+12"), std::string::npos) << folder.warnings()[0];
+  EXPECT_NE(folder.warnings()[0].find("Money: inf is outside the valid range -3.4028235e+38..3.4028235e+38"), std::string::npos)
+      << folder.warnings()[0];
   Reload();
-  EXPECT_EQ(Record().Money, 1e12f);
+  EXPECT_EQ(Record().Money, std::numeric_limits<float>::max());
   EXPECT_EQ(Record().Speed, 0.0f);
   EXPECT_EQ(Record().CurrentLevel, 1);
   EXPECT_EQ(Record().HighScore, 0.0f);

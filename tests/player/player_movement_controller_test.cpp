@@ -141,6 +141,22 @@ TEST(PlayerMovementController, RunsAtTheSpeedOfTheStoredUpgradeLevel) {
   }
 }
 
+// The run's speed is taken at the tap that starts it: a purchase before the tap counts for this
+// run, and one during the run changes neither it nor the speed a bounce recovers to.
+TEST(PlayerMovementController, TheRunSpeedIsTakenAtTheTapAndABounceRecoversToIt) {
+  PlayerRig rig;  // made at level 1
+  rig.step();
+  PersistData::Instance().SpeedLevel = 20;  // bought on the start screen
+  rig.startRun();
+  const float taken = rig.movement().Settings()->RunSpeedAtLevel(20);
+  EXPECT_FLOAT_EQ(rig.movement().Speed(), taken);
+  PersistData::Instance().SpeedLevel = 5;  // changed while running
+  rig.movement().BounceBackGate();
+  rig.step(2 * 60 + 10);  // both stages of the bounce
+  EXPECT_FLOAT_EQ(rig.movement().Speed(), taken);
+  EXPECT_FLOAT_EQ(rig.movement().RunSpeedTaken(), taken);
+}
+
 struct ClampCase {
   float pixels;
   float bound;

@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/persist_data.h"
-#include "core/settings_ranges.h"
 #include "platform/services/event_lines.h"
 #include "platform/services/local_sdk_backend.h"
 #include "platform/services/remote_value.h"
@@ -41,15 +41,14 @@ struct FileKind {
 
 std::vector<FileKind> fileKinds() {
   return {
-      {"progress", "Persist Tolvera", "CurrentLevel", "7", "2147483647", "7", "1", "1000000",
+      {"progress", "Persist Tolvera", "CurrentLevel", "7", "0", "7", "1", "1",
        PersistData::kFileLimit, true,
        [](const TempDataFolder&) {
          PersistData::DropInstance();
          return std::to_string(PersistData::Instance().CurrentLevel);
        }},
-      {"settings", "settings.json", "HapticMode", "0", "5", "0", "-1", "1", engine::SettingsStore::kFileLimit, true,
+      {"settings", "settings.json", "HapticMode", "0", "4294967296", "0", "-1", "2147483647", engine::SettingsStore::kFileLimit, true,
        [](const TempDataFolder& folder) {
-         registerSettingsRanges();
          engine::SettingsStore store(folder.file("settings.json"));
          return std::to_string(store.getInt("HapticMode", -1));
        }},
@@ -101,9 +100,17 @@ std::vector<Case> cases() {
       {"a folder", [](K k, F f) { fs::create_directory(f.file(k.file)); }, Result::Default, true, "a folder"},
       {"a FIFO", [](K k, F f) { ASSERT_EQ(::mkfifo(f.file(k.file).c_str(), 0644), 0); }, Result::Default, true, "a FIFO"},
       {"a symlink loop", [](K k, F f) { fs::create_symlink(k.file, f.file(k.file)); }, Result::Default, true,
-       "symbolic links"},
+       "a symbolic link"},
       {"a symlink to a device", [](K k, F f) { fs::create_symlink("/dev/zero", f.file(k.file)); }, Result::Default, true,
-       "a character device"},
+       "a symbolic link"},
+      // A good file outside the folder: no link in the data folder is followed, even to one.
+      {"a symlink to a good file outside",
+       [](K k, F f) {
+         const fs::path outside = f.path().parent_path() / (f.path().filename().string() + "-outside");
+         { std::ofstream(outside) << "{" + member(k, k.good) + "}"; }
+         fs::create_symlink(outside, f.file(k.file));
+       },
+       Result::Default, true, "a symbolic link"},
       {"over the size cap",
        [](K k, F f) { write(f, k, "{" + member(k, k.good) + "}" + std::string(k.cap, ' ')); }, Result::Default, true,
        "larger than"},
@@ -145,40 +152,78 @@ TEST(HostileDataFiles, EachFileKindTakesEachCaseWithAWarningAndLosesNothing) {
   }
 }
 
-// events.jsonl is only appended to: a torn last line is closed first, and anything that is not a
-// regular file is refused at once (the event is reported lost, the game goes on).
-TEST(HostileDataFiles, EventsAreAppendedOnLinesOfTheirOwnOrRefusedAtOnce) {
-  {
+// events.jsonl is only appended to. What a crash or a power cut left in it (a torn last line, a
+// run of NUL bytes where blocks were never written) is dropped at the first append, with one
+// warning that says how much; every whole line stays, in order.
+TEST(HostileDataFiles, EventsKeepTheirWholeLinesAndDropWhatACrashLeft) {
+  const std::string a = "{\"event\":\"a\"}\n";
+  const std::string b = "{\"event\":\"b\"}\n";
+  const std::string added = "{\"event\":\"analytics_initialized\"}\n{\"event\":\"level_started\",\"level\":2}\n";
+  struct Crash {
+    const char* name;
+    std::string before;
+    std::string after;
+    const char* warning;  // "" for none
+  };
+  const std::vector<Crash> crashes = {
+      {"clean", a + b, a + b + added, ""},
+      {"torn last line", a + "{\"event\":\"level_started\",\"lev", a + added,
+       "skipped 1 torn line(s) and 0 NUL byte(s) in 0 run(s), 29 bytes in all"},
+      {"NUL run between lines", a + std::string(4096, '\0') + b, a + b + added,
+       "skipped 0 torn line(s) and 4096 NUL byte(s) in 1 run(s), 4096 bytes in all"},
+      {"NUL run inside a line, and at the end", a + "{\"ev" + std::string(100, '\0') + "ent\":1}\n" + b + std::string(7, '\0'),
+       a + b + added, "skipped 2 torn line(s) and 107 NUL byte(s) in 2 run(s), 119 bytes in all"},
+  };
+  for (const Crash& c : crashes) {
+    SCOPED_TRACE(c.name);
     TempDataFolder folder;
-    folder.write("events.jsonl", "{\"event\":\"level_started\",\"lev");
+    folder.write("events.jsonl", c.before);
     engine::LocalSdkBackend backend(folder.path());
     backend.initialize();
     backend.levelStarted(2);
-    EXPECT_EQ(folder.read("events.jsonl"),
-              "{\"event\":\"level_started\",\"lev\n{\"event\":\"analytics_initialized\"}\n"
-              "{\"event\":\"level_started\",\"level\":2}\n");
-    const engine::EventLines lines = engine::readEventLines(folder.read("events.jsonl"), "events.jsonl");
-    EXPECT_EQ(lines.events.size(), 2u);
-    ASSERT_EQ(lines.skipped.size(), 1u);
-    EXPECT_NE(lines.skipped[0].find("events.jsonl:1: a torn line, skipped"), std::string::npos) << lines.skipped[0];
+    EXPECT_EQ(folder.read("events.jsonl"), c.after);
+    const std::vector<std::string> warnings = folder.warnings();
+    if (*c.warning == '\0') {
+      EXPECT_TRUE(warnings.empty()) << warnings.front();
+      continue;
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("events.jsonl"), std::string::npos) << warnings[0];
   }
-  const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> special = {
-      {"directory", [](const fs::path& p) { fs::create_directory(p); }},
-      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
-      {"a character device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }},
-      {"symbolic links", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }},
+  const engine::EventLines lines = engine::readEventLines(a + "{\"ev", "events.jsonl");
+  EXPECT_EQ(lines.events.size(), 1u);
+  ASSERT_EQ(lines.skipped.size(), 1u);
+  EXPECT_EQ(lines.skipped[0], "events.jsonl:2: a torn line, skipped: {\"ev");
+}
+
+// Anything but a regular file in place of events.jsonl is refused without hanging.
+TEST(HostileDataFiles, EventsInPlaceOfASpecialFileGoToANewFile) {
+  // Anything but a regular file, a link above all (to a file outside: its events would land
+  // there), is kept aside whole, and the events go to a new file in the folder.
+  const std::vector<std::pair<std::string, std::function<void(const fs::path&, const fs::path&)>>> special = {
+      {"a folder", [](const fs::path& p, const fs::path&) { fs::create_directory(p); }},
+      {"a FIFO", [](const fs::path& p, const fs::path&) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+      {"a symbolic link", [](const fs::path& p, const fs::path&) { fs::create_symlink("/dev/null", p); }},
+      {"a symbolic link", [](const fs::path& p, const fs::path&) { fs::create_symlink(p.filename(), p); }},
+      {"a symbolic link", [](const fs::path& p, const fs::path& outside) { fs::create_symlink(outside, p); }},
   };
   for (const auto& [what, make] : special) {
     if (sd_test::hostLacksSpecialFile(what)) continue;
     SCOPED_TRACE(what);
     TempDataFolder folder;
-    make(folder.file("events.jsonl"));
+    const fs::path outside = folder.path().parent_path() / (folder.path().filename().string() + "-events");
+    { std::ofstream(outside) << "{\"event\":\"elsewhere\"}\n"; }
+    make(folder.file("events.jsonl"), outside);
     engine::LocalSdkBackend backend(folder.path());
     backend.initialize();
     ASSERT_EQ(folder.warnings().size(), 1u);
     EXPECT_NE(folder.warnings()[0].find(what), std::string::npos) << folder.warnings()[0];
-    EXPECT_NE(folder.warnings()[0].find("is lost"), std::string::npos) << folder.warnings()[0];
-    EXPECT_EQ(backend.eventLines().size(), 1u);
+    EXPECT_NE(folder.warnings()[0].find("kept it aside"), std::string::npos) << folder.warnings()[0];
+    EXPECT_EQ(folder.read("events.jsonl"), "{\"event\":\"analytics_initialized\"}\n");
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"event\":\"elsewhere\"}\n");
+    fs::remove(outside);
   }
 }
 

@@ -53,6 +53,7 @@ void TempDataFolder::write(std::string_view name, std::string_view bytes) const 
 std::vector<std::string> TempDataFolder::entries() const {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    if (entry.path().filename() == engine::DataFolder::kLockFileName) continue;
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());

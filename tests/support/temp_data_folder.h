@@ -25,7 +25,7 @@ class TempDataFolder {
   // The whole file as bytes; empty when it cannot be read.
   std::string read(std::string_view name) const;
   void write(std::string_view name, std::string_view bytes) const;
-  // The names of the entries in the folder, sorted.
+  // The names of the entries in the folder, sorted, but for the folder's lock file.
   std::vector<std::string> entries() const;
 
   const engine::LogCapture& log() const { return log_; }

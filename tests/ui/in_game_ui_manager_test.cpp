@@ -95,6 +95,7 @@ TEST_F(InGameUITest, TappingTheVibrationSwitchFlipsItAndStoresTheChoice) {
   ASSERT_FLOAT_EQ(slider().value(), 1);
   tap("VibrationSwitch");
   EXPECT_FLOAT_EQ(slider().value(), 0);
+  EXPECT_EQ(object("VibrationSwitch").getComponent<engine::Text>()->text(), "OFF") << "the switch says what it is";
   EXPECT_FALSE(stage_.haptics().enabled());
   EXPECT_TRUE(engine::Services::settings().hasKey("HapticMode"));
   EXPECT_FALSE(engine::Services::settings().getBool("HapticMode", true));
@@ -102,6 +103,7 @@ TEST_F(InGameUITest, TappingTheVibrationSwitchFlipsItAndStoresTheChoice) {
 
   tap("VibrationSwitch");
   EXPECT_FLOAT_EQ(slider().value(), 1);
+  EXPECT_EQ(object("VibrationSwitch").getComponent<engine::Text>()->text(), "ON");
   EXPECT_TRUE(stage_.haptics().enabled());
   EXPECT_TRUE(engine::Services::settings().getBool("HapticMode", false));
 }

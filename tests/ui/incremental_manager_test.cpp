@@ -128,12 +128,14 @@ TEST_F(IncrementalManagerTest, EachUpgradeRaisesItsOwnFieldsOnly) {
   EXPECT_FLOAT_EQ(data().BulletPowerUpgradeCost, 50);
 }
 
-// The shop does not guard (the HUD's button state is the check), but the save keeps the money in
-// its range: it ends at 0, not below.
-TEST_F(IncrementalManagerTest, APurchaseWithoutEnoughMoneyLeavesNoMoney) {
+// The shop does not guard (the HUD's button state is the check): a purchase with too little
+// money leaves it negative, and the save keeps what the HUD shows.
+TEST_F(IncrementalManagerTest, APurchaseWithoutEnoughMoneyLeavesTheMoneyNegative) {
   data().Money = 20;
   shop_->IncreaseStamina();
-  EXPECT_FLOAT_EQ(data().Money, 0);
+  EXPECT_FLOAT_EQ(data().Money, -30);
+  PersistData::DropInstance();
+  EXPECT_FLOAT_EQ(data().Money, -30) << "as saved";
 }
 
 // A level at the top of its range stays there instead of wrapping.

@@ -7,15 +7,19 @@ mixes), drags to steer, hides and shows the page (it waits behind "PAUSED" for a
 the state the page exposes, never on time) until level 1 ends, taps CONTINUE, checks level 2
 loaded, reloads and checks the progress survived, reloads offline (the worker serves the page),
 then with storage switched off (one notice, play goes on), and checks the drawing buffer at pixel
-ratio 2 and after a resize, and that a mouse click starts a run. Screenshots at start, mid-run and
-on the end screen are checked (portrait, not blank) and kept in the artifacts folder. Ends with
-"N passed, N failed".
+ratio 2 and after a resize, and that a mouse click starts a run. On the way, what a phone player
+expects: every control a thumb can reach at least 48 CSS pixels on two phone sizes, the settings
+panel standing the run still and taking the drag, the HUD's pause button (and Escape) pausing and
+resuming, nothing drawn over the end screen after a hide and show, a second tab that waits behind
+a notice and takes over without losing progress, the coins of a run kept through a reload, a
+close-and-reopen and a back-forward, and a landscape phone paused behind a notice. Screenshots at
+start, mid-run and on the end screen are checked (portrait, not blank) and kept in the artifacts
+folder. Ends with "N passed, N failed".
 
   tests/web/browser_test.py [PAGE_DIR] [ARTIFACTS_DIR]
 """
 import base64
-import functools
-import http.server
+import contextlib
 import json
 import os
 import shutil
@@ -31,6 +35,9 @@ import zlib
 import websocket  # Debian's python3-websocket
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.dont_write_bytecode = True  # no __pycache__ beside the scripts it imports
+sys.path.insert(0, os.path.join(ROOT, "scripts", "web"))
+import serve  # noqa: E402  (the page's own server: precompressed files, cache headers)
 PAGE = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "web", "page")
 ARTIFACTS = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "build", "web", "browser-test")
 WIDTH, HEIGHT = 540, 960
@@ -55,16 +62,15 @@ def check(ok, what):
     return ok
 
 
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
-                      ".webmanifest": "application/manifest+json"}
-
-    def log_message(self, *args):
-        pass
+ANOTHER_TAB = "Swatch Dash is open in another tab"
+UPRIGHT = "Turn your phone upright to play"
+PHONES = ((390, 844, 3), (360, 640, 2))  # CSS width, height, pixel ratio
+THUMB = 48  # CSS pixels, the least touch area of a control
 
 
 class Browser:
-    """One Chromium page driven over its DevTools web socket."""
+    """One Chromium; its pages are driven over their DevTools web sockets. Calls go to the current
+    page (`page`)."""
 
     def __init__(self, profile):
         self.process = subprocess.Popen(
@@ -78,12 +84,55 @@ class Browser:
             if time.time() > deadline or self.process.poll() is not None:
                 raise Failure("Chromium did not open its DevTools port")
             time.sleep(0.1)
-        port = open(port_file).read().split()[0]
-        targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
-        page = next(t for t in targets if t["type"] == "page")
-        self.socket = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=WAIT)
+        self.port = open(port_file).read().split()[0]
+        targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/list"))
+        self.page = Page(next(t for t in targets if t["type"] == "page"))
+        self.errors = self.page.errors
+
+    def __getattr__(self, name):
+        if name == "page":
+            raise AttributeError(name)
+        return getattr(self.page, name)
+
+    def new_page(self):
+        """A new tab on about:blank (not made current)."""
+        request = urllib.request.Request(f"http://127.0.0.1:{self.port}/json/new?about:blank", method="PUT")
+        return Page(json.load(urllib.request.urlopen(request)))
+
+    def activate(self, page):
+        """Brings the tab to the front: a tab behind another is hidden and runs no frames."""
+        urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/activate/{page.target}")
+
+    def close_page(self, page):
+        urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/close/{page.target}")
+        page.socket.close()
+
+    def close(self):
+        try:
+            self.page.socket.close()
+        finally:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+
+
+class Page:
+    """One tab."""
+
+    def __init__(self, target):
+        self.target = target["id"]
+        self.socket = websocket.create_connection(target["webSocketDebuggerUrl"], timeout=WAIT)
         self.next_id = 0
         self.errors = []
+
+    def phone(self, width=WIDTH, height=HEIGHT, ratio=1):
+        """Page and Runtime events on, a phone-like touch screen of this CSS size and pixel ratio."""
+        self.call("Page.enable")
+        self.call("Runtime.enable")
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio, mobile=True)
+        self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
 
     def call(self, method, **params):
         self.next_id += 1
@@ -129,6 +178,28 @@ class Browser:
         self.touch("touchEnd", x, y)
         self.wait_frames(2)
 
+    def tap_still(self, x, y):
+        """A tap while the world stands still (no frames run to wait on)."""
+        self.touch("touchStart", x, y)
+        time.sleep(0.3)
+        self.touch("touchEnd", x, y)
+        time.sleep(0.3)
+
+    def tap_control(self, state, name, still=False):
+        c = control(state, name)
+        if c is None:
+            raise Failure(f"no control \"{name}\" on screen; controls: {state.get('controls')}")
+        (self.tap_still if still else self.tap)(c["x"] + c["w"] / 2, c["y"] + c["h"] / 2)
+
+    def key(self, name, code):
+        for kind in ("rawKeyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", type=kind, key=name, code=name, windowsVirtualKeyCode=code)
+            time.sleep(0.2)
+
+    def progress(self):
+        return json.loads(self.evaluate(
+            "Module.FS.readFile('/libsdl/TolveraStudio/SwatchDash/Persist Tolvera', {encoding: 'utf8'})") or "{}")
+
     def screenshot(self, name):
         data = base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])
         os.makedirs(ARTIFACTS, exist_ok=True)
@@ -136,16 +207,6 @@ class Browser:
         with open(path, "wb") as f:
             f.write(data)
         return data
-
-    def close(self):
-        try:
-            self.socket.close()
-        finally:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
 
 
 def png_summary(data):
@@ -196,6 +257,61 @@ def to_page(state, x, y):
     return x * WIDTH / sw, (1 - y / sh) * HEIGHT
 
 
+@contextlib.contextmanager
+def attempt(what):
+    """One behaviour's steps: a wait that times out fails that behaviour, and the run goes on."""
+    try:
+        yield
+    except (Failure, KeyError, TypeError) as e:
+        check(False, f"{what}: {type(e).__name__} {e}")
+
+
+def resume_if_paused(page):
+    """Goes on from a pause screen that a failed step left (no frames run to wait on)."""
+    if page.state()["paused"]:
+        page.tap_still(WIDTH / 2, HEIGHT * 0.42)
+    page.wait_for("the game going on", lambda s: not s["paused"])
+
+
+def control(state, name):
+    return next((c for c in state.get("controls") or [] if c["name"] == name), None)
+
+
+def check_thumb_sizes(browser, what):
+    """Every control on screen now at least THUMB CSS pixels square on each phone size; then back."""
+    small, names = [], set()
+    try:
+        for width, height, ratio in PHONES:
+            browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio, mobile=True)
+            browser.wait_for(f"a {width}x{height} page", lambda s: s["screen"] == [width * ratio, height * ratio])
+            time.sleep(0.5)  # the state file of the new layout
+            controls = browser.state().get("controls") or []
+            names |= {c["name"] for c in controls}
+            small += [f"{c['name']} {c['w']:.0f}x{c['h']:.0f} at {width}x{height}"
+                      for c in controls if c["w"] < THUMB - 0.5 or c["h"] < THUMB - 0.5]
+    finally:
+        browser.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=True)
+        browser.wait_for("the page size again", lambda s: s["screen"] == [WIDTH, HEIGHT])
+    check(names and not small, f"{what}: every control at least {THUMB} CSS px on both phones "
+          f"({', '.join(sorted(names))}){'; too small: ' + ', '.join(small) if small else ''}")
+
+
+def wait_lock_free(page):
+    """Until no tab holds the writer's lock (a closed tab lets go of it a moment later)."""
+    page.evaluate("new Promise(done => { (function poll() { navigator.locks.query().then(s => "
+                  "s.held.length ? setTimeout(poll, 100) : done(true)); })(); })", wait=True)
+
+
+def coins_mid_run(page, what):
+    """Starts the level's run and waits until coins come in: the money before and after."""
+    state = page.wait_for(f"the tap prompt ({what})", lambda s: s["tapPrompt"] and s["frames"] >= 10)
+    before = state["money"]
+    page.tap(WIDTH / 2, HEIGHT * 0.42)
+    state = page.wait_for(f"coins in the run ({what})", lambda s: s["money"] > before or s["playState"] in ("Finish", "Dead"))
+    time.sleep(0.3)
+    return before, page.state()["money"]
+
+
 def end_button(state):
     for b in state.get("buttons", []):
         if b["text"] in ("CONTINUE", "RESTART"):
@@ -225,25 +341,59 @@ def main():
         print(f"browser_test: no page in {PAGE} (scripts/web.sh --build-only builds it)")
         print("0 passed, 1 failed")
         return 1
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=PAGE))
+    server = serve.server(PAGE)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
     profile = tempfile.mkdtemp(prefix="sd-chromium-")
     browser = None
     try:
         browser = Browser(profile)
-        browser.call("Page.enable")
-        browser.call("Runtime.enable")
-        browser.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=True)
-        browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+        browser.phone()
         started = time.time()
         browser.call("Page.navigate", url=url)
         state = browser.wait_for("the first frame", lambda s: s["frames"] >= 1)
         first_frame = time.time() - started
         check(True, f"the first frame after {first_frame:.1f} s")
+        # What the first load fetched, as it came over the wire: compressed, and within 1.0 MB.
+        fetched = browser.evaluate("performance.getEntriesByType('navigation').concat(performance.getEntriesByType("
+                                   "'resource')).map(e => [e.name.split('/').pop(), e.encodedBodySize, e.decodedBodySize])")
+        wire = sum(e[1] for e in fetched)
+        big = {name: (packed, raw) for name, packed, raw in fetched if name.endswith((".wasm", ".data", ".js"))}
+        check(len(big) >= 3 and all(packed < raw * 0.8 for packed, raw in big.values()) and wire <= 1_000_000,
+              f"the files come compressed, {wire / 1e6:.3f} MB in all (at most 1.0 MB): "
+              + ", ".join(f"{n} {p / 1e3:.0f}/{r / 1e3:.0f} KB" for n, (p, r) in sorted(big.items())))
         state = browser.wait_for("the tap prompt", lambda s: s["tapPrompt"] and s["playerX"] is not None and s["frames"] >= 10)
         check(state["playState"] == "Idle", "the level waits for a tap")
         check_picture(browser.screenshot("start.png"), "start")
+        with attempt("the start screen's controls"):
+            check(state["notice"] is None and state["level"] == 1 and state["money"] == 0,
+                  f"the state tells the progress (level {state.get('level')}, money {state.get('money')}) and no notice")
+            check_thumb_sizes(browser, "the start screen")
+            # The settings panel before the run: its switches and its close button.
+            browser.tap_control(state, "PrivacyButton", still=True)
+            state = browser.wait_for("the settings panel", lambda s: control(s, "CloseButton") is not None)
+            check_thumb_sizes(browser, "the settings panel")
+            browser.tap_control(browser.state(), "CloseButton", still=True)
+            browser.wait_for("the settings panel to close", lambda s: control(s, "CloseButton") is None and s["tapPrompt"])
+
+        with attempt("the safe area"):
+            # A phone with a notch and a home bar: the HUD stays inside the safe area.
+            top, bottom, (width, height, ratio) = 47, 34, PHONES[0]
+            browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio, mobile=True)
+            browser.call("Emulation.setSafeAreaInsetsOverride", insets={"top": top, "bottom": bottom, "left": 0, "right": 0})
+            try:
+                state = browser.wait_for("the game inside the safe area",
+                                         lambda s: s["screen"] == [width * ratio, (height - top - bottom) * ratio])
+                time.sleep(0.5)
+                state = browser.state()
+                outside = [c["name"] for c in state["controls"] if c["y"] < top - 0.5 or c["y"] + c["h"] > height - bottom + 0.5]
+                check(state["controls"] and not outside,
+                      f"with a {top} px notch and a {bottom} px home bar every control is inside the safe area "
+                      f"({', '.join(c['name'] for c in state['controls'])}{'; outside: ' + ', '.join(outside) if outside else ''})")
+            finally:
+                browser.call("Emulation.setSafeAreaInsetsOverride", insets={"top": 0, "bottom": 0, "left": 0, "right": 0})
+                browser.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=True)
+                browser.wait_for("the page size again", lambda s: s["screen"] == [WIDTH, HEIGHT])
 
         # A tap in the middle of the track, away from every control, starts the run.
         browser.tap(WIDTH / 2, HEIGHT * 0.42)
@@ -271,6 +421,42 @@ def main():
         check(audio == "running" and heard and heard["buffers"] > 0 and heard["peak"] > 0.01,
               f"after the first tap the sound plays through WebAudio (context {audio}, {heard})")
 
+        # The settings panel opened mid-run stands the run still and takes the drag; closed, the run goes on.
+        with attempt("the settings panel mid-run"):
+            browser.tap_control(browser.state(), "PrivacyButton", still=True)
+            state = browser.wait_for("the settings panel mid-run", lambda s: control(s, "CloseButton") is not None)
+            time.sleep(0.5)
+            state = browser.state()
+            browser.touch("touchStart", WIDTH / 2, HEIGHT * 0.7)
+            for step in range(1, 6):
+                time.sleep(0.1)
+                browser.touch("touchMove", WIDTH / 2 + step * WIDTH * 0.04, HEIGHT * 0.7)
+            browser.touch("touchEnd", WIDTH / 2 + 5 * WIDTH * 0.04, HEIGHT * 0.7)
+            time.sleep(1.0)
+            still = browser.state()
+            check(still["frames"] - state["frames"] <= 1 and still["playerX"] == state["playerX"] and still["playState"] == "Run",
+                  f"the settings panel mid-run stands the run still and takes the drag (frames {state['frames']} -> "
+                  f"{still['frames']}, x {state['playerX']:.3f} -> {still['playerX']:.3f})")
+            browser.tap_control(still, "CloseButton", still=True)
+            browser.wait_for("the run after the panel", lambda s: control(s, "CloseButton") is None and s["frames"] > still["frames"] + 5)
+            check(True, "closing the settings panel goes on with the run")
+
+        # The HUD's pause button opens the pause panel; on the web Escape (or the button) resumes.
+        with attempt("the pause button"):
+            state = browser.wait_for("the pause button", lambda s: control(s, "pause") is not None)
+            browser.tap_control(state, "pause", still=True)
+            state = browser.wait_for("the pause panel", lambda s: s["paused"] and "RESUME" in s["texts"])
+            check_thumb_sizes(browser, "the pause panel")
+            browser.key("Escape", 27)
+            state = browser.wait_for("the run after Escape", lambda s: not s["paused"] and not s["quit"])
+            frames = state["frames"]
+            browser.wait_for("frames after Escape", lambda s: s["frames"] > frames + 5)
+            browser.tap_control(browser.state(), "pause", still=True)
+            state = browser.wait_for("the pause panel again", lambda s: s["paused"] and "RESUME" in s["texts"])
+            browser.tap_control(state, "pause", still=True)
+            state = browser.wait_for("the run after the pause button", lambda s: not s["paused"] and not s["quit"])
+            check(True, "the pause button pauses and resumes; Escape on the panel resumes the run")
+
         # Hiding the page pauses the game (no frames run); shown again it waits behind "PAUSED"
         # until a tap, then goes on.
         browser.evaluate("Module._sd_web_page_hidden(1)")
@@ -292,23 +478,98 @@ def main():
         button = end_button(state)
         check(button["text"] == "CONTINUE", f"level 1 ended; the end screen offers {button['text']}")
         check_picture(browser.screenshot("end.png"), "end screen")
+        with attempt("the end screen after a hide and show"):
+            # Hidden and shown again, the end screen has nothing drawn over its own texts.
+            texts = browser.state()["texts"]
+            browser.evaluate("Module._sd_web_page_hidden(1)")
+            browser.wait_for("the end screen hidden", lambda s: s["paused"])
+            browser.evaluate("Module._sd_web_page_hidden(0)")
+            time.sleep(0.5)
+            state = browser.wait_for("the end screen shown again", lambda s: not s["paused"] or "PAUSED" in s["texts"])
+            check("PAUSED" not in state["texts"] and end_button(state) is not None,
+                  f"the end screen shown again has no pause text over it ({texts} -> {state['texts']})")
+        resume_if_paused(browser)
+        with attempt("the end screen's controls"):
+            check_thumb_sizes(browser, "the end screen")
+
+        # A second tab waits behind a notice while this one writes.
+        with attempt("the second tab"):
+            other = browser.new_page()
+            other.phone()
+            other.call("Page.navigate", url=url)
+            state = other.wait_for("the second tab", lambda s: s.get("notice") == ANOTHER_TAB or s.get("frames", 0) >= 10)
+            check(state.get("notice") == ANOTHER_TAB, f"a second tab shows \"{ANOTHER_TAB}\" ({state.get('notice')})")
+            browser.activate(browser.page)
+        time.sleep(0.5)
+        resume_if_paused(browser)
+
+        state = browser.state()
+        button = end_button(state)
         scene1 = state["scene"]
         browser.tap(*to_page(state, button["x"], button["y"]))
         state = browser.wait_for("the next level", lambda s: s["scene"] != scene1 and s["playState"] == "Idle" and s["tapPrompt"])
         level2 = any("LEVEL 2" in t.upper() for t in state["texts"])
         check(level2, f"CONTINUE loaded level 2 (scene {scene1} -> {state['scene']})")
 
+        # The second tab hides (a tab that writes would save its level 1 now), then takes over: the
+        # first stops behind the notice, the second plays on from level 2.
+        with attempt("the take-over"):
+            other.evaluate("Module._sd_web_page_hidden && Module._sd_web_page_hidden(1)")
+            browser.activate(other)
+            other.evaluate("swatchDash.takeOver()")
+            state = other.wait_for("the tab that took over", lambda s: s.get("frames", 0) >= 10 and s.get("tapPrompt"))
+            first = browser.wait_for("the first tab's notice", lambda s: s.get("notice") == ANOTHER_TAB)
+            check(state["level"] == 2 and state["notice"] is None and any("LEVEL 2" in t.upper() for t in state["texts"]),
+                  f"the tab that took over plays on at level 2 (level {state['level']}, notice {state['notice']}); "
+                  f"the first shows \"{first['notice']}\"")
+            browser.errors += other.errors
+            browser.close_page(other)
+            browser.activate(browser.page)
+            wait_lock_free(browser.page)
+
         notices = browser.evaluate("swatchDash.notices()")
         # The progress is in IndexedDB: a reload comes back to level 2.
         browser.call("Page.reload")
         time.sleep(0.5)
         state = browser.wait_for("the reloaded page", lambda s: s["frames"] >= 10 and s["playerX"] is not None)
-        progress = json.loads(browser.evaluate(
-            "Module.FS.readFile('/libsdl/TolveraStudio/SwatchDash/Persist Tolvera', {encoding: 'utf8'})") or "{}")
+        progress = browser.progress()
         check(progress.get("CurrentLevel") == 2 and any("LEVEL 2" in t.upper() for t in state["texts"]),
               f"after a reload the progress holds level 2 and the game shows it (scene {state['scene']}, "
               f"texts {state['texts']})")
         notices += browser.evaluate("swatchDash.notices()")
+
+        # The quit save reaches storage: the coins of a run survive a reload, a close and reopen,
+        # and a back-forward.
+        with attempt("the coins through a reload"):
+            before, money = coins_mid_run(browser, "before a reload")
+            browser.call("Page.reload")
+            time.sleep(0.5)
+            state = browser.wait_for("the page after a reload mid-run", lambda s: s["frames"] >= 10)
+            check(money > before and state["money"] >= money,
+                  f"a reload mid-run keeps the coins ({before} -> {money} -> {state['money']})")
+            notices += browser.evaluate("swatchDash.notices()")
+        with attempt("the coins through a close and reopen"):
+            before, money = coins_mid_run(browser, "before closing the tab")
+            reopened = browser.new_page()
+            browser.errors += browser.page.errors
+            browser.close_page(browser.page)
+            browser.page = reopened
+            reopened.phone()
+            reopened.call("Page.navigate", url=url)
+            state = browser.wait_for("the page opened again", lambda s: s.get("frames", 0) >= 10)
+            check(money > before and state["money"] >= money,
+                  f"closing the tab mid-run and opening it again keeps the coins ({before} -> {money} -> {state['money']})")
+            notices += browser.evaluate("swatchDash.notices()")
+        with attempt("the coins through a back-forward"):
+            before, money = coins_mid_run(browser, "before going back and forward")
+            browser.call("Page.navigate", url="about:blank")
+            time.sleep(1.0)
+            history = browser.call("Page.getNavigationHistory")
+            browser.call("Page.navigateToHistoryEntry", entryId=history["entries"][history["currentIndex"] - 1]["id"])
+            state = browser.wait_for("the page after back", lambda s: s.get("frames", 0) >= 10)
+            check(money > before and state["money"] >= money,
+                  f"going to another page mid-run and back keeps the coins ({before} -> {money} -> {state['money']})")
+            notices += browser.evaluate("swatchDash.notices()")
         check(notices == [], f"no storage failure reported {notices if notices else ''}".strip())
         check(not browser.errors, f"no script errors on the page {browser.errors if browser.errors else ''}".strip())
 
@@ -344,6 +605,22 @@ def main():
         browser.wait_for("an 800x1600 drawing buffer", lambda s: s["screen"] == [800, 1600])
         check(True, "the drawing buffer is the page size times the pixel ratio, and follows a resize")
 
+        # A phone held sideways pauses behind a notice; upright again, it waits for a tap.
+        with attempt("a sideways phone"):
+            browser.tap(200, 800 * 0.42)
+            browser.wait_for("the run before turning", lambda s: s["playState"] == "Run")
+            browser.call("Emulation.setDeviceMetricsOverride", width=844, height=390, deviceScaleFactor=2, mobile=True,
+                         screenOrientation={"type": "landscapePrimary", "angle": 90})
+            state = browser.wait_for("the sideways notice", lambda s: s.get("notice") == UPRIGHT)
+            frames = state["frames"]
+            time.sleep(1.0)
+            sideways = browser.state()
+            browser.call("Emulation.setDeviceMetricsOverride", width=400, height=800, deviceScaleFactor=2, mobile=True,
+                         screenOrientation={"type": "portraitPrimary", "angle": 0})
+            state = browser.wait_for("upright again", lambda s: s.get("notice") is None and s["screen"] == [800, 1600])
+            check(sideways["paused"] and sideways["frames"] - frames <= 1 and state["paused"] and "TAP TO RESUME" in state["texts"],
+                  f"a phone held sideways pauses behind \"{UPRIGHT}\"; upright, it waits for a tap ({state['texts']})")
+
         # A desktop browser: no touch, the mouse is the finger.
         browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
         browser.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False)
@@ -357,6 +634,7 @@ def main():
         check(True, "on a desktop browser a click starts the run")
         with open(os.path.join(ARTIFACTS, "timing.json"), "w") as f:
             json.dump({"firstFrameSeconds": round(first_frame, 2)}, f)
+        check(not browser.errors, f"no script errors on the pages {browser.errors if browser.errors else ''}".strip())
     except Failure as e:
         check(False, str(e))
     finally:

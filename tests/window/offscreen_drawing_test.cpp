@@ -3,7 +3,9 @@
 // particles and the widgets in hierarchy and sorting order.
 #if SD_HAVE_SDL
 #include <gtest/gtest.h>
+#include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -346,6 +348,76 @@ TEST_F(OffscreenDrawing, ALabelOnItsOwnShapeIsDrawnWhole) {
     }
   ASSERT_GT(below, 20) << "the label is drawn";
   EXPECT_GT(above, below / 2) << "the label's upper half is not hidden by the gate it is written on";
+}
+
+// However large its font or near its object, a world label is no taller on screen than its share
+// of the window, and one passing the camera fades out instead of filling the screen.
+TEST_F(OffscreenDrawing, ALabelStaysSmallOnScreenAndFadesNearTheEye) {
+  camera();
+  GameObject* o = world.createObject("Label");
+  auto* label = o->addComponent<TextMesh>();
+  label->setText("%10");
+  label->setFontSize(3);  // 3 units tall: a quarter of the window at 10 units
+  label->setColor({1, 0, 0, 1});
+  struct Case {
+    float away;  // units from the eye
+    int labels;  // drawn
+  };
+  int fullRed = 0;
+  for (const Case& c : {Case{10, 1}, Case{30, 1}, Case{5.25f, 1}, Case{3, 0}}) {
+    SCOPED_TRACE("label " + std::to_string(c.away) + " units away");
+    o->transform().setPosition({0, 0, -10 + c.away});
+    frame();
+    if (!drawer.text().ready()) GTEST_SKIP() << "no font on this machine";
+    EXPECT_EQ(drawer.scene().stats().labels, c.labels);
+    int w = 0, h = 0;
+    const std::vector<std::uint8_t> pixels = window.window().readPixels(w, h);
+    int rows = 0, red = 0;  // rows the glyphs reach; the strongest red over the sky
+    for (int y = 0; y < h; ++y) {
+      bool any = false;
+      for (int x = 0; x < w; ++x) {
+        const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+        red = std::max(red, p[0] - p[1]);
+        any = any || p[0] - p[1] > 60;
+      }
+      rows += any ? 1 : 0;
+    }
+    EXPECT_LE(rows, static_cast<int>(SceneDrawer::kLabelMaxScreenShare * kH) + 1);
+    if (c.away == 10) fullRed = red;
+    if (c.away == 10 || c.away == 30) {
+      EXPECT_GT(rows, kH / 40) << "drawn at its largest";
+    }
+    if (c.away == 5.25f) {
+      EXPECT_GT(red, 60) << "still drawn";
+      EXPECT_LT(red, fullRed - 40) << "half faded";
+    }
+  }
+}
+
+// Software GL (CI, the tests, the benchmarks) draws at full quality however slow its frames are.
+TEST_F(OffscreenDrawing, OnSoftwareGlTheQualityStaysFull) {
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!renderer || std::string(renderer).find("llvmpipe") == std::string::npos) GTEST_SKIP() << "not llvmpipe";
+  EXPECT_TRUE(drawer.quality().pinned());
+  for (int i = 0; i < 600; ++i) drawer.addFrame(0.1);
+  EXPECT_EQ(drawer.quality().level(), RenderQuality::Level::Full);
+}
+
+// Behind a dialog's backdrop that hides the world (the end screen's 85% navy) the world is drawn
+// at less cost: no labels (nor shadows or rim); behind a lighter one it is drawn whole.
+TEST_F(OffscreenDrawing, ADialogThatHidesTheWorldSparesItsLabels) {
+  camera();
+  GameObject* o = world.createObject("Label");
+  o->addComponent<TextMesh>()->setText("x1.2");
+  Image* backdrop = image(canvas(), {0, 0}, {1080, 1920}, {0.05f, 0.1f, 0.2f, 0.85f});
+  for (float alpha : {0.85f, 0.5f}) {
+    SCOPED_TRACE(alpha);
+    backdrop->setColor({0.05f, 0.1f, 0.2f, alpha});
+    frame();
+    frame();  // the widgets of the frame before decide
+    if (!drawer.text().ready()) GTEST_SKIP() << "no font on this machine";
+    EXPECT_EQ(drawer.scene().stats().labels, alpha >= FrameDrawer::kHidingBackdrop ? 0 : 1);
+  }
 }
 
 // A label that yields (the high-score marker's) is left out while it overlaps another label, and

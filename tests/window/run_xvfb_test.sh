@@ -279,7 +279,8 @@ xdotool mousemove --window "$window" "$bx" "$by"
 wait_frames 2
 xdotool click 1
 wait_for "the settings panel" 'state | grep -q "SETTINGS & PRIVACY"'
-wait_frames 3
+shown=$(value shown)  # the panel stands the world still: frames are drawn, not stepped
+wait_for "the panel drawn" "(( \$(value shown) >= shown + 3 ))"
 kill -TERM "$game_pid"
 status=0
 wait "$game_pid" || status=$?

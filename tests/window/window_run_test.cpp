@@ -142,6 +142,7 @@ TEST(WindowStateFile, TellsWhetherATapPromptShowsAmongTheTextsOnScreen) {
 }
 
 TEST(WindowStateFile, ListsTheButtonsAClickWouldPressWithTheirLabelAndCentre) {
+  TempDataFolder data;
   engine::World world;
   world.input().setScreenSize({1080, 1920});
   engine::GameObject* screen = world.createObject("EndScreen");
@@ -163,6 +164,17 @@ TEST(WindowStateFile, ListsTheButtonsAClickWouldPressWithTheirLabelAndCentre) {
   EXPECT_EQ(buttons[0]["text"], "CONTINUE");
   EXPECT_FLOAT_EQ(buttons[0]["x"].get<float>(), 540);
   EXPECT_FLOAT_EQ(buttons[0]["y"].get<float>(), 960 - 400);
+
+  // Every control a touch reaches, the window's own among them: touch areas from the top-left
+  // corner, y down; and the progress record's money and level.
+  app::WindowFacts facts;
+  facts.overlayControls.push_back({"", 100, 1800, "pause", 150, 150});
+  const nlohmann::ordered_json s = app::WindowStateFile::describe(world, facts);
+  EXPECT_EQ(s["controls"], nlohmann::ordered_json::parse(R"([
+    {"name": "CONTINUE", "x": 390, "y": 1310, "w": 300, "h": 100},
+    {"name": "pause", "x": 25, "y": 45, "w": 150, "h": 150}])"));
+  EXPECT_EQ(s["money"], 0);
+  EXPECT_EQ(s["level"], 1);
 }
 
 TEST(WindowStateFile, IsRewrittenWholeAtMostEveryIntervalUnlessForced) {

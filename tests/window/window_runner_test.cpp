@@ -11,6 +11,7 @@
 
 #include "platform/core/world.h"
 #include "platform/sdl/window_runner.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/widget.h"
@@ -193,6 +194,77 @@ TEST_F(WindowRunnerTest, AFocusLossDrawsPausedAndATapResumesWithoutTheFocusBack)
   EXPECT_EQ(log->pauses, (std::vector<bool>{true, false}));
   EXPECT_EQ(log->frames.size() - before, 3u) << "the frames run again right after the tap";
   EXPECT_FALSE(runner->paused());
+}
+
+// The HUD's pause button, shown while a run goes on: a tap opens the panel, a tap on it again
+// closes it; the game never sees those touches.
+TEST_F(WindowRunnerTest, ThePauseButtonOpensThePausePanelAndATapOnItAgainResumes) {
+  const Vec2 screen = window.window().drawableSize();
+  EXPECT_TRUE(runner->pauseScreen().controls(screen).empty()) << "no button until a run goes on";
+  runner->drawer().pause().setPauseButton(true);
+  const std::vector<PauseScreen::Label> controls = runner->pauseScreen().controls(screen);
+  ASSERT_EQ(controls.size(), 1u);
+  EXPECT_EQ(controls[0].text, "pause");
+  const Vec2 at{controls[0].centre.x / screen.x, 1 - controls[0].centre.y / screen.y};
+  auto tap = [&] {
+    pushFinger(SDL_FINGERDOWN, at.x, at.y);
+    pushFinger(SDL_FINGERUP, at.x, at.y);
+    SDL_Event e{};
+    while (SDL_PollEvent(&e)) runner->handleEvent(e);
+  };
+  tap();
+  EXPECT_EQ(runner->pauseScreen().mode(), PauseScreen::Mode::Menu);
+  EXPECT_TRUE(runner->paused());
+  EXPECT_EQ(runner->pauseScreen().controls(screen).size(), 1u) << "the button shows on the panel, to close it";
+  tap();
+  EXPECT_EQ(runner->pauseScreen().mode(), PauseScreen::Mode::Hidden);
+  EXPECT_FALSE(runner->paused());
+  EXPECT_EQ(log->pauses, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(run(2));
+  for (const PointerFrame& f : log->frames) EXPECT_FALSE(f.down || f.held) << "the button's touches are not the game's";
+}
+
+// Coming back from the background to the end screen goes on at once, with nothing drawn over the
+// screen (elsewhere it waits behind "PAUSED": FocusLossPausesOnceAndItsReturnWaitsForATap).
+TEST_F(WindowRunnerTest, ComingBackToTheEndScreenGoesOnWithoutThePauseScreen) {
+  runner->drawer().pause().setWaitsOnReturn(false);
+  SDL_Event e{};
+  for (Uint8 kind : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+    pushWindowEvent(kind);
+    while (SDL_PollEvent(&e)) runner->handleEvent(e);
+    EXPECT_EQ(runner->paused(), kind == SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(runner->pauseScreen().texts().empty());
+  }
+  EXPECT_EQ(log->pauses, (std::vector<bool>{true, false})) << "the game still saves on the way out";
+}
+
+// A dialog of the game stands the world still: no step, no pointer frame; a tap on one of its
+// controls clicks it, and once it closes the world goes on.
+TEST_F(WindowRunnerTest, AnOpenDialogStandsTheWorldStillAndItsControlsTakeTheTaps) {
+  GameObject* canvas = world.createObject("Canvas");
+  canvas->addComponent<Canvas>();
+  GameObject* close = world.createObject("Close", canvas);
+  close->addComponent<Widget>()->setSize({200, 100});
+  close->addComponent<Image>()->setRaycastTarget(true);
+  bool open = true;
+  close->addComponent<Button>()->onClick().addListener([&open] { open = false; });
+  runner->dialogOpen = [&open] { return open; };
+  int stillFrames = 0;
+  runner->onFrame = [&](WindowRunner& r) {
+    if (r.inDialog() && ++stillFrames == 3) {
+      pushFinger(SDL_FINGERDOWN, 0.1f, 0.9f);  // beside the button, then a drag: nothing
+      pushFinger(SDL_FINGERMOTION, 0.3f, 0.9f);
+      pushFinger(SDL_FINGERUP, 0.3f, 0.9f);
+      pushFinger(SDL_FINGERDOWN, 0.5f, 0.5f);  // on the button
+      pushFinger(SDL_FINGERUP, 0.5f, 0.5f);
+    }
+    if (stillFrames > 100) r.requestQuit();  // the tap did not close it
+  };
+  EXPECT_TRUE(run(2));
+  EXPECT_FALSE(open) << "the tap clicked the dialog's button";
+  EXPECT_GE(stillFrames, 3);
+  EXPECT_EQ(world.frameCount(), 2u) << "only the frames after the dialog closed were stepped";
+  for (const PointerFrame& f : log->frames) EXPECT_FALSE(f.down || f.held) << "the world never saw the dialog's touches";
 }
 
 // The state file reads what the loop says while the world stands still: it must hear from the

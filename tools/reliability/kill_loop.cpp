@@ -181,6 +181,7 @@ bool killOnce(const Options& o, std::mt19937_64& random, long& lastReported, Fig
   }
   // The next child goes on from what the file holds; a fault is counted once, not at every kill after it.
   lastReported = saved ? record.CurrentLevel : -1;
+  engine::DataFolder::reset();  // the folder's lock, so the next child can take it
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/data/object_compiler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/data/asset_database.h"
 #include "platform/data/field_codec.h"
@@ -86,6 +87,10 @@ int ObjectCompiler::addPlainObject(const Json& value, int parent) {
   return index;
 }
 
+namespace {
+constexpr float kMaxAngle = 1e6f;
+}  // namespace
+
 bool ObjectCompiler::readTransformKey(const std::string& key, const Json& value, PreparedObject& out) {
   const std::size_t before = ctx_.problemCount();
   if (key == "layer") {
@@ -104,9 +109,26 @@ bool ObjectCompiler::readTransformKey(const std::string& key, const Json& value,
   } else if (key == "rotation") {
     Vec3 euler;
     FieldCodec<Vec3>::read(value, euler, ctx_);
-    if (ctx_.problemCount() == before) out.rotation = Quat::fromEuler(euler);
+    if (ctx_.problemCount() != before) return true;
+    // Past a million degrees a float angle is off by more than a sixteenth of a degree: not a
+    // rotation anyone meant.
+    for (float angle : {euler.x, euler.y, euler.z})
+      if (!std::isfinite(angle) || std::fabs(angle) > kMaxAngle) {
+        ctx_.error("a rotation angle must be a number of degrees from -1000000 to 1000000");
+        return true;
+      }
+    out.rotation = Quat::fromEuler(euler);
   } else if (key == "scale") {
-    FieldCodec<Vec3>::read(value, out.scale, ctx_);
+    Vec3 scale;
+    FieldCodec<Vec3>::read(value, scale, ctx_);
+    if (ctx_.problemCount() != before) return true;
+    // A scale of 0 collapses the object with its volumes and children to nothing.
+    for (float factor : {scale.x, scale.y, scale.z})
+      if (!std::isfinite(factor) || factor == 0.0f) {
+        ctx_.error("a scale must be a finite number other than 0 on each axis");
+        return true;
+      }
+    out.scale = scale;
   } else {
     return false;
   }

@@ -9,17 +9,18 @@ namespace engine {
 
 std::string DiagnosticsOverlay::line() const {
   char text[64];
-  std::snprintf(text, sizeof text, "%.0f fps  %.1f ms", counter_.framesPerSecond(), counter_.frameMilliseconds());
+  std::snprintf(text, sizeof text, "%.0f fps  %.1f ms  %d draws  %.1fk tris", counter_.framesPerSecond(),
+                counter_.frameMilliseconds(), draws_.calls, draws_.triangles / 1000.0);
   return text;
 }
 
 void DiagnosticsOverlay::draw(Vec2 viewport) {
   if (!visible_ || viewport.x <= 0 || viewport.y <= 0) return;
-  const GlTexture* texture = text_.get(line(), kLineHeight);
+  const TextureRegion* texture = text_.get(line(), kLineHeight);
   if (!texture) return;
   const float pad = 6;
-  const float w = static_cast<float>(texture->width());
-  const float h = static_cast<float>(texture->height());
+  const float w = static_cast<float>(texture->width);
+  const float h = static_cast<float>(texture->height);
   const float bottom = pad;
   glViewport(0, 0, static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(viewport.y));
   glDisable(GL_DEPTH_TEST);
@@ -29,6 +30,7 @@ void DiagnosticsOverlay::draw(Vec2 viewport) {
   area_ = {0, bottom - pad, w + 3 * pad, h + 2 * pad};
   quads_.drawRect(area_.x, area_.y, area_.width, area_.height, {0, 0, 0, 0.55f});
   quads_.drawRect(std::round(pad * 1.5f), std::round(bottom), w, h, {1, 1, 0.4f, 1}, texture);
+  quads_.end();
   glDisable(GL_BLEND);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/math/vec3.h"
+#include "platform/sdl/draw_count.h"
 #include "platform/sdl/frame_rate_counter.h"
 #include "platform/sdl/quad_painter.h"
 #include "platform/sdl/text_cache.h"
@@ -18,6 +19,7 @@ class DiagnosticsOverlay {
   explicit DiagnosticsOverlay(TextCache& text) : text_(text) {}
 
   bool init(std::string& error) { return quads_.init(error); }
+  QuadPainter& painter() { return quads_; }
   void toggle() { visible_ = !visible_; }
   bool visible() const { return visible_; }
   void setVisible(bool on) { visible_ = on; }
@@ -25,7 +27,9 @@ class DiagnosticsOverlay {
   // One frame drawn in `seconds` of real time.
   void addFrame(double seconds) { counter_.addFrame(seconds); }
   const FrameRateCounter& counter() const { return counter_; }
-  // "60 fps  16.7 ms": the line shown.
+  // The draw calls and triangles of the last whole frame, for the readout.
+  void setDraws(const DrawCount& draws) { draws_ = draws; }
+  // "60 fps  16.7 ms  42 draws  12.3k tris": the line shown.
   std::string line() const;
   void draw(Vec2 viewport);
   // Where the last draw put it: screen pixels, y up (empty before the first draw).
@@ -38,6 +42,7 @@ class DiagnosticsOverlay {
   TextCache& text_;
   QuadPainter quads_;
   FrameRateCounter counter_;
+  DrawCount draws_;
   bool visible_ = false;
   Area area_{};
 };

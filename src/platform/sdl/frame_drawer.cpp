@@ -1,21 +1,45 @@
 #include "platform/sdl/frame_drawer.h"
 
+#include <cstdlib>
+#include <string>
+
+#include <GLES3/gl3.h>
+
 #include "platform/core/world.h"
 
 namespace engine {
 
 bool FrameDrawer::init(std::string& error, std::string& warning) {
   if (!text_.init(warning)) warning = "text will not be drawn: " + warning;
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = renderer ? renderer : "";
+  const char* asked = std::getenv("SD_RENDER_QUALITY");
+  if ((asked && std::string(asked) == "full") || name.find("llvmpipe") != std::string::npos ||
+      name.find("softpipe") != std::string::npos || name.find("SwiftShader") != std::string::npos)
+    quality_.pin();
   return scene_.init(error) && ui_.init(error) && hint_.init(error) && pause_.init(error) && overlay_.init(error);
 }
 
 void FrameDrawer::draw(World& world, Vec2 viewport) {
+  for (QuadPainter* p : {&hint_.painter(), &pause_.painter(), &overlay_.painter()}) p->resetCount();
+  // The last frame's widgets tell whether a dialog hides the world.
+  const bool hidden = ui_.stats().backdrop >= kHidingBackdrop;
+  scene_.setQuality(quality_.shadows() && !hidden, quality_.rim() && !hidden, !hidden);
   scene_.draw(world, viewport);
   hint_.draw(viewport, world.time());  // under every overlay, so under any dialog that opens
   ui_.draw(world, viewport);
   pause_.draw(viewport);
   overlay_.draw(viewport);
   text_.endFrame();
+  draws_ = scene_.stats().draws;
+  draws_ += ui_.counted();
+  for (QuadPainter* p : {&hint_.painter(), &pause_.painter(), &overlay_.painter()}) draws_ += p->counted();
+  overlay_.setDraws(draws_);
+}
+
+void FrameDrawer::addFrame(double seconds) {
+  overlay_.addFrame(seconds);
+  quality_.addFrame(seconds);
 }
 
 }  // namespace engine

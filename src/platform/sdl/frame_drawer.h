@@ -7,6 +7,7 @@
 #include "platform/math/vec3.h"
 #include "platform/sdl/diagnostics_overlay.h"
 #include "platform/sdl/pause_screen.h"
+#include "platform/sdl/render_quality.h"
 #include "platform/sdl/scene_drawer.h"
 #include "platform/sdl/steer_hint.h"
 #include "platform/sdl/text_cache.h"
@@ -18,14 +19,23 @@ class World;
 
 class FrameDrawer {
  public:
+  // Behind a dialog's backdrop at least this opaque (the end screen's), the world is drawn without
+  // its shadows, rim and labels: they would hardly show through it.
+  static constexpr float kHidingBackdrop = 0.8f;
+
   FrameDrawer() : scene_(text_), ui_(text_), hint_(text_), pause_(text_), overlay_(text_) {}
 
   // Builds the shaders and opens the font. A missing font is not fatal: `warning` says so and
-  // text is left out; a shader that does not build is (false with `error`).
+  // text is left out; a shader that does not build is (false with `error`). On a software
+  // renderer (Mesa's llvmpipe or softpipe, SwiftShader), or with SD_RENDER_QUALITY=full, the
+  // quality is pinned at full, so tests, pictures and benchmarks draw everything.
   bool init(std::string& error, std::string& warning);
   // The window-only simulations for `dt` seconds of game time.
   void simulate(World& world, float dt) { scene_.simulate(world, dt); }
   void draw(World& world, Vec2 viewport);
+  // A frame took `seconds` of real time from the start of the last: the readout and the quality
+  // step hear of it.
+  void addFrame(double seconds);
 
   SceneDrawer& scene() { return scene_; }
   UiDrawer& ui() { return ui_; }
@@ -34,6 +44,9 @@ class FrameDrawer {
   const PauseScreen& pause() const { return pause_; }
   DiagnosticsOverlay& overlay() { return overlay_; }
   TextCache& text() { return text_; }
+  RenderQuality& quality() { return quality_; }
+  // Draw calls and triangles of the last frame, all of it (the readout shows them the frame after).
+  const DrawCount& draws() const { return draws_; }
 
  private:
   TextCache text_;
@@ -42,6 +55,8 @@ class FrameDrawer {
   SteerHint hint_;
   PauseScreen pause_;
   DiagnosticsOverlay overlay_;
+  DrawCount draws_;
+  RenderQuality quality_;
 };
 
 }  // namespace engine

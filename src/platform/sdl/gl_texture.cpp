@@ -36,6 +36,15 @@ void GlTexture::upload(int width, int height, const std::uint8_t* rgba, int rowB
   height_ = height;
 }
 
+void GlTexture::uploadPart(int x, int y, int width, int height, const std::uint8_t* rgba, int rowBytes) {
+  if (!id_) return;
+  glBindTexture(GL_TEXTURE_2D, id_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rowBytes / 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
 void GlTexture::bind(int unit) const {
   glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
   glBindTexture(GL_TEXTURE_2D, id_);

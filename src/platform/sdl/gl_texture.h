@@ -5,6 +5,8 @@
 
 #include <GLES3/gl3.h>
 
+#include "platform/math/vec3.h"
+
 namespace engine {
 
 class GlTexture {
@@ -18,6 +20,8 @@ class GlTexture {
 
   // Replaces the contents with `width` x `height` texels, rows `rowBytes` apart (first row = t 0).
   void upload(int width, int height, const std::uint8_t* rgba, int rowBytes);
+  // Replaces the `width` x `height` texels at (x, y) (from the first row) of an uploaded texture.
+  void uploadPart(int x, int y, int width, int height, const std::uint8_t* rgba, int rowBytes);
   void bind(int unit = 0) const;
   bool valid() const { return id_ != 0; }
   int width() const { return width_; }
@@ -28,6 +32,16 @@ class GlTexture {
   GLuint id_ = 0;
   int width_ = 0;
   int height_ = 0;
+};
+
+// A rectangle of a texture (an entry of an atlas page) `width` x `height` texels: uv0 is its
+// corner on the texture's first row and left edge, uv1 the opposite corner.
+struct TextureRegion {
+  const GlTexture* texture = nullptr;
+  Vec2 uv0{0, 0};
+  Vec2 uv1{1, 1};
+  int width = 0;
+  int height = 0;
 };
 
 }  // namespace engine

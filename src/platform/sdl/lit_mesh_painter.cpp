@@ -1,6 +1,8 @@
 #include "platform/sdl/lit_mesh_painter.h"
 
 #include <cmath>
+#include <cstddef>
+#include <map>
 #include <vector>
 
 #include "platform/sdl/primitive_mesh.h"
@@ -14,31 +16,30 @@ namespace {
 const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in mat3 iNormal;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in vec2 iLook;
 uniform mat4 uViewProj;
-uniform mat3 uNormal;
-uniform vec4 uColor;
 uniform vec3 uLight;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
-uniform float uUnlit;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform float uRim;
 out vec4 vColor;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vec3 n = normalize(uNormal * aNormal);
+  vec4 world = iModel * vec4(aPosition, 1.0);
+  vec3 n = normalize(iNormal * aNormal);
   vec3 toEye = uEye - world.xyz;
   if (dot(n, toEye) < 0.0) n = -n;
   float diffuse = max(dot(n, -uLight), 0.0);
-  vec3 lit = uColor.rgb * (uAmbient + (vec3(1.0) - uAmbient) * diffuse);
+  vec3 lit = iColor.rgb * (uAmbient + (vec3(1.0) - uAmbient) * diffuse);
   // A light rim where the surface turns away (the player's), so it reads against any background.
   float edge = 1.0 - max(dot(n, normalize(toEye)), 0.0);
-  lit += vec3(uRim * edge * edge * edge);
-  vec3 colour = mix(lit, uColor.rgb, uUnlit);
+  lit += vec3(iLook.y * edge * edge * edge);
+  vec3 colour = mix(lit, iColor.rgb, iLook.x);
   float fog = smoothstep(uFogRange.x, uFogRange.y, length(toEye));
-  vColor = vec4(mix(colour, uFogColor, fog), uColor.a);
+  vColor = vec4(mix(colour, uFogColor, fog), iColor.a);
   gl_Position = uViewProj * world;
 }
 )";
@@ -50,49 +51,65 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
+constexpr std::size_t kRounded = 5;  // the rounded cylinder's slot
+
 }  // namespace
 
 LitMeshPainter::~LitMeshPainter() {
-  auto release = [](Buffer& b) {
+  for (Buffer& b : buffers_) {
     if (b.vbo) glDeleteBuffers(1, &b.vbo);
+    if (b.ibo) glDeleteBuffers(1, &b.ibo);
     if (b.vao) glDeleteVertexArrays(1, &b.vao);
-  };
-  for (Buffer& b : buffers_) release(b);
-  release(roundedCylinder_);
+  }
+  if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
 }
 
 bool LitMeshPainter::init(std::string& error) {
   if (!program_.build("lit mesh", kVertex, kFragment, error)) return false;
-  uModel_ = program_.uniform("uModel");
   uViewProj_ = program_.uniform("uViewProj");
-  uNormal_ = program_.uniform("uNormal");
-  uColor_ = program_.uniform("uColor");
   uLight_ = program_.uniform("uLight");
   uAmbient_ = program_.uniform("uAmbient");
   uEye_ = program_.uniform("uEye");
-  uUnlit_ = program_.uniform("uUnlit");
   uFogColor_ = program_.uniform("uFogColor");
   uFogRange_ = program_.uniform("uFogRange");
-  uRim_ = program_.uniform("uRim");
+  glGenBuffers(1, &instanceVbo_);
   for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Plane})
     upload(buffers_[static_cast<std::size_t>(kind)], PrimitiveMesh::build(kind));
-  upload(roundedCylinder_, PrimitiveMesh::roundedCylinder());
+  upload(buffers_[kRounded], PrimitiveMesh::roundedCylinder());
   return true;
 }
 
-void LitMeshPainter::upload(Buffer& b, const std::vector<MeshVertex>& vertices) {
+void LitMeshPainter::upload(Buffer& b, const std::vector<MeshVertex>& triangles) {
+  // The same corner of neighbouring triangles (same place, same normal) is one vertex.
+  std::vector<MeshVertex> vertices;
+  std::vector<GLushort> indices;
+  std::map<std::array<float, 6>, GLushort> seen;
+  for (const MeshVertex& v : triangles) {
+    const std::array<float, 6> key{v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z};
+    auto [it, added] = seen.try_emplace(key, static_cast<GLushort>(vertices.size()));
+    if (added) vertices.push_back(v);
+    indices.push_back(it->second);
+  }
   glGenVertexArrays(1, &b.vao);
   glGenBuffers(1, &b.vbo);
+  glGenBuffers(1, &b.ibo);
   glBindVertexArray(b.vao);
   glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
                GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                         reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  b.vertices = static_cast<GLsizei>(vertices.size());
+  for (GLuint a = 2; a <= 10; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  b.indices = static_cast<GLsizei>(indices.size());
   glBindVertexArray(0);
 }
 
@@ -104,40 +121,105 @@ void LitMeshPainter::begin(const Mat4& viewProjection, Vec3 eye, const Light& li
   glUniform3f(uEye_, eye.x, eye.y, eye.z);
   glUniform3f(uFogColor_, light.fog.r, light.fog.g, light.fog.b);
   glUniform2f(uFogRange_, light.fogStart, light.fogEnd);
-  triangles_ = 0;
 }
 
-void LitMeshPainter::draw(MeshKind kind, Vec3 position, Quat rotation, Vec3 scale, Color color, bool unlit, float rim,
-                          bool rounded) {
-  const Buffer& b = rounded && kind == MeshKind::Cylinder ? roundedCylinder_ : buffers_[static_cast<std::size_t>(kind)];
-  if (!b.vao) return;
+void LitMeshPainter::add(MeshKind kind, Vec3 position, Quat rotation, Vec3 scale, Color color, bool unlit, float rim,
+                         bool rounded) {
+  const std::size_t mesh = rounded && kind == MeshKind::Cylinder ? kRounded : static_cast<std::size_t>(kind);
+  if (mesh == 0 || mesh >= kMeshes) return;
+  Queued q{mesh, {}};
+  Instance& in = q.instance;
   // Normals go through rotation x inverse scale (the inverse transpose of the model's 3 x 3), so
   // stretched shapes still light correctly; an axis scaled to nothing adds nothing.
   const float s[3] = {scale.x, scale.y, scale.z};
-  float normal[9];
   const Vec3 axes[3] = {rotation * Vec3::right(), rotation * Vec3::up(), rotation * Vec3::forward()};
   for (int c = 0; c < 3; ++c) {
-    float inv = std::fabs(s[c]) > 1e-6f ? 1.0f / s[c] : 0.0f;
-    normal[c * 3 + 0] = axes[c].x * inv;
-    normal[c * 3 + 1] = axes[c].y * inv;
-    normal[c * 3 + 2] = axes[c].z * inv;
+    const float inv = std::fabs(s[c]) > 1e-6f ? 1.0f / s[c] : 0.0f;
+    in.normal[c * 3 + 0] = axes[c].x * inv;
+    in.normal[c * 3 + 1] = axes[c].y * inv;
+    in.normal[c * 3 + 2] = axes[c].z * inv;
   }
   if (kind == MeshKind::Plane) {  // its normal is local y whatever its y scale
-    normal[3] = axes[1].x;
-    normal[4] = axes[1].y;
-    normal[5] = axes[1].z;
+    in.normal[3] = axes[1].x;
+    in.normal[4] = axes[1].y;
+    in.normal[5] = axes[1].z;
   }
+  const Mat4 model = Mat4::trs(position, rotation, scale);
+  for (std::size_t i = 0; i < 16; ++i) in.model[i] = model.m[i];
+  in.color[0] = color.r;
+  in.color[1] = color.g;
+  in.color[2] = color.b;
+  in.color[3] = color.a;
+  in.look[0] = unlit ? 1.0f : 0.0f;
+  in.look[1] = rim;
+  in.pad = 0;
+  queued_.push_back(q);
+}
+
+void LitMeshPainter::bind(std::size_t mesh, std::size_t first) {
+  glBindVertexArray(buffers_[mesh].vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const auto at = [first](std::size_t offset) {
+    return reinterpret_cast<void*>(first * sizeof(Instance) + offset);
+  };
+  constexpr GLsizei stride = sizeof(Instance);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + c * 4 * sizeof(float)));
+  for (GLuint c = 0; c < 3; ++c)
+    glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + c * 3 * sizeof(float)));
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+  glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, look)));
+}
+
+void LitMeshPainter::drawInstances(std::size_t mesh, std::size_t first, std::size_t count) {
+  bind(mesh, first);
+  glDrawElementsInstanced(GL_TRIANGLES, buffers_[mesh].indices, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
+  count_.add(buffers_[mesh].indices / 3 * static_cast<int>(count));
+}
+
+void LitMeshPainter::flush() {
+  if (queued_.empty()) return;
+  // Mesh by mesh, each in the order queued (near to far for the opaque shapes).
+  upload_.clear();
+  std::array<std::size_t, kMeshes> first{}, count{};
+  for (const Queued& q : queued_) ++count[q.mesh];
+  for (std::size_t m = 1, at = 0; m < kMeshes; ++m) {
+    first[m] = at;
+    at += count[m];
+  }
+  upload_.resize(queued_.size());
+  std::array<std::size_t, kMeshes> next = first;
+  for (const Queued& q : queued_) upload_[next[q.mesh]++] = q.instance;
   program_.use();
-  Mat4 model = Mat4::trs(position, rotation, scale);
-  glUniformMatrix4fv(uModel_, 1, GL_FALSE, model.data());
-  glUniformMatrix3fv(uNormal_, 1, GL_FALSE, normal);
-  glUniform4f(uColor_, color.r, color.g, color.b, color.a);
-  glUniform1f(uUnlit_, unlit ? 1.0f : 0.0f);
-  glUniform1f(uRim_, rim);
-  glBindVertexArray(b.vao);
-  glDrawArrays(GL_TRIANGLES, 0, b.vertices);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(),
+               GL_STREAM_DRAW);
+  for (std::size_t m = 1; m < kMeshes; ++m)
+    if (count[m] > 0 && buffers_[m].vao) drawInstances(m, first[m], count[m]);
   glBindVertexArray(0);
-  triangles_ += b.vertices / 3;
+  queued_.clear();
+}
+
+void LitMeshPainter::flushEach() {
+  if (queued_.empty()) return;
+  upload_.clear();
+  for (const Queued& q : queued_) upload_.push_back(q.instance);
+  program_.use();
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(),
+               GL_STREAM_DRAW);
+  for (std::size_t i = 0; i < queued_.size(); ++i) {
+    if (!buffers_[queued_[i].mesh].vao) continue;
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    drawInstances(queued_[i].mesh, i, 1);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
+    glDrawElementsInstanced(GL_TRIANGLES, buffers_[queued_[i].mesh].indices, GL_UNSIGNED_SHORT, nullptr, 1);
+    count_.add(buffers_[queued_[i].mesh].indices / 3);
+  }
+  glBindVertexArray(0);
+  queued_.clear();
 }
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #pragma once
-// Draws the built-in shapes lit by one directional light plus ambient light, in a flat material
-// colour (or unlit in that colour), with a light rim at the edges of the materials that ask for
-// one and distance fog. Holds one GL buffer per shape (and one for the rounded cylinder), made
-// when the GL context is ready (init) and freed with the painter.
+// Draws the built-in shapes lit by one directional light plus ambient light, in a flat colour per
+// shape (or unlit in that colour), with a light rim at the edges of the materials that ask for one
+// and distance fog. Shapes are queued with add() and drawn by flush() as one instanced draw per
+// mesh (their transforms, colours and looks in one per-instance buffer), in the order queued
+// within each mesh. Holds one GL vertex and index buffer per mesh (and one for the rounded cylinder), made when
+// the GL context is ready (init) and freed with the painter.
 #include <array>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "platform/math/color.h"
 #include "platform/math/quat.h"
 #include "platform/math/vec3.h"
+#include "platform/sdl/draw_count.h"
 #include "platform/sdl/gl_program.h"
 #include "platform/sdl/primitive_mesh.h"
 #include "platform/sdl/mat4.h"
@@ -35,31 +38,55 @@ class LitMeshPainter {
   ~LitMeshPainter();
 
   bool init(std::string& error);
-  // Sets the camera and light for the following draws.
+  // Sets the camera and light for the following flushes.
   void begin(const Mat4& viewProjection, Vec3 eye, const Light& light);
-  // One shape placed at `position`, turned by `rotation`, sized by `scale` (world units of the
-  // unit shape along each local axis).
-  // `rim` is the brightness added at its silhouette (its material's); `rounded` draws a cylinder
-  // with rounded rims.
-  void draw(MeshKind kind, Vec3 position, Quat rotation, Vec3 scale, Color color, bool unlit, float rim = 0,
-            bool rounded = false);
-  // Triangles drawn since the last begin (for the benchmark and the overlay).
-  int trianglesDrawn() const { return triangles_; }
+  // Queues one shape placed at `position`, turned by `rotation`, sized by `scale` (world units of
+  // the unit shape along each local axis). `rim` is the brightness added at its silhouette (its
+  // material's); `rounded` draws a cylinder with rounded rims.
+  void add(MeshKind kind, Vec3 position, Quat rotation, Vec3 scale, Color color, bool unlit, float rim = 0,
+           bool rounded = false);
+  // Draws the queued shapes, one instanced draw per mesh, and empties the queue.
+  void flush();
+  // Draws the queued see-through shapes one at a time in the order queued, each its depth first
+  // and then its colour where that depth is met (only the nearest surface of a closed shape is
+  // blended, not its far side as well), and empties the queue.
+  void flushEach();
+  // Draw calls and triangles since the last resetCount().
+  const DrawCount& counted() const { return count_; }
+  void resetCount() { count_ = {}; }
 
  private:
+  static constexpr std::size_t kMeshes = 6;  // by MeshKind, and the rounded cylinder last
   struct Buffer {
     GLuint vao = 0;
     GLuint vbo = 0;
-    GLsizei vertices = 0;
+    GLuint ibo = 0;
+    GLsizei indices = 0;  // three per triangle; the vertices they name are shared, shaded once
   };
-  GlProgram program_;
+  // What the shader reads per instance.
+  struct Instance {
+    float model[16];
+    float normal[9];
+    float color[4];
+    float look[2];  // unlit (0 or 1), rim
+    float pad;
+  };
+  struct Queued {
+    std::size_t mesh;
+    Instance instance;
+  };
   void upload(Buffer& b, const std::vector<MeshVertex>& vertices);
+  // Binds mesh `mesh` with its instances read from `first` on in the instance buffer.
+  void bind(std::size_t mesh, std::size_t first);
+  void drawInstances(std::size_t mesh, std::size_t first, std::size_t count);
 
-  std::array<Buffer, 5> buffers_{};  // by MeshKind
-  Buffer roundedCylinder_;
-  GLint uModel_ = -1, uViewProj_ = -1, uNormal_ = -1, uColor_ = -1, uLight_ = -1, uAmbient_ = -1, uEye_ = -1,
-        uUnlit_ = -1, uFogColor_ = -1, uFogRange_ = -1, uRim_ = -1;
-  int triangles_ = 0;
+  GlProgram program_;
+  std::array<Buffer, kMeshes> buffers_{};
+  GLuint instanceVbo_ = 0;
+  GLint uViewProj_ = -1, uLight_ = -1, uAmbient_ = -1, uEye_ = -1, uFogColor_ = -1, uFogRange_ = -1;
+  std::vector<Queued> queued_;
+  std::vector<Instance> upload_;
+  DrawCount count_;
 };
 
 }  // namespace engine

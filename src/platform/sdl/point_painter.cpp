@@ -67,6 +67,7 @@ void PointPainter::draw(const Mat4& view, const Mat4& projection, float pixelsPe
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(Point)), points.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(points.size()));
+  count_.add(0);
   glBindVertexArray(0);
 }
 

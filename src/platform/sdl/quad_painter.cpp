@@ -6,33 +6,49 @@ namespace {
 const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aTextured;
 uniform mat4 uTransform;
 out vec2 vUv;
+out vec4 vColor;
+out float vTextured;
 void main() {
   vUv = aUv;
+  vColor = aColor;
+  vTextured = aTextured;
   gl_Position = uTransform * vec4(aPosition, 1.0);
 }
 )";
 
 const char* kFragment = R"(#version 300 es
 precision mediump float;
-uniform vec4 uColor;
-uniform float uUseTexture;
 uniform sampler2D uTexture;
 uniform float uCrisp;
 in vec2 vUv;
+in vec4 vColor;
+in float vTextured;
 out vec4 fragColor;
 void main() {
-  vec4 texel = uUseTexture > 0.5 ? texture(uTexture, vUv) : vec4(1.0);
+  vec4 texel = vTextured > 0.5 ? texture(uTexture, vUv) : vec4(1.0);
   // Crisp: the soft edge a magnified low-resolution layer gets is drawn as a short ramp instead.
   if (uCrisp > 0.5) texel.a = smoothstep(0.3, 0.6, texel.a);
-  fragColor = texel * uColor;
+  fragColor = texel * vColor;
 }
 )";
 
-struct QuadVertex {
-  float x, y, z, u, v;
-};
+// For a batch without texture (the sky's bands, plain panels): no sampling at all, which the
+// software rasteriser would otherwise do for every pixel whichever way the branch goes.
+const char* kFlatFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in float vTextured;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// Two triangles of the four corners, as a fan from the first.
+constexpr std::size_t kCorner[6] = {0, 1, 2, 0, 2, 3};
 
 }  // namespace
 
@@ -43,59 +59,94 @@ QuadPainter::~QuadPainter() {
 
 bool QuadPainter::init(std::string& error) {
   if (!program_.build("quad", kVertex, kFragment, error)) return false;
+  if (!flat_.build("flat quad", kVertex, kFlatFragment, error)) return false;
+  uFlatTransform_ = flat_.uniform("uTransform");
   uTransform_ = program_.uniform("uTransform");
-  uColor_ = program_.uniform("uColor");
-  uUseTexture_ = program_.uniform("uUseTexture");
   uTexture_ = program_.uniform("uTexture");
   uCrisp_ = program_.uniform("uCrisp");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, 4 * sizeof(QuadVertex), nullptr, GL_DYNAMIC_DRAW);
+  constexpr GLsizei stride = sizeof(Vertex);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(0));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, textured)));
   glBindVertexArray(0);
   return true;
 }
 
 void QuadPainter::begin(const Mat4& transform) {
+  end();
+  transform_ = transform;
   program_.use();
   glUniformMatrix4fv(uTransform_, 1, GL_FALSE, transform.data());
   glUniform1i(uTexture_, 0);
   glUniform1f(uCrisp_, 0.0f);
+  crisp_ = false;
   quads_ = 0;
 }
 
 void QuadPainter::setCrisp(bool on) {
+  if (on == crisp_) return;
+  end();
   program_.use();
   glUniform1f(uCrisp_, on ? 1.0f : 0.0f);
+  crisp_ = on;
 }
 
-void QuadPainter::draw(const Quad& quad, Color color, const GlTexture* texture) {
-  QuadVertex v[4];
-  for (std::size_t i = 0; i < 4; ++i)
-    v[i] = {quad.corners[i].x, quad.corners[i].y, quad.corners[i].z, quad.uv[i].x, quad.uv[i].y};
-  program_.use();
-  glUniform4f(uColor_, color.r, color.g, color.b, color.a);
+void QuadPainter::queue(const Quad& quad, Color color, const GlTexture* texture) {
   const bool textured = texture && texture->valid();
-  glUniform1f(uUseTexture_, textured ? 1.0f : 0.0f);
-  if (textured) texture->bind(0);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(v), v);
-  glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-  glBindVertexArray(0);
+  if (textured && texture != texture_) {
+    end();
+    texture_ = texture;
+  }
+  for (std::size_t i : kCorner)
+    vertices_.push_back({quad.corners[i].x, quad.corners[i].y, quad.corners[i].z, quad.uv[i].x, quad.uv[i].y, color.r,
+                         color.g, color.b, color.a, textured ? 1.0f : 0.0f});
   ++quads_;
 }
 
-void QuadPainter::drawRect(float x, float y, float width, float height, Color color, const GlTexture* texture) {
+void QuadPainter::draw(const Quad& quad, Color color, const GlTexture* texture) { queue(quad, color, texture); }
+
+void QuadPainter::draw(const Quad& quad, Color color, const TextureRegion& region) {
+  Quad q = quad;
+  for (Vec2& uv : q.uv)
+    uv = {region.uv0.x + uv.x * (region.uv1.x - region.uv0.x), region.uv0.y + uv.y * (region.uv1.y - region.uv0.y)};
+  queue(q, color, region.texture);
+}
+
+void QuadPainter::drawRect(float x, float y, float width, float height, Color color, const TextureRegion* region) {
   Quad q;
   q.corners = {Vec3{x, y, 0}, Vec3{x + width, y, 0}, Vec3{x + width, y + height, 0}, Vec3{x, y + height, 0}};
   q.uv = {Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}};
-  draw(q, color, texture);
+  if (region) draw(q, color, *region);
+  else queue(q, color, nullptr);
+}
+
+void QuadPainter::end() {
+  if (vertices_.empty()) return;
+  if (texture_) {
+    program_.use();
+    texture_->bind(0);
+  } else {
+    flat_.use();
+    glUniformMatrix4fv(uFlatTransform_, 1, GL_FALSE, transform_.data());
+  }
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  glBindVertexArray(0);
+  count_.add(static_cast<int>(vertices_.size() / 3));
+  vertices_.clear();
+  texture_ = nullptr;
 }
 
 }  // namespace engine

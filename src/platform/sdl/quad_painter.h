@@ -1,14 +1,19 @@
 #pragma once
 // Draws four-cornered quads, flat coloured or textured (texture times colour), under one
 // transform: screen pixels for the widgets, the camera's view-projection for paint layers and
-// labels in the world. Blending is the caller's state.
+// labels in the world. Quads are queued in order and drawn together: the queue is drawn as one
+// call when the texture or the crispness changes, at begin() and at end(), so flat quads and
+// text from the same atlas page share a call. Blending and depth are the caller's state: end()
+// before changing them.
 #include <array>
 #include <string>
+#include <vector>
 
 #include <GLES3/gl3.h>
 
 #include "platform/math/color.h"
 #include "platform/math/vec3.h"
+#include "platform/sdl/draw_count.h"
 #include "platform/sdl/gl_program.h"
 #include "platform/sdl/gl_texture.h"
 #include "platform/sdl/mat4.h"
@@ -29,22 +34,41 @@ class QuadPainter {
   ~QuadPainter();
 
   bool init(std::string& error);
+  // Draws what is queued, then sets the transform of the quads that follow.
   void begin(const Mat4& transform);
   // Until the next begin: textured quads sharpen their alpha edge (paint layers), or not.
   void setCrisp(bool on);
   // `texture` null: the flat colour.
   void draw(const Quad& quad, Color color, const GlTexture* texture);
-  // An axis-aligned rectangle (x, y the bottom-left corner) whose texture's first row is at the top,
-  // as text and pictures are stored.
-  void drawRect(float x, float y, float width, float height, Color color, const GlTexture* texture = nullptr);
+  // Textured with a region of a texture: the quad's uv span the region.
+  void draw(const Quad& quad, Color color, const TextureRegion& region);
+  // An axis-aligned rectangle (x, y the bottom-left corner) whose texture's first row is at the
+  // top, as text and pictures are stored; `region` null: the flat colour.
+  void drawRect(float x, float y, float width, float height, Color color, const TextureRegion* region = nullptr);
+  // Draws what is queued.
+  void end();
   int quadsDrawn() const { return quads_; }
+  // Draw calls and triangles since the last resetCount().
+  const DrawCount& counted() const { return count_; }
+  void resetCount() { count_ = {}; }
 
  private:
+  struct Vertex {
+    float x, y, z, u, v, r, g, b, a, textured;
+  };
+  void queue(const Quad& quad, Color color, const GlTexture* texture);
+
   GlProgram program_;
+  GlProgram flat_;  // for a batch with no textured quad
+  Mat4 transform_;
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
-  GLint uTransform_ = -1, uColor_ = -1, uUseTexture_ = -1, uTexture_ = -1, uCrisp_ = -1;
+  GLint uTransform_ = -1, uTexture_ = -1, uCrisp_ = -1, uFlatTransform_ = -1;
+  std::vector<Vertex> vertices_;
+  const GlTexture* texture_ = nullptr;  // the texture of the queued textured quads
+  bool crisp_ = false;
   int quads_ = 0;
+  DrawCount count_;
 };
 
 }  // namespace engine

@@ -45,7 +45,33 @@ int canvasNormalAxis(const PaintCanvas& canvas) {
   return best;
 }
 
+// The six planes of the view volume, (a, b, c, d) with a x + b y + c z + d >= 0 inside and
+// (a, b, c) of unit length, from the rows of the view-projection.
+std::array<std::array<float, 4>, 6> viewPlanes(const Mat4& m) {
+  std::array<std::array<float, 4>, 6> planes{};
+  for (int i = 0; i < 6; ++i) {
+    const int row = i / 2;
+    const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+    float len = 0;
+    for (int c = 0; c < 4; ++c) planes[i][c] = m.at(3, c) + sign * m.at(row, c);
+    len = std::sqrt(planes[i][0] * planes[i][0] + planes[i][1] * planes[i][1] + planes[i][2] * planes[i][2]);
+    if (len > 0)
+      for (float& v : planes[i]) v /= len;
+  }
+  return planes;
+}
+
 }  // namespace
+
+bool SceneDrawer::inView(Vec3 centre, float radius) const {
+  if (distance(centre, eye_) - radius > light_.fogEnd) return false;  // all fog: the horizon's colour
+  for (const auto& p : planes_)
+    if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius) return false;
+  return true;
+}
+
+// A shape's bounding sphere: half the diagonal of its scaled unit box.
+float SceneDrawer::radiusOf(Vec3 scale) { return 0.5f * std::sqrt(scale.x * scale.x + scale.y * scale.y + scale.z * scale.z); }
 
 Color SceneDrawer::skyAt(int row, float height) {
   const int band = std::clamp(static_cast<int>(static_cast<float>(row) * kSkyBands / std::max(height, 1.0f)), 0, kSkyBands - 1);
@@ -54,21 +80,25 @@ Color SceneDrawer::skyAt(int row, float height) {
   return {h.r + (kZenith.r - h.r) * t, h.g + (kZenith.g - h.g) * t, h.b + (kZenith.b - h.b) * t, 1};
 }
 
-// Behind everything: bands from the horizon's haze up to the zenith's blue.
+// Behind everything: bands from the horizon's haze up to the zenith's blue, each a clear of its
+// rows (the software rasteriser clears whole tiles for next to nothing, where drawing the bands
+// would shade every pixel).
 void SceneDrawer::drawSky(Vec2 viewport) {
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  quads_.begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
+  glEnable(GL_SCISSOR_TEST);
   for (int band = 0; band < kSkyBands; ++band) {
     const float y0 = std::floor(viewport.y * static_cast<float>(band) / kSkyBands);
     const float y1 = std::floor(viewport.y * static_cast<float>(band + 1) / kSkyBands);
-    quads_.drawRect(0, y0, viewport.x, y1 - y0, skyAt(static_cast<int>(y0), viewport.y));
+    const Color c = skyAt(static_cast<int>(y0), viewport.y);
+    glScissor(0, static_cast<GLint>(y0), static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(y1 - y0));
+    glClearColor(c.r, c.g, c.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
   }
-  glDepthMask(GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 // Soft round shadows on the ground under the round and small shapes (the player, pickups,
-// bottles, obstacles): two dark, see-through discs just above the shape's lowest point.
+// bottles, obstacles): two dark, see-through discs just above the shape's lowest point, all of
+// them in one instanced draw.
 void SceneDrawer::drawShadows(const std::vector<MeshDraw>& opaque) {
   for (const MeshDraw& d : opaque) {
     if (d.unlit || d.kind == MeshKind::Plane) continue;
@@ -77,9 +107,11 @@ void SceneDrawer::drawShadows(const std::vector<MeshDraw>& opaque) {
     if (across > kShadowMaxSize || across < 0.05f || tall > kShadowMaxSize * 2 || d.distance > kShadowDistance) continue;
     if (d.kind == MeshKind::Box && across < kShadowMinBox) continue;  // tiles and coins: too many, too flat
     const Vec3 at{d.position.x + 0.12f * tall, d.position.y - tall * 0.5f + 0.02f, d.position.z + 0.08f * tall};
-    meshes_.draw(MeshKind::Cylinder, at, Quat::identity(), {across * 1.35f, 0.01f, across * 1.35f}, {0, 0, 0, 0.12f}, true);
-    meshes_.draw(MeshKind::Cylinder, at, Quat::identity(), {across * 0.95f, 0.012f, across * 0.95f}, {0, 0, 0, 0.16f}, true);
+    if (!inView(at, across * 0.7f)) continue;
+    meshes_.add(MeshKind::Cylinder, at, Quat::identity(), {across * 1.35f, 0.01f, across * 1.35f}, {0, 0, 0, 0.12f}, true);
+    meshes_.add(MeshKind::Cylinder, at, Quat::identity(), {across * 0.95f, 0.012f, across * 0.95f}, {0, 0, 0, 0.16f}, true);
   }
+  meshes_.flush();
 }
 
 bool SceneDrawer::init(std::string& error) {
@@ -95,6 +127,9 @@ void SceneDrawer::simulate(World& world, float dt) {
 
 void SceneDrawer::draw(World& world, Vec2 viewport) {
   stats_ = {};
+  meshes_.resetCount();
+  quads_.resetCount();
+  points_.resetCount();
   glViewport(0, 0, static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(viewport.y));
   glClearColor(kSky.r, kSky.g, kSky.b, kSky.a);
   glDepthMask(GL_TRUE);
@@ -104,7 +139,7 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
 
   CameraSystem* cameras = world.findSystem<CameraSystem>();
   Camera* camera = cameras ? cameras->mainCamera() : nullptr;
-  if (!camera || viewport.x <= 0 || viewport.y <= 0) return;
+  if (!camera || viewport.x <= 0 || viewport.y <= 0) return countDraws();
   stats_.camera = true;
 
   // A knock shakes the drawn camera only; the game's camera stays where it is.
@@ -115,6 +150,8 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   const Mat4 projection =
       Mat4::perspective(camera->fieldOfView(), viewport.x / viewport.y, camera->nearPlane(), camera->farPlane());
   const Mat4 viewProjection = projection * view;
+  planes_ = viewPlanes(viewProjection);
+  eye_ = eye;
   drawSky(viewport);
 
   std::vector<MeshDraw> opaque, blended;
@@ -127,34 +164,29 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   // Near to far, so the software rasteriser's depth test throws away most of what lies behind.
   std::sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
   meshes_.begin(viewProjection, eye, light_);
+  // What lies wholly outside the view is left out (its shadow is judged on its own).
   for (const MeshDraw& d : opaque)
-    meshes_.draw(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
+    if (inView(d.position, radiusOf(d.scale))) meshes_.add(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
+    else ++stats_.culled;
+  meshes_.flush();
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   drawCanvases(world, viewProjection);
-  stats_.triangles = meshes_.trianglesDrawn();
-  meshes_.begin(viewProjection, eye, light_);
-  drawShadows(opaque);
+  if (shadows_) drawShadows(opaque);
+  // Far to near, one at a time: each blends over what lies behind it.
   std::sort(blended.begin(), blended.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
-  meshes_.begin(viewProjection, eye, light_);
-  for (const MeshDraw& d : blended) {
-    // Depth first, then colour where that depth is met: only the nearest surface of a closed
-    // see-through shape is blended, not its far side as well.
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    meshes_.draw(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_FALSE);
-    meshes_.draw(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
-  }
-  drawLabels(world, viewProjection, eye, rotation);
+  for (const MeshDraw& d : blended)
+    if (inView(d.position, radiusOf(d.scale))) meshes_.add(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
+    else ++stats_.culled;
+  meshes_.flushEach();
+  if (labels_) drawLabels(world, viewProjection, eye, rotation);
   const float pixelsPerUnit = viewport.y / (2 * std::tan(camera->fieldOfView() * 0.5f * kDegToRad));
   drawParticles(world, view, projection, pixelsPerUnit);
 
   stats_.meshes = static_cast<int>(opaque.size() + blended.size());
-  stats_.triangles += meshes_.trianglesDrawn();
+  countDraws();
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
@@ -177,6 +209,7 @@ void SceneDrawer::collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& o
       d.scale.x *= 1 - w * 0.5f;
     }
     d.color = clamped(d.color);
+    if (!rim_) d.rim = 0;
     if (d.color.a <= 0) continue;
     d.distance = distance(d.position, eye);
     d.rounded = d.kind == MeshKind::Cylinder && d.distance < kRoundedDistance &&
@@ -221,6 +254,7 @@ void SceneDrawer::drawCanvases(World& world, const Mat4& viewProjection) {
     }
     ++stats_.canvases;
   }
+  quads_.end();
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -229,7 +263,7 @@ void SceneDrawer::drawLabels(World& world, const Mat4& viewProjection, Vec3 eye,
   const Vec3 up = cameraRotation * Vec3::up();
   struct Placed {
     QuadPainter::Quad quad;
-    const GlTexture* texture;
+    const TextureRegion* text;
     Color color;
     bool yields;
     float distance;
@@ -238,12 +272,12 @@ void SceneDrawer::drawLabels(World& world, const Mat4& viewProjection, Vec3 eye,
   std::vector<Placed> placed;
   for (TextMesh* label : world.findAll<TextMesh>()) {
     if (!label->isActiveAndEnabled() || label->text().empty()) continue;
-    const GlTexture* texture = text_.get(label->text(), kLabelLineHeight, 0, TextCache::Align::Center);
+    const TextureRegion* texture = text_.get(label->text(), kLabelLineHeight, 0, TextCache::Align::Center);
     if (!texture) continue;
     const Transform& t = label->transform();
     const float unitsPerPixel = label->fontSize() * std::fabs(t.lossyScale().y) / kLabelLineHeight;
-    float halfW = texture->width() * unitsPerPixel * 0.5f;
-    float halfH = texture->height() * unitsPerPixel * 0.5f;
+    float halfW = static_cast<float>(texture->width) * unitsPerPixel * 0.5f;
+    float halfH = static_cast<float>(texture->height) * unitsPerPixel * 0.5f;
     // A label faces the camera, so it leans into the shape it is written on (a gate's face, the
     // floor under a multiplier): drawn nearer the eye by a few of its own heights and shrunk to
     // the same size on screen, it stays whole in front of its own geometry.
@@ -257,18 +291,33 @@ void SceneDrawer::drawLabels(World& world, const Mat4& viewProjection, Vec3 eye,
       halfW *= shrink;
       halfH *= shrink;
     }
+    // Passing the camera, a label fades out instead of filling the screen.
+    const float fade = std::clamp((away - kLabelFadeEnd) / (kLabelFadeStart - kLabelFadeEnd), 0.0f, 1.0f);
     Placed p{{}, texture, clamped(label->color()), label->yields(), away, 1e9f, 1e9f, -1e9f, -1e9f};
-    p.quad.corners = {c - right * halfW - up * halfH, c + right * halfW - up * halfH, c + right * halfW + up * halfH,
-                      c - right * halfW + up * halfH};
-    p.quad.uv = {Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}};
-    for (const Vec3& corner : p.quad.corners) {
-      const std::array<float, 4> clip = viewProjection.transform(corner);
-      if (clip[3] <= 1e-4f) continue;
-      p.minX = std::min(p.minX, clip[0] / clip[3]);
-      p.maxX = std::max(p.maxX, clip[0] / clip[3]);
-      p.minY = std::min(p.minY, clip[1] / clip[3]);
-      p.maxY = std::max(p.maxY, clip[1] / clip[3]);
+    p.color.a *= fade;
+    if (p.color.a <= 0) continue;
+    const auto place = [&] {
+      p.quad.corners = {c - right * halfW - up * halfH, c + right * halfW - up * halfH, c + right * halfW + up * halfH,
+                        c - right * halfW + up * halfH};
+      p.minX = p.minY = 1e9f;
+      p.maxX = p.maxY = -1e9f;
+      for (const Vec3& corner : p.quad.corners) {
+        const std::array<float, 4> clip = viewProjection.transform(corner);
+        if (clip[3] <= 1e-4f) continue;
+        p.minX = std::min(p.minX, clip[0] / clip[3]);
+        p.maxX = std::max(p.maxX, clip[0] / clip[3]);
+        p.minY = std::min(p.minY, clip[1] / clip[3]);
+        p.maxY = std::max(p.maxY, clip[1] / clip[3]);
+      }
+    };
+    place();
+    // No taller on screen than kLabelMaxScreenShare of it (clip units span 2 from bottom to top).
+    if (const float share = (p.maxY - p.minY) * 0.5f; share > kLabelMaxScreenShare) {
+      halfW *= kLabelMaxScreenShare / share;
+      halfH *= kLabelMaxScreenShare / share;
+      place();
     }
+    p.quad.uv = {Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}};
     placed.push_back(p);
   }
   // A label that yields is left out wherever it would cover another label or be covered by it.
@@ -282,9 +331,17 @@ void SceneDrawer::drawLabels(World& world, const Mat4& viewProjection, Vec3 eye,
   quads_.begin(viewProjection);
   for (const Placed& p : placed) {
     if (p.yields && covered(p)) continue;
-    quads_.draw(p.quad, p.color, p.texture);
+    quads_.draw(p.quad, p.color, *p.text);
     ++stats_.labels;
   }
+  quads_.end();
+}
+
+void SceneDrawer::countDraws() {
+  stats_.draws = meshes_.counted();
+  stats_.draws += quads_.counted();
+  stats_.draws += points_.counted();
+  stats_.triangles = stats_.draws.triangles;
 }
 
 void SceneDrawer::drawParticles(World& world, const Mat4& view, const Mat4& projection, float pixelsPerUnit) {

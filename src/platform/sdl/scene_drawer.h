@@ -3,6 +3,7 @@
 // material's colour, the paint layers of the paint canvases (re-uploaded when their version
 // changes), the 3D text labels facing the camera and the particles. Reads the world only; the
 // cosmetic simulations (particles, bone springs) are advanced separately by simulate().
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "platform/core/handle.h"
 #include "platform/math/color.h"
 #include "platform/math/vec3.h"
+#include "platform/sdl/draw_count.h"
 #include "platform/sdl/gl_texture.h"
 #include "platform/sdl/lit_mesh_painter.h"
 #include "platform/sdl/point_painter.h"
@@ -38,11 +40,16 @@ class SceneDrawer {
   static constexpr int kLabelLineHeight = 64;            // pixels a 3D label's texture is made at
   static constexpr float kLabelPullHeights = 1.5f;       // label heights a label is drawn nearer the eye
   static constexpr float kLabelMaxPullShare = 0.5f;      // but never more than this share of its distance
+  static constexpr float kLabelMaxScreenShare = 0.06f;   // of the viewport's height: no label is drawn taller
+  static constexpr float kLabelFadeStart = 7.0f;         // world units from the eye: nearer labels fade
+  static constexpr float kLabelFadeEnd = 3.5f;           // and are gone this near
 
   struct Stats {
     bool camera = false;  // a main camera was found
-    int meshes = 0;
-    int triangles = 0;
+    int meshes = 0;  // active shapes, drawn or left out as outside the view
+    int culled = 0;  // shapes left out as outside the view
+    int triangles = 0;  // all the world's draws drew, particles as none
+    DrawCount draws;
     int canvases = 0;
     int canvasUploads = 0;
     int labels = 0;
@@ -58,6 +65,12 @@ class SceneDrawer {
   // Clears the viewport (`viewport` pixels) and draws the world into it.
   void draw(World& world, Vec2 viewport);
   const Stats& stats() const { return stats_; }
+  // What the frame affords: the soft shadows, the rim light, the labels.
+  void setQuality(bool shadows, bool rim, bool labels = true) {
+    shadows_ = shadows;
+    rim_ = rim;
+    labels_ = labels;
+  }
 
  private:
   struct MeshDraw {
@@ -67,9 +80,9 @@ class SceneDrawer {
     Vec3 scale;
     Color color;
     bool unlit;
-    float distance;
+    float distance;  // from the eye
     float rim;
-    bool rounded;  // a cylinder near and large enough that its rounded rims show  // from the eye, for the blended ones
+    bool rounded;  // a cylinder near and large enough that its rounded rims show
   };
   struct CanvasTexture {
     Handle<PaintCanvas> canvas;
@@ -81,6 +94,9 @@ class SceneDrawer {
   void drawShadows(const std::vector<MeshDraw>& opaque);
   void drawCanvases(World& world, const Mat4& viewProjection);
   void drawLabels(World& world, const Mat4& viewProjection, Vec3 eye, Quat cameraRotation);
+  void countDraws();
+  bool inView(Vec3 centre, float radius) const;
+  static float radiusOf(Vec3 scale);
   void drawParticles(World& world, const Mat4& view, const Mat4& projection, float pixelsPerUnit);
 
   TextCache& text_;
@@ -89,6 +105,11 @@ class SceneDrawer {
   PointPainter points_;
   std::unordered_map<const PaintCanvas*, CanvasTexture> canvasTextures_;
   LitMeshPainter::Light light_{};
+  std::array<std::array<float, 4>, 6> planes_{};  // of this frame's view volume
+  Vec3 eye_{};
+  bool shadows_ = true;
+  bool rim_ = true;
+  bool labels_ = true;
   Stats stats_{};
 };
 

@@ -27,6 +27,10 @@ std::string SdlWindow::noDisplayReason() {
   return "";
 }
 
+void SdlWindow::showError(const std::string& title, const std::string& text) const {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
+}
+
 std::string SdlWindow::prefPath() {
   char* path = SDL_GetPrefPath("TolveraStudio", "SwatchDash");
   if (!path) return "";

@@ -31,6 +31,9 @@ class SdlWindow {
   static std::string noDisplayReason();
   // SDL's per-application data folder (created when missing), or "" when SDL has none.
   static std::string prefPath();
+  // A message box over the open window (or on its own), for a start that cannot go on; returns at
+  // once where no box can be shown.
+  void showError(const std::string& title, const std::string& text) const;
 
   // Starts SDL's video and opens the window with its context. False, with a message in `error`,
   // when there is no display or no GLES 3.0 context.

@@ -21,9 +21,9 @@ void SteerHint::draw(Vec2 viewport, double seconds) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   quads_.begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
   auto put = [&](const char* text, float lineHeight, float x, float y, Color colour) {
-    const GlTexture* t = text_.get(text, std::max(1, static_cast<int>(std::lround(lineHeight * scale))), 0, TextCache::Align::Center);
+    const TextureRegion* t = text_.get(text, std::max(1, static_cast<int>(std::lround(lineHeight * scale))), 0, TextCache::Align::Center);
     if (!t) return;
-    const float w = static_cast<float>(t->width()), h = static_cast<float>(t->height());
+    const float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
     quads_.drawRect(std::round(centre.x + x * scale - w * 0.5f), std::round(centre.y + y * scale - h * 0.5f), w, h, colour, t);
   };
   // The track of the sweep, then the hand on it.
@@ -31,6 +31,7 @@ void SteerHint::draw(Vec2 viewport, double seconds) {
   quads_.drawRect(centre.x - trackW * 0.5f, centre.y + (kHandY - 70) * scale, trackW, trackH, {1, 1, 1, 0.35f});
   put(kHand, 150, handOffset(seconds), kHandY, {1, 1, 1, 0.95f});
   put(kText, 56, 0, kTextY, {1, 1, 1, 0.9f});
+  quads_.end();
   glDisable(GL_BLEND);
 }
 

@@ -22,6 +22,7 @@ class SteerHint {
   explicit SteerHint(TextCache& text) : text_(text) {}
 
   bool init(std::string& error) { return quads_.init(error); }
+  QuadPainter& painter() { return quads_; }
   void setVisible(bool on) { visible_ = on; }
   bool visible() const { return visible_; }
   // Where the hand is at `seconds` (canvas units from the centre, x only).

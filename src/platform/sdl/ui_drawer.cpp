@@ -58,6 +58,7 @@ bool UiDrawer::init(std::string& error) { return quads_.init(error); }
 
 void UiDrawer::draw(World& world, Vec2 viewport) {
   stats_ = {};
+  quads_.resetCount();
   if (viewport.x <= 0 || viewport.y <= 0) return;
   drawFlash(world, viewport);
   std::vector<Canvas*> roots;
@@ -93,6 +94,7 @@ void UiDrawer::draw(World& world, Vec2 viewport) {
     });
     ++stats_.canvases;
   }
+  quads_.end();
   glDisable(GL_BLEND);
 }
 
@@ -107,6 +109,7 @@ void UiDrawer::drawFlash(World& world, Vec2 viewport) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   quads_.begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
   quads_.drawRect(0, 0, viewport.x, viewport.y, clamped(flash));
+  quads_.end();
   glDisable(GL_BLEND);
 }
 
@@ -130,7 +133,10 @@ void UiDrawer::drawImage(const Image& image) {
   constexpr float kSlack = 1;  // pixels of rounding
   const bool backdrop = r.min.x <= canvasRect_.min.x + kSlack && r.min.y <= canvasRect_.min.y + kSlack &&
                         r.max.x >= canvasRect_.max.x - kSlack && r.max.y >= canvasRect_.max.y - kSlack;
-  if (backdrop && image.fillAmount() >= 1) r = {{0, 0}, viewport_};
+  if (backdrop && image.fillAmount() >= 1) {
+    r = {{0, 0}, viewport_};
+    stats_.backdrop = std::max(stats_.backdrop, color.a);
+  }
   const float width = r.size().x * image.fillAmount();
   if (color.a <= 0 || width <= 0 || r.size().y <= 0) return;
   quads_.drawRect(r.min.x, r.min.y, width, r.size().y, color);
@@ -166,10 +172,10 @@ void UiDrawer::drawText(const Text& text) {
   const int lineHeight = static_cast<int>(std::lround(text.fontSize() * std::fabs(t.lossyScale().y)));
   const int wrap = static_cast<int>(std::floor(r.size().x));
   const TextCache::Align h = horizontal(text.alignment());
-  const GlTexture* texture = text_.get(text.text(), lineHeight, wrap >= 1 ? wrap : 0, h);
+  const TextureRegion* texture = text_.get(text.text(), lineHeight, wrap >= 1 ? wrap : 0, h);
   if (!texture) return;
-  const float w = static_cast<float>(texture->width());
-  const float hgt = static_cast<float>(texture->height());
+  const float w = static_cast<float>(texture->width);
+  const float hgt = static_cast<float>(texture->height);
   float x = h == TextCache::Align::Left ? r.min.x : (h == TextCache::Align::Right ? r.max.x - w : r.centre().x - w * 0.5f);
   const int v = vertical(text.alignment());
   float y = v == 2 ? r.max.y - hgt : (v == 0 ? r.min.y : r.centre().y - hgt * 0.5f);

@@ -29,6 +29,7 @@ class UiDrawer {
     int images = 0;
     int sliders = 0;
     int texts = 0;
+    float backdrop = 0;  // the most opaque image drawn over the whole window (a dialog's backdrop)
   };
 
   // Tints a button lays over its image, multiplied with the image's colour.
@@ -42,6 +43,8 @@ class UiDrawer {
   // Draws over what is in the viewport (`viewport` pixels, origin bottom-left like the input).
   void draw(World& world, Vec2 viewport);
   const Stats& stats() const { return stats_; }
+  // The draw calls of the last draw().
+  const DrawCount& counted() const { return quads_.counted(); }
 
  private:
   void drawFlash(World& world, Vec2 viewport);

@@ -10,6 +10,7 @@
 #include "platform/fx/png_file.h"
 #include "platform/fx/screen_feedback.h"
 #include "platform/sdl/frame_time.h"
+#include "platform/ui/button.h"
 #include "platform/ui/ui_system.h"
 
 #ifdef __EMSCRIPTEN__
@@ -54,9 +55,48 @@ void WindowRunner::setAutopilot(InputSource* source) {
   world_.input().setSource(source ? source : &pointer_);
 }
 
+Vec2 WindowRunner::fingerPoint(const SDL_Event& event) const {
+  const Vec2 size = window_.drawableSize();
+  return {event.tfinger.x * size.x, (1 - event.tfinger.y) * size.y};
+}
+
+bool WindowRunner::pauseButtonTouch(const SDL_Event& event) {
+  if (event.type == SDL_FINGERDOWN && drawer_.pause().onPauseButton(fingerPoint(event), window_.drawableSize())) {
+    pauseFinger_ = true;
+    return true;
+  }
+  if (!pauseFinger_) return false;
+  if (event.type == SDL_FINGERUP) {
+    pauseFinger_ = false;
+    if (!drawer_.pause().onPauseButton(fingerPoint(event), window_.drawableSize())) return true;
+    if (drawer_.pause().mode() == PauseScreen::Mode::Menu) {
+      resume();
+      world_.system<Sounds>().play(SoundCue::Click);
+    } else {
+      openPausePanel();
+    }
+  }
+  return true;
+}
+
+void WindowRunner::dialogTap(const SDL_Event& event) {
+  UiSystem* ui = world_.findSystem<UiSystem>();
+  if (!ui || (event.type != SDL_FINGERDOWN && event.type != SDL_FINGERUP)) return;
+  Component* at = ui->handlerAt(fingerPoint(event));
+  Button* button = at ? at->gameObject().getComponent<Button>() : nullptr;
+  if (event.type == SDL_FINGERDOWN) {
+    dialogPress_ = button;
+    return;
+  }
+  if (button && button == dialogPress_) button->click();
+  dialogPress_ = nullptr;
+}
+
 void WindowRunner::handleEvent(const SDL_Event& event) {
   const bool finger = event.type == SDL_FINGERDOWN || event.type == SDL_FINGERMOTION || event.type == SDL_FINGERUP;
+  if (finger && pauseButtonTouch(event)) return;
   if (finger && drawer_.pause().visible()) return pauseScreenTap(event);
+  if (finger && dialog_) return dialogTap(event);
   if (finger && autopilot_ && event.type == SDL_FINGERDOWN) setAutopilot(nullptr);  // the player takes over
   if (pointer_.handleEvent(event)) return;
   switch (event.type) {
@@ -65,7 +105,11 @@ void WindowRunner::handleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
       if (event.key.repeat) return;
       if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
+#ifdef __EMSCRIPTEN__
+        if (drawer_.pause().mode() == PauseScreen::Mode::Menu) resume();
+#else
         if (drawer_.pause().mode() == PauseScreen::Mode::Menu) requestQuit();
+#endif
         else openPausePanel();
       }
       if (event.key.keysym.sym == SDLK_F3) drawer_.overlay().toggle();
@@ -76,6 +120,7 @@ void WindowRunner::handleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: return focusLost();
+        case SDL_WINDOWEVENT_FOCUS_GAINED: return focusGained();
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN: return background(true);
         case SDL_WINDOWEVENT_RESTORED:
@@ -115,19 +160,27 @@ void WindowRunner::resume() {
 }
 
 // Another window took the focus: this one still shows, so it stands still behind "PAUSED",
-// drawn, and the first tap on it resumes (no focus event is needed for that).
+// drawn, and the first tap on it resumes (no focus event is needed for that). On the end screen
+// (nothing waits on return) it stands still with nothing drawn over the screen's own.
 void WindowRunner::focusLost() {
-  if (drawer_.pause().mode() == PauseScreen::Mode::Hidden) drawer_.pause().setMode(PauseScreen::Mode::Paused);
+  if (drawer_.pause().mode() == PauseScreen::Mode::Hidden && drawer_.pause().waitsOnReturn())
+    drawer_.pause().setMode(PauseScreen::Mode::Paused);
   setPaused(true);
+}
+
+// The focus back: the end screen's quiet pause ends by itself; behind "PAUSED" a tap resumes.
+void WindowRunner::focusGained() {
+  if (!background_ && drawer_.pause().mode() == PauseScreen::Mode::Hidden) setPaused(false);
 }
 
 // Going away (the app to the background, the window hidden or minimised) pauses, and the game
 // saves; nothing is drawn meanwhile. Coming back keeps the world still behind "PAUSED" unless
-// the pause panel was already open, which stays.
+// the pause panel was already open, which stays; on the end screen the world goes on at once.
 void WindowRunner::background(bool away) {
   if (away == background_) return;
   background_ = away;
-  if (away) focusLost();
+  if (away) return focusLost();
+  if (drawer_.pause().mode() == PauseScreen::Mode::Hidden) setPaused(false);
 }
 
 // Each change is sent once: a second focus loss while in the background sends nothing more.
@@ -226,10 +279,19 @@ bool WindowRunner::loopOnce() {
     if (onFrame) onFrame(*this);
     return true;
   }
-  if (paused_) {
-    // The world stands still behind the pause screen: drawn, never stepped.
+  // A dialog opened: the world stands still under it (the finger that steered lets go).
+  const bool dialog = dialogOpen && dialogOpen();
+  if (dialog != dialog_) {
+    dialog_ = dialog;
+    dialogPress_ = nullptr;
+    audio_.setPaused(dialog || paused_);
+    if (dialog) pointer_.cancel();
+  }
+  if (paused_ || dialog_) {
+    // The world stands still behind the pause screen or a dialog: drawn, never stepped.
     redraw();
     window_.swap();
+    ++shown_;
     if (onFrame) onFrame(*this);
 #ifndef __EMSCRIPTEN__
     pace(start);
@@ -248,13 +310,14 @@ bool WindowRunner::loopOnce() {
     failed_ = true;
     return false;
   }
-  drawer_.overlay().addFrame(real);
+  drawer_.addFrame(real);
   const bool lastFrame = options_.frames && frames_ >= *options_.frames;
   if (lastFrame && !options_.screenshot.empty()) {
     shot_ = true;
     ok_ = saveScreenshot(options_.screenshot);
   }
   window_.swap();
+  ++shown_;
   if (onFrame) onFrame(*this);
   if (lastFrame || !ok_) return false;
 #ifndef __EMSCRIPTEN__

@@ -1,13 +1,18 @@
 #pragma once
 // The window's frame loop around a booted world: SDL events in (fingers, keys, focus and app
 // lifecycle), World::step with the real frame time (capped), the frame drawn, the buffers swapped.
-//   Esc or the Android back key: the pause panel (RESUME, QUIT); Esc again, QUIT or closing the
-//   window: the application's quit step, then the end.
+//   Esc, the Android back key or the HUD's pause button: the pause panel (RESUME, QUIT); Esc again,
+//   QUIT or closing the window: the application's quit step, then the end (in a browser, where a
+//   page is closed by the browser, Esc again and the pause button resume instead).
+//   A dialog of the game open (dialogOpen): the world stands still and every tap goes to the
+//   dialog's controls, never to the run beneath.
 //   Focus lost: the pause step (true) and "PAUSED" drawn over the still world; the first tap on
 //   the window resumes (the pause step false), focus event or not, so the run never goes on under
 //   a thumb that was not ready and never waits for one either.
 //   App sent to the background, window hidden or minimised: paused the same, and nothing is drawn
 //   until it comes back behind "PAUSED".
+//   On the end screen (PauseScreen::setWaitsOnReturn(false)) nothing is drawn over the screen's
+//   own: it stands still while away and goes on at once when the focus or the window comes back.
 //   F3: the frame-rate overlay on / off. Every key pressed is also told to onKeyDown.
 // With an autopilot input source (the bot) the world reads it until the player's first touch,
 // which hands control back for good. Haptic taps go to the device's rumble where it has one;
@@ -69,12 +74,17 @@ class WindowRunner {
   const PauseScreen& pauseScreen() const { return drawer_.pause(); }
   // Opens the pause panel as Esc does (the pause step when the world was running).
   void openPausePanel();
+  // Asked every frame: whether a dialog of the game covers the run (null: never).
+  std::function<bool()> dialogOpen;
+  bool inDialog() const { return dialog_; }
   // An input source that plays instead of the pointer until the first touch (null: none).
   void setAutopilot(InputSource* source);
   bool autopilotActive() const { return autopilot_ != nullptr; }
   // The application's quit step has been sent (the progress is saved).
   bool quitSent() const { return quitSent_; }
   std::uint64_t framesRun() const { return frames_; }
+  // Frames drawn and shown, stepped or standing still (behind a pause screen or a dialog).
+  std::uint64_t framesShown() const { return shown_; }
   const SdlPointerInput& pointer() const { return pointer_; }
   SdlAudio& audio() { return audio_; }
   FrameDrawer& drawer() { return drawer_; }
@@ -93,9 +103,15 @@ class WindowRunner {
   void setPaused(bool paused);
   void background(bool away);
   void focusLost();
+  void focusGained();
   void resume();
   // A finger event while the pause screen shows: its answer to a release.
   void pauseScreenTap(const SDL_Event& event);
+  // A finger event while a dialog is open: a press and release on one control clicks it.
+  void dialogTap(const SDL_Event& event);
+  // A finger event on the pause button (the whole touch, down to up, is the button's): whether it was.
+  bool pauseButtonTouch(const SDL_Event& event);
+  Vec2 fingerPoint(const SDL_Event& event) const;
   void pace(std::uint64_t frameStartTicks);
   void begin(const Options& options);
   bool loopOnce();
@@ -110,9 +126,13 @@ class WindowRunner {
   bool quitRequested_ = false;
   bool paused_ = false;
   bool background_ = false;
+  bool dialog_ = false;
+  const void* dialogPress_ = nullptr;  // the control a finger went down on in the dialog
+  bool pauseFinger_ = false;           // the finger that is down went down on the pause button
   InputSource* autopilot_ = nullptr;
   bool quitSent_ = false;
   std::uint64_t frames_ = 0;
+  std::uint64_t shown_ = 0;
   Options options_;
   std::uint64_t last_ = 0;  // performance counter at the last frame
   bool shot_ = false;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <ctime>
 #include <system_error>
+#include <vector>
 
 #include "platform/services/file_system_calls.h"
 #include "platform/services/log.h"
@@ -52,8 +53,8 @@ int closeFile(int fd) {
   return errno;
 }
 
-// Makes the rename durable. File systems that cannot sync a folder say so with EINVAL.
-int syncFolder(const fs::path& folder) {
+// Makes a rename durable. File systems that cannot sync a folder say so with EINVAL.
+int syncFolderNow(const fs::path& folder) {
   const FileSystemCalls& calls = fileSystemCalls();
   const int fd = calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return errno;
@@ -61,6 +62,19 @@ int syncFolder(const fs::path& folder) {
   if (status == EINVAL || status == ENOTSUP) status = 0;
   const int closed = closeFile(fd);
   return status != 0 ? status : closed;
+}
+
+std::vector<fs::path>& markedFiles() {
+  static std::vector<fs::path> files;
+  return files;
+}
+
+// What a path that O_NOFOLLOW refused is: a link, or a real loop of links behind it.
+std::string refusedLink(const fs::path& path, int e) {
+  struct stat info {};
+  if (e == ELOOP && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+    return "it is a symbolic link, which the game does not follow in its data folder";
+  return reason(e);
 }
 
 fs::path folderOf(const fs::path& path) {
@@ -118,11 +132,12 @@ std::string kindOfEntry(unsigned mode) {
     case S_IFCHR: return "a character device";
     case S_IFBLK: return "a block device";
     case S_IFSOCK: return "a socket";
+    case S_IFLNK: return "a symbolic link";
     default: return "not a regular file";
   }
 }
 
-FileContents readFile(const fs::path& path, std::size_t limit) {
+FileContents readFile(const fs::path& path, std::size_t limit, Links links) {
   const FileSystemCalls& calls = fileSystemCalls();
   FileContents contents;
   auto failed = [&](int e, const std::string& why) {
@@ -131,10 +146,11 @@ FileContents readFile(const fs::path& path, std::size_t limit) {
     return contents;
   };
   // Non-blocking, so that opening a FIFO with no writer returns at once instead of waiting.
-  const int fd = calls.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
+  const int noFollow = links == Links::Refuse ? O_NOFOLLOW : 0;
+  const int fd = calls.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | noFollow, 0);
   if (fd < 0) {
     const int e = errno;
-    return failed(e, reason(e));
+    return failed(e, links == Links::Refuse ? refusedLink(path, e) : reason(e));
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
@@ -178,7 +194,9 @@ FileResult writeFileAtomically(const fs::path& path, std::string_view bytes) {
   const fs::path temporary = temporaryPathFor(path);
   const std::string what = "could not save " + quoted(path) + ": ";
 
-  const int fd = calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  syncMarkedFiles();
+  // A new file of our own: never an entry planted under the name, nor the target of a link.
+  const int fd = calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     const int e = errno;
     return FileResult::failure(e, what + "creating " + quoted(temporary) + " failed: " + reason(e));
@@ -197,7 +215,7 @@ FileResult writeFileAtomically(const fs::path& path, std::string_view bytes) {
   }
   if (const int e = closeFile(fd); e != 0) return abandon(e, "closing");
   if (calls.rename(temporary.c_str(), path.c_str()) != 0) return abandon(errno, "renaming");
-  if (const int e = syncFolder(folderOf(path)); e != 0) {
+  if (const int e = syncFolderNow(folderOf(path)); e != 0) {
     return FileResult::failure(e, what + "the new content is in place but syncing its folder " +
                                       quoted(folderOf(path)) + " failed: " + reason(e));
   }
@@ -206,10 +224,11 @@ FileResult writeFileAtomically(const fs::path& path, std::string_view bytes) {
 
 FileResult appendToFile(const fs::path& path, std::string_view bytes, bool closeTornLine) {
   const std::string what = "could not append to " + quoted(path) + ": ";
-  const int fd = fileSystemCalls().open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  const int fd = fileSystemCalls().open(path.c_str(),
+                                        O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, 0644);
   if (fd < 0) {
     const int e = errno;
-    return FileResult::failure(e, what + reason(e));
+    return FileResult::failure(e, what + refusedLink(path, e));
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
@@ -253,22 +272,64 @@ int removeStaleTemporaries(const fs::path& folder) {
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
   if (ec) return 0;
-  int removed = 0;
+  std::vector<fs::path> stale;
   for (const fs::directory_entry& entry : it) {
-    std::error_code typeError;
-    if (!entry.is_regular_file(typeError)) continue;
     const pid_t owner = temporaryOwner(entry.path().filename().string());
-    if (owner == 0 || !processIsGone(owner)) continue;
-    if (fileSystemCalls().unlink(entry.path().c_str()) == 0) {
-      ++removed;
+    if (owner != 0 && processIsGone(owner)) stale.push_back(entry.path());
+  }
+  int removed = 0;
+  for (const fs::path& path : stale) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) continue;
+    if (S_ISREG(info.st_mode)) {
+      if (fileSystemCalls().unlink(path.c_str()) == 0) {
+        ++removed;
+        continue;
+      }
+      log::warn("could not delete the stale temporary file " + quoted(path) + ": " + reason(errno));
       continue;
     }
-    log::warn("could not delete the stale temporary file " + quoted(entry.path()) + ": " + reason(errno));
+    // Not a save of ours: moved aside whole, so nothing it points to is followed or deleted.
+    const KeptAside kept = keepAside(path, "stale");
+    if (!kept.result) {
+      log::warn(kept.result.message + "; a save to that name will fail until it is gone");
+      continue;
+    }
+    ++removed;
+    log::warn("the stale temporary " + quoted(path) + " is " + kindOfEntry(info.st_mode) + "; kept it aside as \"" +
+              kept.keptAs.filename().string() + "\"");
   }
   if (removed > 0) {
-    log::info("removed " + std::to_string(removed) + " stale temporary file(s) from " + quoted(folder));
+    log::info("cleared " + std::to_string(removed) + " stale temporary file(s) from " + quoted(folder));
   }
   return removed;
+}
+
+void syncBeforeNextSave(const fs::path& path) {
+  std::vector<fs::path>& files = markedFiles();
+  for (const fs::path& file : files)
+    if (file == path) return;
+  files.push_back(path);
+}
+
+void syncMarkedFiles() {
+  std::vector<fs::path> files;
+  files.swap(markedFiles());
+  for (const fs::path& file : files) {
+    const int fd = fileSystemCalls().open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, 0);
+    if (fd < 0) {
+      if (errno != ENOENT) log::warn("could not sync " + quoted(file) + ": " + refusedLink(file, errno));
+      continue;
+    }
+    if (const int e = syncFile(fd); e != 0) log::warn("could not sync " + quoted(file) + ": " + reason(e));
+    closeFile(fd);
+  }
+}
+
+FileResult syncFolder(const fs::path& folder) {
+  if (const int e = syncFolderNow(folder); e != 0)
+    return FileResult::failure(e, "could not sync the folder " + quoted(folder) + ": " + reason(e));
+  return FileResult::success();
 }
 
 KeptAside keepAside(const fs::path& path, std::string_view tag) {
@@ -284,6 +345,9 @@ KeptAside keepAside(const fs::path& path, std::string_view tag) {
                                                   quoted(candidate) + ": " + reason(e)),
                        {}};
     }
+    // The new name must survive a power cut, or the next start would find the bad file again.
+    if (const int e = syncFolderNow(folderOf(path)); e != 0)
+      log::warn("kept " + quoted(path) + " aside as " + quoted(candidate) + " but syncing the folder failed: " + reason(e));
     return KeptAside{FileResult::success(), candidate};
   }
   return KeptAside{FileResult::failure(EEXIST, "could not find a free name to keep " + quoted(path) + " aside"), {}};

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/text/float_text.h"
@@ -135,6 +138,7 @@ const char* FlatJsonObject::Value::kindName() const {
 }
 
 bool FlatJsonObject::Value::readInt(int& out, std::string& problem) const {
+  problem.clear();
   if (kind != Kind::Number) {
     problem = std::string("found ") + kindName() + ", expected an integer";
     return false;
@@ -145,30 +149,43 @@ bool FlatJsonObject::Value::readInt(int& out, std::string& problem) const {
   }
   long long value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < INT_MIN || value > INT_MAX) {
-    problem = text + " is out of range for an integer";
-    return false;
+  const bool whole = ec == std::errc() && end == text.data() + text.size();
+  if (whole && value >= INT_MIN && value <= INT_MAX) {
+    out = static_cast<int>(value);
+    return true;
   }
-  out = static_cast<int>(value);
+  // Digits beyond an int (or beyond 64 bits) give the nearest int, as a value out of range does.
+  out = text[0] == '-' ? INT_MIN : INT_MAX;
+  problem = text + " is out of range for an integer, used " + std::to_string(out);
   return true;
 }
 
 bool FlatJsonObject::Value::readFloat(float& out, std::string& problem) const {
+  problem.clear();
   if (kind != Kind::Number) {
     problem = std::string("found ") + kindName() + ", expected a number";
     return false;
   }
   float value = 0.0f;
-  if (!engine::readWholeFloat(text, value)) {
-    problem = text + " is out of range for a float";
+  if (engine::readWholeFloat(text, value)) {
+    out = value;
+    return true;
+  }
+  // Past a float's range (or a double's): the nearest finite float; below it, 0 or the nearest
+  // small one. The text is a JSON number, so strtod reads all of it.
+  const double wide = std::strtod(text.c_str(), nullptr);
+  const float largest = std::numeric_limits<float>::max();
+  if (std::isnan(wide)) {
+    problem = text + " is not a number";
     return false;
   }
-  out = value;
+  out = std::fabs(wide) > largest ? (wide < 0 ? -largest : largest) : static_cast<float>(wide);
+  problem = text + " is out of range for a float, used " + engine::shortestText(out);
   return true;
 }
 
 bool FlatJsonObject::parse(std::string_view text, FlatJsonObject& out, std::string& error) {
-  out.entries_.clear();
+  out.clear();
   constexpr std::string_view bom = "\xEF\xBB\xBF";
   const std::size_t skipped = text.substr(0, bom.size()) == bom ? bom.size() : 0;
   text.remove_prefix(skipped);
@@ -191,13 +208,13 @@ bool FlatJsonObject::parse(std::string_view text, FlatJsonObject& out, std::stri
       parsed = json::sax_parse(current, &sax);
     } catch (const std::exception& ex) {
       error = std::string("not valid JSON: ") + ex.what();
-      out.entries_.clear();
+      out.clear();
       return false;
     }
     if (parsed) {
       if (!sax.sawTopLevelObject()) {
         error = std::string("expected a JSON object at the top level, found ") + Value{sax.topKind(), {}}.kindName();
-        out.entries_.clear();
+        out.clear();
         return false;
       }
       return true;
@@ -215,7 +232,7 @@ bool FlatJsonObject::parse(std::string_view text, FlatJsonObject& out, std::stri
                           static_cast<int>(overflowed.size()) < kMaxOverflowedNumbers;
     if (!maskable) {
       error = "not valid JSON: " + sax.error();
-      out.entries_.clear();
+      out.clear();
       return false;
     }
     if (masked.empty()) masked.assign(text);
@@ -223,25 +240,27 @@ bool FlatJsonObject::parse(std::string_view text, FlatJsonObject& out, std::stri
     mark.resize(token.size(), ' ');
     masked.replace(end - token.size(), token.size(), mark);
     overflowed.push_back(token);
-    out.entries_.clear();
+    out.clear();
   }
 }
 
 const FlatJsonObject::Value* FlatJsonObject::find(std::string_view key) const {
-  for (const auto& [name, value] : entries_) {
-    if (name == key) return &value;
-  }
-  return nullptr;
+  const auto it = index_.find(std::string(key));
+  return it == index_.end() ? nullptr : &entries_[it->second].second;
 }
 
 void FlatJsonObject::set(std::string key, Value value) {
-  for (auto& [name, existing] : entries_) {
-    if (name == key) {
-      existing = std::move(value);
-      return;
-    }
+  const auto [it, added] = index_.try_emplace(key, entries_.size());
+  if (!added) {
+    entries_[it->second].second = std::move(value);
+    return;
   }
   entries_.emplace_back(std::move(key), std::move(value));
+}
+
+void FlatJsonObject::clear() {
+  entries_.clear();
+  index_.clear();
 }
 
 }  // namespace engine

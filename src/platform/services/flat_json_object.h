@@ -4,6 +4,7 @@
 // through double) and an out-of-range integer is reported instead of wrapped.
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,7 +17,9 @@ class FlatJsonObject {
     Kind kind = Kind::Null;
     std::string text;  // the number's digits as written; the string's content
 
-    // On failure `problem` says what is wrong, e.g. "found a string, expected an integer".
+    // False when the value is unusable (`problem` says why, e.g. "found a string, expected an
+    // integer"). A number past the type's range is usable: `out` takes the nearest value of the
+    // type and `problem` says so ("... is out of range for an integer, used 2147483647").
     bool readInt(int& out, std::string& problem) const;
     bool readFloat(float& out, std::string& problem) const;
     const char* kindName() const;
@@ -26,14 +29,18 @@ class FlatJsonObject {
   // `error` to what is wrong and where (line and column, or the byte offset of a NUL).
   static bool parse(std::string_view text, FlatJsonObject& out, std::string& error);
 
-  // The value of `key`; for a key given twice, the last one (as JSON readers do). Null if absent.
+  // The value of `key` (constant time); for a key given twice, the last one (as JSON readers do).
+  // Null if absent.
   const Value* find(std::string_view key) const;
   const std::vector<std::pair<std::string, Value>>& entries() const { return entries_; }
 
   void set(std::string key, Value value);
 
  private:
+  void clear();
+
   std::vector<std::pair<std::string, Value>> entries_;
+  std::unordered_map<std::string, std::size_t> index_;  // key -> its place in entries_
 };
 
 }  // namespace engine

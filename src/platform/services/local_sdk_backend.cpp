@@ -11,7 +11,8 @@
 
 namespace engine {
 
-LocalSdkBackend::LocalSdkBackend(std::filesystem::path folder) : folder_(std::move(folder)) {}
+LocalSdkBackend::LocalSdkBackend(std::filesystem::path folder)
+    : folder_(std::move(folder)), events_(folder_ / kEventsFileName) {}
 
 void LocalSdkBackend::initialize() { appendEvent(R"({"event":"analytics_initialized"})"); }
 
@@ -34,7 +35,7 @@ void LocalSdkBackend::levelEvent(const char* name, int level) {
 
 // An event that cannot be written is reported and dropped: the game goes on without it.
 void LocalSdkBackend::appendEvent(std::string line) {
-  const FileResult appended = appendToFile(folder_ / kEventsFileName, line + "\n");
+  const FileResult appended = events_.append(line);
   if (!appended) log::warn(appended.message + "; the event " + line + " is lost");
   eventLines_.push(std::move(line));
 }
@@ -60,7 +61,7 @@ std::string LocalSdkBackend::remoteConfigText() {
 void LocalSdkBackend::loadRemoteConfig() {
   remoteConfigLoaded_ = true;
   const std::filesystem::path path = folder_ / kRemoteConfigFileName;
-  const FileContents contents = readFile(path, kRemoteConfigLimit);
+  const FileContents contents = readFile(path, kRemoteConfigLimit, Links::Refuse);
   if (contents.missing()) return;
   const std::string head = "\"" + path.string() + "\" could not be read: ";
   if (!contents.result) {
@@ -76,7 +77,9 @@ void LocalSdkBackend::loadRemoteConfig() {
   for (const auto& [key, value] : object.entries()) {
     float number = 0.0f;
     std::string why;
-    if (value.readFloat(number, why)) {
+    // A number past a float is not taken as the nearest one: the default holds, as for a value
+    // outside the remote value's range.
+    if (value.readFloat(number, why) && why.empty()) {
       remoteConfig_[key] = number;
       continue;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The analytics and publisher SDKs on desktop and in tests: every event becomes one compact JSON
-// line in "events.jsonl" in the data folder, and remote configuration comes from
+// line in "events.jsonl" in the data folder (see events_file.h), and remote configuration comes from
 // "remote_config.json" there (a JSON object of key -> number; optional, read once at first use).
 #include <filesystem>
 #include <functional>
@@ -11,6 +11,7 @@
 
 #include "platform/core/recent_log.h"
 #include "platform/services/analytics.h"
+#include "platform/services/events_file.h"
 #include "platform/services/publisher.h"
 
 namespace engine {
@@ -56,6 +57,7 @@ class LocalSdkBackend : public Analytics, public Publisher {
   void loadRemoteConfig();
 
   std::filesystem::path folder_;
+  EventsFile events_;
   TrackingAuthorization trackingAnswer_ = TrackingAuthorization::Authorized;
   std::function<void()> settingsViewHook_;
   RecentLog<std::string> eventLines_{kKeptEventLines};

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 #include <utility>
-#include <vector>
 
 #include "platform/services/atomic_file.h"
 #include "platform/services/flat_json_object.h"
@@ -11,46 +10,20 @@
 
 namespace engine {
 
-namespace {
+SettingsStore::SettingsStore(std::filesystem::path file) : SettingsStore(std::move(file), Limits{kMaxKeys, kFileLimit}) {}
 
-struct KeyRange {
-  std::string pattern;
-  int min;
-  int max;
-};
-
-std::vector<KeyRange>& keyRanges() {
-  static std::vector<KeyRange> ranges;
-  return ranges;
+SettingsStore::SettingsStore(std::filesystem::path file, Limits limits) : path_(std::move(file)), limits_(limits) {
+  load();
 }
 
-const KeyRange* rangeOf(std::string_view key) {
-  for (const KeyRange& range : keyRanges()) {
-    const std::string_view pattern = range.pattern;
-    if (pattern == key) return &range;
-    if (pattern.size() > 1 && pattern[0] == '*' && key.size() >= pattern.size() - 1 &&
-        key.substr(key.size() - (pattern.size() - 1)) == pattern.substr(1))
-      return &range;
-  }
-  return nullptr;
+void SettingsStore::insert(std::string key, int value) {
+  // Keys come sorted from the file and one at a time from the game: the hint keeps loading linear.
+  const auto it = values_.emplace_hint(values_.end(), std::move(key), value);
+  index_.emplace(std::string_view(it->first), it);
 }
-
-}  // namespace
-
-void SettingsStore::declareRange(std::string pattern, int min, int max) {
-  for (KeyRange& range : keyRanges())
-    if (range.pattern == pattern) {
-      range.min = min;
-      range.max = max;
-      return;
-    }
-  keyRanges().push_back(KeyRange{std::move(pattern), min, max});
-}
-
-SettingsStore::SettingsStore(std::filesystem::path file) : path_(std::move(file)) { load(); }
 
 void SettingsStore::load() {
-  const FileContents contents = readFile(path_, kFileLimit);
+  const FileContents contents = readFile(path_, limits_.fileBytes, Links::Refuse);
   if (contents.missing()) return;
   std::string problem;
   FlatJsonObject object;
@@ -61,15 +34,8 @@ void SettingsStore::load() {
       int number = 0;
       std::string why;
       if (value.readInt(number, why)) {
-        const KeyRange* range = rangeOf(key);
-        if (range && (number < range->min || number > range->max)) {
-          const int nearest = number < range->min ? range->min : range->max;
-          problem += (problem.empty() ? "" : "; ") + ("key \"" + key + "\": " + std::to_string(number) +
-                                                     " is outside the valid range " + std::to_string(range->min) +
-                                                     ".." + std::to_string(range->max) + ", used " + std::to_string(nearest));
-          number = nearest;
-        }
-        values_[key] = number;
+        if (!why.empty()) problem += (problem.empty() ? "" : "; ") + ("key \"" + key + "\": " + why);
+        insert(key, number);
         continue;
       }
       problem += (problem.empty() ? "" : "; ") + ("key \"" + key + "\": " + why);
@@ -84,25 +50,26 @@ void SettingsStore::load() {
   }
 }
 
-bool SettingsStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool SettingsStore::hasKey(std::string_view key) const { return index_.find(key) != index_.end(); }
 
 int SettingsStore::getInt(std::string_view key, int defaultValue) const {
-  const auto it = values_.find(key);
-  return it == values_.end() ? defaultValue : it->second;
+  const auto it = index_.find(key);
+  return it == index_.end() ? defaultValue : it->second->second;
 }
 
 bool SettingsStore::getBool(std::string_view key, bool defaultValue) const {
-  const auto it = values_.find(key);
-  return it == values_.end() ? defaultValue : it->second == 1;
+  const auto it = index_.find(key);
+  return it == index_.end() ? defaultValue : it->second->second == 1;
 }
 
 bool SettingsStore::setInt(std::string_view key, int value) {
-  const auto it = values_.find(key);
-  if (it != values_.end() && it->second == value && !unsaved_) return true;
-  if (it == values_.end()) {
-    values_.emplace(std::string(key), value);
+  const auto it = index_.find(key);
+  if (it != index_.end() && it->second->second == value && !unsaved_) return true;
+  if (it == index_.end()) {
+    const auto added = values_.emplace(std::string(key), value).first;
+    index_.emplace(std::string_view(added->first), added);
   } else {
-    it->second = value;
+    it->second->second = value;
   }
   unsaved_ = true;
   return save();
@@ -118,7 +85,14 @@ bool SettingsStore::save() {
     }
     unreadableInPlace_ = false;
   }
-  if (const FileResult written = writeFileAtomically(path_, text()); !written) {
+  const std::string bytes = text();
+  if (values_.size() > limits_.maxKeys || bytes.size() > limits_.fileBytes) {
+    log::error("settings not saved: \"" + path_.string() + "\" would hold " + std::to_string(values_.size()) + " keys in " +
+               std::to_string(bytes.size()) + " bytes, past the " + std::to_string(limits_.maxKeys) + " keys or " +
+               std::to_string(limits_.fileBytes) + " bytes it may have; the file stays as it was");
+    return false;
+  }
+  if (const FileResult written = writeFileAtomically(path_, bytes); !written) {
     log::error(written.message);
     return false;
   }
@@ -127,9 +101,14 @@ bool SettingsStore::save() {
 }
 
 std::string SettingsStore::text() const {
-  nlohmann::json object = nlohmann::json::object();
-  for (const auto& [key, value] : values_) object[key] = value;
-  return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string out = "{";
+  for (const auto& [key, value] : values_) {
+    if (out.size() > 1) out += ',';
+    out += nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    out += ':';
+    out += std::to_string(value);
+  }
+  return out + "}";
 }
 
 }  // namespace engine

@@ -1,29 +1,43 @@
 #pragma once
 // The player's key-value settings (ints and bools), kept in "settings.json" in the data folder as
 // one JSON object of key -> integer, sorted by key, and saved atomically after each change.
-// A bool is the integer 1 for true and 0 for false; reading, only 1 counts as true.
+// A bool is the integer 1 for true and 0 for false; reading, only 1 counts as true (any other
+// integer is false, not a broken file). A key is found in constant time; loading and saving take
+// time linear in the keys.
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+
+#include "platform/services/level_limit.h"
 
 namespace engine {
 
 class SettingsStore {
  public:
   static constexpr const char* kFileName = "settings.json";
-  static constexpr std::size_t kFileLimit = 4u << 20;  // bytes; a larger file is unreadable
+  // One level-start key per level up to the level limit, and room for the named settings.
+  static constexpr std::size_t kMaxKeys = static_cast<std::size_t>(kLevelLimit) + 1024;
+  // The longest entry the game writes: "<7 digits>_LevelStart" or a named key of up to 32 bytes,
+  // quotes, colon, an int of 11 characters and a comma.
+  static constexpr std::size_t kEntryBytes = 2 + 32 + 1 + 11 + 1;
+  static constexpr std::size_t kFileLimit = kMaxKeys * kEntryBytes;  // bytes; a larger file is unreadable
 
-  // The valid range of the keys that `pattern` names: a key, or "*suffix" for every key that ends
-  // in suffix. A stored value outside it is read as the nearest valid value, with a warning, and
-  // the file is kept aside as for a value of the wrong type. Process-wide; keys with no declared
-  // range take any integer.
-  static void declareRange(std::string pattern, int min, int max);
+  struct Limits {
+    std::size_t maxKeys;
+    std::size_t fileBytes;
+  };
 
   // Reads `file` now. A missing file is an empty store. An unreadable one is moved aside and
-  // reported (see unreadable_file.h); its readable keys are kept.
+  // reported (see unreadable_file.h); its readable keys are kept. A save that would pass a limit
+  // fails with an error and leaves the file as it was.
   explicit SettingsStore(std::filesystem::path file);
+  SettingsStore(std::filesystem::path file, Limits limits);  // other limits (tests)
+  SettingsStore(const SettingsStore&) = delete;  // the index points into this store's own entries
+  SettingsStore& operator=(const SettingsStore&) = delete;
 
   bool hasKey(std::string_view key) const;
   int getInt(std::string_view key, int defaultValue) const;
@@ -45,8 +59,13 @@ class SettingsStore {
  private:
   void load();
 
+  using Values = std::map<std::string, int, std::less<>>;
+  void insert(std::string key, int value);
+
   std::filesystem::path path_;
-  std::map<std::string, int, std::less<>> values_;
+  Limits limits_;
+  Values values_;                                                 // in key order, for the file
+  std::unordered_map<std::string_view, Values::iterator> index_;  // key -> entry, for lookups
   bool unsaved_ = false;             // a change the file does not hold yet
   bool unreadableInPlace_ = false;   // an unreadable file that could not be moved aside
   std::string unreadableProblem_;    // why it was unreadable, to retry moving it at the next save

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-void Widget::reflect(Fields<Widget>& f) { f.field("size", &Widget::size_); }
+void Widget::reflect(Fields<Widget>& f) { f.field("size", &Widget::size_).field("touchMargin", &Widget::touchMargin_); }
 
 void Widget::awake() { world().system<UiSystem>().addWidget(this); }
 
@@ -33,6 +33,13 @@ ScreenRect Widget::screenRect() const {
   float hx = size_.x * std::fabs(s.x) * 0.5f;
   float hy = size_.y * std::fabs(s.y) * 0.5f;
   return {{c.x - hx, c.y - hy}, {c.x + hx, c.y + hy}};
+}
+
+ScreenRect Widget::touchRect() const {
+  const ScreenRect r = screenRect();
+  const Vec3 s = transform().lossyScale();
+  const Vec2 m{touchMargin_.x * std::fabs(s.x), touchMargin_.y * std::fabs(s.y)};
+  return {r.min - m, r.max + m};
 }
 
 }  // namespace engine

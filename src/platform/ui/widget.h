@@ -23,13 +23,19 @@ class Widget : public Component {
   // The rectangle in screen pixels: the world centre and the size under the object's world scale.
   // Rotation is not taken into account.
   ScreenRect screenRect() const;
-  bool contains(Vec2 screenPoint) const { return screenRect().contains(screenPoint); }
+  // The rectangle a touch hits: screenRect grown by the touch margin on each side, so a small
+  // control (a switch) still takes a thumb.
+  ScreenRect touchRect() const;
+  bool contains(Vec2 screenPoint) const { return touchRect().contains(screenPoint); }
+  Vec2 touchMargin() const { return touchMargin_; }
+  void setTouchMargin(Vec2 margin) { touchMargin_ = margin; }
 
   void awake() override;
   void onDestroy() override;
 
  private:
   Vec2 size_{100, 100};  // canvas units
+  Vec2 touchMargin_{0, 0};  // canvas units added on each side for touches
 };
 
 }  // namespace engine

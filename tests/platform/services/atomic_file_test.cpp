@@ -1,10 +1,14 @@
 #include "platform/services/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/services/file_system_calls.h"
 #include "support/temp_data_folder.h"
@@ -197,16 +201,42 @@ TEST_F(AtomicFileTest, SweepRemovesOnlyTemporariesOfGoneProcesses) {
   folder.write("notes.tmp-abc", "x");                    // not one of ours
   folder.write(".tmp-12", "x");                          // no base name
   folder.write("Persist Tolvera", "kept");
-  std::filesystem::create_directory(folder.file("dir.tmp-999999999"));
 #ifdef __EMSCRIPTEN__
   // On the web no other process can be writing: every temporary of ours is stale.
   EXPECT_EQ(engine::removeStaleTemporaries(folder.path()), 3);
-  EXPECT_EQ(folder.entries(), (std::vector<std::string>{".tmp-12", "Persist Tolvera", "dir.tmp-999999999", "notes.tmp-abc"}));
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{".tmp-12", "Persist Tolvera", "notes.tmp-abc"}));
 #else
   EXPECT_EQ(engine::removeStaleTemporaries(folder.path()), 2);
-  EXPECT_EQ(folder.entries(), (std::vector<std::string>{".tmp-12", "Persist Tolvera", "dir.tmp-999999999",
-                                                        "events.jsonl.tmp-" + live, "notes.tmp-abc"}));
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{".tmp-12", "Persist Tolvera", "events.jsonl.tmp-" + live, "notes.tmp-abc"}));
 #endif
+}
+
+// A stale temporary that is not a regular file was planted: it is moved aside whole (never
+// followed, nothing it points to deleted), and the next save lands in the folder.
+TEST_F(AtomicFileTest, SweepKeepsAsideAStaleTemporaryOfAnyOtherKindAndTheSaveStaysInTheFolder) {
+  namespace fs = std::filesystem;
+  const std::string temporary = "Persist Tolvera.tmp-" + std::to_string(::getpid());
+  sd_test::TempDataFolder outside;
+  outside.write("target", "not the game's");
+  const std::vector<std::pair<const char*, std::function<void()>>> plants = {
+      {"a dangling link", [&] { fs::create_symlink(outside.file("new"), folder.file(temporary)); }},
+      {"a link to a file outside", [&] { fs::create_symlink(outside.file("target"), folder.file(temporary)); }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(folder.file(temporary).c_str(), 0644), 0); }},
+      {"a folder", [&] { fs::create_directory(folder.file(temporary)); }},
+  };
+  for (const auto& [what, plant] : plants) {
+    SCOPED_TRACE(what);
+    for (const std::string& name : folder.entries()) fs::remove_all(folder.file(name));
+    plant();
+    EXPECT_EQ(engine::removeStaleTemporaries(folder.path()), 1);
+    ASSERT_TRUE(engine::writeFileAtomically(folder.file("Persist Tolvera"), "new"));
+    EXPECT_EQ(folder.read("Persist Tolvera"), "new");
+    const std::vector<std::string> names = folder.entries();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[1].rfind(temporary + ".stale-", 0), 0u) << names[1];
+    EXPECT_EQ(outside.entries(), std::vector<std::string>{"target"});
+    EXPECT_EQ(outside.read("target"), "not the game's");
+  }
 }
 
 TEST_F(AtomicFileTest, KeepAsideNeverReplacesAnEarlierCopy) {
@@ -235,6 +265,22 @@ TEST_F(AtomicFileTest, KeepAsideReportsAFailedRename) {
   const engine::KeptAside kept = engine::keepAside(folder.file("f"), "unreadable");
   EXPECT_FALSE(kept.result);
   EXPECT_EQ(folder.read("f"), "x");
+}
+
+// A file kept aside has its new name synced into the folder, or a power cut could bring the bad
+// file back under its own name.
+TEST_F(AtomicFileTest, KeepAsideSyncsTheFolder) {
+  folder.write("f", "x");
+  static std::vector<std::string> synced;
+  synced.clear();
+  fileSystemCalls().open = [](const char* path, int flags, mode_t mode) {
+    if ((flags & O_DIRECTORY) != 0) synced.push_back(path);
+    return realFileSystemCalls().open(path, flags, mode);
+  };
+  const engine::KeptAside kept = engine::keepAside(folder.file("f"), "unreadable");
+  engine::resetFileSystemCalls();
+  ASSERT_TRUE(kept.result) << kept.result.message;
+  EXPECT_EQ(synced, std::vector<std::string>{folder.path().string()});
 }
 
 }  // namespace

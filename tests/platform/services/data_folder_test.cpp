@@ -1,11 +1,17 @@
 #include "platform/services/data_folder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <optional>
+#include <vector>
 #include <string>
 
+#include "platform/services/file_system_calls.h"
 #include "support/temp_data_folder.h"
 
 namespace {
@@ -84,8 +90,68 @@ TEST(DataFolderTest, FolderThatCannotBeCreatedIsReported) {
   sd_test::TempDataFolder temp;
   temp.write("file", "x");
   EXPECT_FALSE(engine::DataFolder::set(temp.file("file")));
-  ASSERT_EQ(temp.errors().size(), 1u);
-  EXPECT_NE(temp.errors()[0].find(temp.file("file").string()), std::string::npos) << temp.errors()[0];
+  EXPECT_EQ(engine::DataFolder::problem().rfind("it could not be created: ", 0), 0u) << engine::DataFolder::problem();
+  EXPECT_TRUE(temp.errors().empty()) << "the caller says it, in one line naming the folder";
+}
+
+// Another game holding the folder: a second open of the lock file with its own flock, as a
+// second process has. The folder is refused and nothing in it is touched, not even a stale
+// temporary; once the holder is gone (its lock file stays, with its pid), the folder is free.
+TEST(DataFolderTest, AFolderHeldByAnotherGameIsRefusedUntouchedAndAStaleLockNeverBlocks) {
+#ifndef __EMSCRIPTEN__
+  sd_test::TempDataFolder temp;
+  const fs::path folder = temp.path() / "held";
+  ASSERT_TRUE(engine::DataFolder::set(folder));
+  engine::DataFolder::reset();
+  const fs::path lock = folder / engine::DataFolder::kLockFileName;
+  const int holder = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+  ASSERT_EQ(::ftruncate(holder, 0), 0);
+  ASSERT_EQ(::pwrite(holder, "4242\n", 5, 0), 5);
+  { std::ofstream(folder / "Persist Tolvera.tmp-999999999") << "half"; }
+
+  EXPECT_FALSE(engine::DataFolder::set(folder));
+  EXPECT_EQ(engine::DataFolder::problem(),
+            "it is in use by another game (process 4242); close it first, or pick another folder with --data-dir");
+  EXPECT_TRUE(fs::exists(folder / "Persist Tolvera.tmp-999999999")) << "the sweep did not run";
+  EXPECT_TRUE(temp.warnings().empty() && temp.errors().empty());
+
+  ::close(holder);  // the holder is gone; its file and pid stay behind
+  EXPECT_TRUE(engine::DataFolder::set(folder)) << engine::DataFolder::problem();
+  EXPECT_TRUE(engine::DataFolder::problem().empty());
+  EXPECT_FALSE(fs::exists(folder / "Persist Tolvera.tmp-999999999"));
+#endif
+}
+
+// A link (to a file outside) or a folder under the lock's name is kept aside, never followed.
+TEST(DataFolderTest, ALockFileThatIsNotAFileIsKeptAside) {
+  sd_test::TempDataFolder temp;
+  const fs::path folder = temp.path() / "planted";
+  const fs::path outside = temp.path() / "outside";
+  fs::create_directory(folder);
+  { std::ofstream(outside) << "kept"; }
+  fs::create_symlink(outside, folder / engine::DataFolder::kLockFileName);
+  ASSERT_TRUE(engine::DataFolder::set(folder)) << engine::DataFolder::problem();
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / engine::DataFolder::kLockFileName)));
+  ASSERT_EQ(temp.warnings().size(), 1u);
+  EXPECT_NE(temp.warnings()[0].find("a symbolic link"), std::string::npos) << temp.warnings()[0];
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+}
+
+// Every folder the set made is in its parent for good: the parent is synced after each.
+TEST(DataFolderTest, NewFoldersAreSyncedIntoTheirParents) {
+  sd_test::TempDataFolder temp;
+  static std::vector<std::string> synced;
+  synced.clear();
+  engine::fileSystemCalls().open = [](const char* path, int flags, mode_t mode) {
+    if ((flags & O_DIRECTORY) != 0) synced.push_back(path);
+    return engine::realFileSystemCalls().open(path, flags, mode);
+  };
+  ASSERT_TRUE(engine::DataFolder::set(temp.path() / "a" / "b"));
+  engine::resetFileSystemCalls();
+  EXPECT_EQ(synced, (std::vector<std::string>{temp.path().string(), (temp.path() / "a").string()}));
 }
 
 }  // namespace

@@ -37,13 +37,15 @@ TEST(FlatJsonObjectTest, ReadsNumbersIntoIntsAndFloats) {
   const Case cases[] = {
       {"250", true, 250, true, 250.0f},
       {"-2147483648", true, -2147483647 - 1, true, -2147483648.0f},
-      {"2147483648", false, 0, true, 2147483648.0f},
-      {"18446744073709551616", false, 0, true, 18446744073709551616.0f},
+      // Past an int or a float: the type's nearest value, and the reader says so.
+      {"2147483648", true, 2147483647, true, 2147483648.0f},
+      {"-18446744073709551616", true, -2147483647 - 1, true, -18446744073709551616.0f},
       {"0.1", false, 0, true, 0.1f},
       {"1.5e2", false, 0, true, 150.0f},
       {"3.4e+38", false, 0, true, 3.4e38f},
-      {"1e39", false, 0, false, 0.0f},
-      {"-1e39", false, 0, false, 0.0f},
+      {"1e39", false, 0, true, 3.4028235e38f},
+      {"-1e39", false, 0, true, -3.4028235e38f},
+      {"1e-50", false, 0, true, 0.0f},
       {"1e-45", false, 0, true, 1e-45f},
       // Just above the midpoint of the floats 16777216 and 16777218. Read from its digits it
       // rounds up; through a double it would land on the midpoint and round to even, 16777216.
@@ -95,7 +97,7 @@ TEST(FlatJsonObjectTest, ErrorsSayWhatAndWhere) {
 }
 
 // A number the parser cannot hold costs only its own key: the rest of the object reads, the key
-// holds its digits (which the readers refuse), and later places in the text stay true.
+// holds its digits (which the readers take as the type's nearest value), and later places in the text stay true.
 TEST(FlatJsonObjectTest, NumbersBeyondADoubleCostOnlyTheirKey) {
   const std::string big(400, '9');
   FlatJsonObject object;
@@ -105,11 +107,13 @@ TEST(FlatJsonObjectTest, NumbersBeyondADoubleCostOnlyTheirKey) {
   float f = 0;
   std::string problem;
   EXPECT_TRUE(object.find("a")->readInt(i, problem));
-  EXPECT_FALSE(object.find("b")->readFloat(f, problem));
-  EXPECT_NE(problem.find("1e400 is out of range"), std::string::npos) << problem;
+  EXPECT_TRUE(object.find("b")->readFloat(f, problem));
+  EXPECT_EQ(problem, "1e400 is out of range for a float, used 3.4028235e+38");
+  EXPECT_EQ(f, 3.4028235e38f);
   EXPECT_EQ(object.find("c")->kind, FlatJsonObject::Value::Kind::Array);
-  EXPECT_FALSE(object.find("d")->readInt(i, problem));
-  EXPECT_NE(problem.find(big + " is out of range"), std::string::npos);
+  EXPECT_TRUE(object.find("d")->readInt(i, problem));
+  EXPECT_EQ(problem, big + " is out of range for an integer, used 2147483647");
+  EXPECT_EQ(i, 2147483647);
   EXPECT_TRUE(object.find("e")->readFloat(f, problem));
   EXPECT_EQ(f, 2.5f);
   // A syntax error after an overflowing number still names its true place.

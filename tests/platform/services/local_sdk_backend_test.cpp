@@ -1,13 +1,17 @@
 #include "platform/services/local_sdk_backend.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/services/atomic_file.h"
+#include "platform/services/events_file.h"
 #include "platform/services/file_system_calls.h"
 #include "platform/services/services.h"
 #include "support/temp_data_folder.h"
@@ -174,6 +178,62 @@ TEST_F(LocalSdkBackendTest, ServicesShareOneLocalBackendAndTakeReplacements) {
   engine::Services::publisher().levelFailed(6);
   EXPECT_EQ(fake->started, 6);
   EXPECT_NE(folder.read("events.jsonl").find(R"({"event":"level_failed","level":6})"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// events.jsonl past its cap moves whole to the first free "events.jsonl.<N>": no line is dropped,
+// an earlier rotated file is never replaced, and the new event starts the new file.
+TEST(EventsFileTest, AFullFileMovesAsideWholeAndNothingIsReplaced) {
+  sd_test::TempDataFolder folder;
+  const std::string line = "{\"event\":\"level_started\",\"level\":1}\n";
+  std::string full;
+  while (full.size() + 2 * line.size() <= engine::EventsFile::kRotateAt) full += line;
+  folder.write("events.jsonl", full);
+  folder.write("events.jsonl.1", "{\"event\":\"older\"}\n");
+  engine::LocalSdkBackend backend(folder.path());
+  backend.levelStarted(1);  // fits: the file is not moved yet
+  EXPECT_FALSE(folder.exists("events.jsonl.2"));
+  backend.levelCompleted(1);  // would pass the cap
+  EXPECT_EQ(folder.read("events.jsonl.1"), "{\"event\":\"older\"}\n");
+  EXPECT_EQ(folder.read("events.jsonl.2"), full + line);
+  EXPECT_EQ(folder.read("events.jsonl"), "{\"event\":\"level_completed\",\"level\":1}\n");
+  EXPECT_TRUE(folder.warnings().empty()) << folder.warnings().front();
+}
+
+// What is appended is made durable at the next save: the events file is synced before the save's
+// temporary is even opened, so no acknowledged save comes with fewer events than it saw.
+TEST(EventsFileTest, AppendedEventsAreSyncedAtTheNextSave) {
+  sd_test::TempDataFolder folder;
+  static std::vector<std::string> calls;
+  static std::vector<std::pair<int, std::string>> open;
+  calls.clear();
+  open.clear();
+  engine::LocalSdkBackend backend(folder.path());
+  backend.levelStarted(3);
+  engine::fileSystemCalls().open = [](const char* path, int flags, mode_t mode) {
+    const int fd = engine::realFileSystemCalls().open(path, flags, mode);
+    if (fd < 0) return fd;  // a file an earlier test marked, gone with its folder
+    open.emplace_back(fd, std::filesystem::path(path).filename().string());
+    calls.push_back("open " + open.back().second);
+    return fd;
+  };
+  engine::fileSystemCalls().fsync = [](int fd) {
+    // The latest open of the descriptor: numbers are reused after a close.
+    const auto it = std::find_if(open.rbegin(), open.rend(), [fd](const auto& entry) { return entry.first == fd; });
+    if (it != open.rend()) calls.push_back("fsync " + it->second);
+    return engine::realFileSystemCalls().fsync(fd);
+  };
+  ASSERT_TRUE(engine::writeFileAtomically(folder.file("Persist Tolvera"), "{}"));
+  ASSERT_TRUE(engine::writeFileAtomically(folder.file("Persist Tolvera"), "{}"));
+  engine::resetFileSystemCalls();
+  const std::string temporary = "Persist Tolvera.tmp-" + std::to_string(::getpid());
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3),
+            (std::vector<std::string>{"open events.jsonl", "fsync events.jsonl", "open " + temporary}));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "fsync events.jsonl"), 1) << "synced once, not at every save";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/services/file_system_calls.h"
@@ -90,7 +91,7 @@ TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndItsGoodKeysKept) {
       {"string value", R"({"HapticMode":1,"3_LevelStart":"yes"})", 1, "key \"3_LevelStart\": found a string"},
       {"bool value", R"({"HapticMode":1,"3_LevelStart":true})", 1, "key \"3_LevelStart\": found a boolean"},
       {"fraction", R"({"HapticMode":1,"3_LevelStart":1.5})", 1, "key \"3_LevelStart\": found 1.5, expected an integer"},
-      {"out of range", R"({"HapticMode":1,"3_LevelStart":4294967296})", 1, "out of range"},
+      {"out of range", R"({"HapticMode":4294967296})", 2147483647, "key \"HapticMode\": 4294967296 is out of range for an integer, used 2147483647"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -192,6 +193,56 @@ TEST_F(SettingsStoreTest, EveryBitFlipIsNoticedOrChangesOnlyItsOwnKey) {
 ssize_t fullDisk(int, const void*, size_t) {
   errno = ENOSPC;
   return -1;
+}
+
+// The store keeps one level-start key per level. The caps hold every key the game writes up to
+// the level limit, at the longest value an int has, so the game never writes a file it would
+// refuse; and a file past the earlier 4 MiB cap (about 195,000 levels) reads whole, with no
+// warning, and saves back byte for byte.
+TEST_F(SettingsStoreTest, TheCapsHoldEveryLevelUpToTheLimitAndALargeFileReadsWhole) {
+  const std::size_t named = std::string(R"("HapticMode":-2147483648,"SoundMode":-2147483648,)").size();
+  std::size_t longest = 2 + named;
+  for (int level = 1; level <= engine::kLevelLimit; ++level)
+    longest += std::to_string(level).size() + std::string(R"("_LevelStart":-2147483648,)").size();
+  EXPECT_LE(longest, engine::SettingsStore::kFileLimit);
+  EXPECT_GE(engine::SettingsStore::kMaxKeys, static_cast<std::size_t>(engine::kLevelLimit) + 2);
+
+  std::vector<std::string> keys = {"HapticMode", "SoundMode"};
+  for (int level = 1; level <= 200000; ++level) keys.push_back(std::to_string(level) + "_LevelStart");
+  std::sort(keys.begin(), keys.end());
+  std::string text = "{";
+  for (const std::string& key : keys) text += (text.size() > 1 ? ",\"" : "\"") + key + "\":1";
+  text += "}";
+  ASSERT_GT(text.size(), 4u << 20);
+  folder.write("settings.json", text);
+  engine::SettingsStore store = open();
+  EXPECT_TRUE(folder.warnings().empty()) << folder.warnings().front();
+  EXPECT_TRUE(store.getBool("200000_LevelStart", false));
+  EXPECT_EQ(store.text(), text);
+  ASSERT_TRUE(store.setInt("SoundMode", 0));
+  EXPECT_EQ(engine::SettingsStore(folder.file("settings.json")).getInt("SoundMode", 1), 0);
+}
+
+// A save that would pass a limit fails with an error and leaves the file as it was.
+TEST_F(SettingsStoreTest, ASaveThatWouldPassALimitFailsAndLeavesTheOldFile) {
+  struct Case {
+    const char* name;
+    engine::SettingsStore::Limits limits;
+  };
+  for (const Case& c : {Case{"keys", {2, 1000}}, Case{"bytes", {100, 40}}}) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : folder.entries()) std::filesystem::remove(folder.file(name));
+    engine::SettingsStore store(folder.file("settings.json"), c.limits);
+    ASSERT_TRUE(store.setInt("1_LevelStart", 1));
+    ASSERT_TRUE(store.setInt("2_LevelStart", 1));
+    const std::string before = folder.read("settings.json");
+    const std::size_t errorsBefore = folder.errors().size();
+    EXPECT_FALSE(store.setInt("3_LevelStart", 1));
+    EXPECT_EQ(folder.read("settings.json"), before);
+    ASSERT_EQ(folder.errors().size(), errorsBefore + 1);
+    EXPECT_NE(folder.errors().back().find("the file stays as it was"), std::string::npos) << folder.errors().back();
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"settings.json"});
+  }
 }
 
 TEST_F(SettingsStoreTest, FailedSaveReturnsFalseKeepsTheValueAndTheOldFile) {
