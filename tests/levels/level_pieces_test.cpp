@@ -59,7 +59,8 @@ constexpr float kMaxTrack = 450;
 // The first level of each piece (pickups and money are in every level).
 constexpr int kFirstLevelWithBottles = 2;
 constexpr int kFirstLevelWithGates = 3;
-constexpr int kFirstLevelWithObstacles = 4;  // plain and numbered
+constexpr int kFirstLevelWithNumbers = 1;  // small numbered obstacles from the start: a mild threat
+constexpr int kFirstLevelWithBlocks = 4;   // plain obstacles that throw the player back
 constexpr int kFirstLevelWithPaintAreas = 5;
 constexpr int kFirstLevelWithNegativeGates = 6;
 constexpr int kFirstLevelWithTwoPaintAreas = 7;
@@ -230,16 +231,20 @@ TEST_P(ShippedLevel, HasGatePairsOfBothSkillsSomeStartingNegative) {
 }
 
 TEST_P(ShippedLevel, HasPlainAndNumberedObstaclesInTheTrack) {
-  if (levelNumber() < kFirstLevelWithObstacles) {
-    EXPECT_EQ(count<Obstacles>(), 0) << "obstacles come later";
-    EXPECT_EQ(trackObstacles().size(), 0u);
-    return;
+  if (levelNumber() < kFirstLevelWithBlocks) {
+    EXPECT_EQ(count<Obstacles>(), 0) << "plain obstacles come later";
+  } else {
+    EXPECT_GE(count<Obstacles>(), 1);
   }
-  EXPECT_GE(count<Obstacles>(), 1);
   for (Obstacles* block : all<Obstacles>()) expectOnTheTrack(block->gameObject(), "obstacle");
 
   std::vector<EndGameObstacle*> numbered = trackObstacles();
-  EXPECT_GE(numbered.size(), 1u);
+  if (levelNumber() >= kFirstLevelWithNumbers) {
+    EXPECT_GE(numbered.size(), 1u);
+  }
+  if (levelNumber() < kFirstLevelWithBlocks) {
+    for (EndGameObstacle* o : numbered) EXPECT_LE(o->EndGameObstacleNumber, 3) << "the first numbers are small";
+  }
   for (EndGameObstacle* o : numbered) {
     expectOnTheTrack(o->gameObject(), "numbered obstacle");
     EXPECT_FALSE(o->IsEndGame);

@@ -117,12 +117,13 @@ TEST(PlayerMovementController, TheSpeedUpgradeLevelRaisesTheRunSpeedUpToTheCap) 
   for (int level = 2; level <= 20; ++level) {
     const float speed = tuned.RunSpeedAtLevel(level);
     EXPECT_GE(speed, last) << level;
-    EXPECT_LE(speed, 10 * 1.12f + 1e-4f) << level;
+    EXPECT_LE(speed, 10 * 1.18f + 1e-4f) << level;
     last = speed;
   }
+  EXPECT_GE(tuned.RunSpeedAtLevel(2), tuned.RunSpeedAtLevel(1) * 1.02f - 1e-4f) << "the first purchase is felt";
   EXPECT_GT(tuned.RunSpeedAtLevel(20), tuned.RunSpeedAtLevel(1) * 1.1f) << "the last level is clearly faster";
   EXPECT_FLOAT_EQ(tuned.RunSpeedAtLevel(0), 10) << "a level below 1 counts as 1";
-  EXPECT_FLOAT_EQ(tuned.RunSpeedAtLevel(1000), 10 * 1.12f);
+  EXPECT_FLOAT_EQ(tuned.RunSpeedAtLevel(1000), 10 * 1.18f);
 }
 
 TEST(PlayerMovementController, RunsAtTheSpeedOfTheStoredUpgradeLevel) {
