@@ -1,5 +1,6 @@
 // The quality steps follow the frame times: down one step for each window of frames that misses
 // 60 fps, up again after a while at 60, slower to retry a step that was just lost; pinned, never.
+#if SD_HAVE_SDL
 #include <gtest/gtest.h>
 
 #include "platform/sdl/render_quality.h"
@@ -61,3 +62,4 @@ TEST(RenderQuality, PinnedItStaysFull) {
 }
 
 }  // namespace
+#endif
