@@ -140,7 +140,10 @@ std::uint64_t playLevel(int level, Player player, std::vector<double>* frameNs, 
     started = started || s == PlayerStates::Run;
     if (started && (s == PlayerStates::Dead || s == PlayerStates::Finish)) break;
   }
-  if (player.record) *player.record = std::move(trace.frames);
+  if (player.record) {  // the trace keeps its frames as runs; the replays script them one by one
+    player.record->clear();
+    for (const app::FrameRuns::Run& run : trace.frames.runs()) player.record->insert(player.record->end(), run.count, run.frame);
+  }
   return frames;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/services/file_system_calls.h"
+#include "support/host_dependent.h"
 #include "support/temp_data_folder.h"
 
 namespace {
@@ -225,6 +226,7 @@ TEST_F(AtomicFileTest, SweepKeepsAsideAStaleTemporaryOfAnyOtherKindAndTheSaveSta
       {"a folder", [&] { fs::create_directory(folder.file(temporary)); }},
   };
   for (const auto& [what, plant] : plants) {
+    if (sd_test::hostLacksSpecialFile(what)) continue;
     SCOPED_TRACE(what);
     for (const std::string& name : folder.entries()) fs::remove_all(folder.file(name));
     plant();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/services/file_system_calls.h"
+#include "support/host_dependent.h"
 #include "support/temp_data_folder.h"
 
 namespace {
@@ -126,6 +127,7 @@ TEST(DataFolderTest, AFolderHeldByAnotherGameIsRefusedUntouchedAndAStaleLockNeve
 
 // A link (to a file outside) or a folder under the lock's name is kept aside, never followed.
 TEST(DataFolderTest, ALockFileThatIsNotAFileIsKeptAside) {
+  SD_HOST_DEPENDENT("the web build takes no folder lock: a page is one process");
   sd_test::TempDataFolder temp;
   const fs::path folder = temp.path() / "planted";
   const fs::path outside = temp.path() / "outside";
