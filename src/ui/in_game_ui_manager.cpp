@@ -61,6 +61,7 @@ void InGameUIManager::onEnable() {
   EventManager::OnIncomeChange.subscribe(this, &InGameUIManager::UpdateMoneyText);
   EventManager::OnGameWin.subscribe(this, &InGameUIManager::DisableInGameUI);
   EventManager::OnGameLose.subscribe(this, &InGameUIManager::DisableInGameUI);
+  EventManager::OnFinishWall.subscribe(this, &InGameUIManager::HideLevelText);
 }
 
 void InGameUIManager::onDisable() {
@@ -69,6 +70,7 @@ void InGameUIManager::onDisable() {
   EventManager::OnIncomeChange.unsubscribe(this, &InGameUIManager::UpdateMoneyText);
   EventManager::OnGameWin.unsubscribe(this, &InGameUIManager::DisableInGameUI);
   EventManager::OnGameLose.unsubscribe(this, &InGameUIManager::DisableInGameUI);
+  EventManager::OnFinishWall.unsubscribe(this, &InGameUIManager::HideLevelText);
 }
 
 void InGameUIManager::start() {
@@ -143,6 +145,10 @@ void InGameUIManager::GameStarted() {
 }
 
 void InGameUIManager::DisableInGameUI() { gameObject().setActive(false); }
+
+void InGameUIManager::HideLevelText() {
+  if (engine::Text* label = _levelText.get()) label->gameObject().setActive(false);
+}
 
 void InGameUIManager::SetVibration() {
   engine::Slider* slider = _vibrationSlider.get();

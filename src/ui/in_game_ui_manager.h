@@ -38,6 +38,8 @@ class InGameUIManager : public engine::Component {
   void FadeMoney();
   // OnGameWin and OnGameLose: switches the whole HUD off.
   void DisableInGameUI();
+  // OnFinishWall: hides the level label, which the finish run's floor labels would pass under.
+  void HideLevelText();
   // Click of the vibration switch: flips it and stores the choice as "HapticMode".
   void SetVibration();
   void Purchased();

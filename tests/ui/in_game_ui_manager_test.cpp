@@ -229,6 +229,16 @@ TEST_F(InGameUITest, GameStartHidesThePromptAndTheUpgradePanel) {
   EXPECT_TRUE(object("MoneyText").activeInHierarchy());
 }
 
+// The finish run's floor and obstacle labels pass where "LEVEL N" stands: it goes, the rest stays.
+TEST_F(InGameUITest, TheFinishRunHidesTheLevelLabelOnly) {
+  open();
+  stage_.startRun();
+  EventManager::OnFinishWall.raise();
+  EXPECT_FALSE(object("LevelText").activeInHierarchy());
+  EXPECT_TRUE(object("MoneyText").activeInHierarchy());
+  EXPECT_TRUE(hud_->activeSelf());
+}
+
 TEST_F(InGameUITest, TheEndOfARunSwitchesTheWholeHudOffAndItHearsNoMore) {
   for (auto* channel : {&EventManager::OnGameWin, &EventManager::OnGameLose}) {
     open();

@@ -321,6 +321,32 @@ def end_button(state):
 
 # Wraps the buffer callback of SDL's audio node to keep the count of buffers and their loudest
 # sample; gives the AudioContext's state (or why there is none).
+# Stand-ins that count the page's calls (headless Chromium refuses full screen without a window
+# and may lack the wake lock): full screen asked, the wake lock asked, held and let go, persist().
+PHONE_APIS = """window.sdApis = {fullscreen: 0, wakeAsked: 0, wakeHeld: false, persist: 0};
+Element.prototype.requestFullscreen = function () { sdApis.fullscreen++; return Promise.resolve(); };
+Object.defineProperty(navigator, 'wakeLock', {configurable: true, value: {request: function () {
+  sdApis.wakeAsked++; sdApis.wakeHeld = true;
+  var lock = new EventTarget();
+  lock.release = function () { sdApis.wakeHeld = false; return Promise.resolve(); };
+  return Promise.resolve(lock);
+}}});
+if (navigator.storage) navigator.storage.persist = function () { sdApis.persist++; return Promise.resolve(false); };
+"""
+
+
+def wait_apis(page, what, condition):
+    """Waits until the counted calls (PHONE_APIS) meet the condition; the page checks the wake
+    lock once a second."""
+    deadline = time.time() + WAIT
+    while time.time() < deadline:
+        apis = page.evaluate("window.sdApis")
+        if apis and condition(apis):
+            return apis
+        time.sleep(0.2)
+    raise Failure(f"timed out waiting for {what}; calls: {page.evaluate('window.sdApis')}")
+
+
 AUDIO_TAP = """(function () {
   var audio = Module.SDL2 && Module.SDL2.audio, context = Module.SDL2 && Module.SDL2.audioContext;
   if (!audio || !audio.scriptProcessorNode || !context) return 'no audio node';
@@ -349,6 +375,7 @@ def main():
     try:
         browser = Browser(profile)
         browser.phone()
+        browser.call("Page.addScriptToEvaluateOnNewDocument", source=PHONE_APIS)
         started = time.time()
         browser.call("Page.navigate", url=url)
         state = browser.wait_for("the first frame", lambda s: s["frames"] >= 1)
@@ -364,6 +391,7 @@ def main():
               + ", ".join(f"{n} {p / 1e3:.0f}/{r / 1e3:.0f} KB" for n, (p, r) in sorted(big.items())))
         state = browser.wait_for("the tap prompt", lambda s: s["tapPrompt"] and s["playerX"] is not None and s["frames"] >= 10)
         check(state["playState"] == "Idle", "the level waits for a tap")
+        before_tap = browser.evaluate("window.sdApis")
         check_picture(browser.screenshot("start.png"), "start")
         with attempt("the start screen's controls"):
             check(state["notice"] is None and state["level"] == 1 and state["money"] == 0,
@@ -399,6 +427,10 @@ def main():
         browser.tap(WIDTH / 2, HEIGHT * 0.42)
         state = browser.wait_for("the run to start", lambda s: s["playState"] == "Run")
         check(True, "a tap on the track started the run")
+        with attempt("full screen and the wake lock"):
+            apis = wait_apis(browser, "the wake lock of the run", lambda a: a["wakeHeld"])
+            check(before_tap["fullscreen"] == 0 and apis["fullscreen"] == 1 and apis["wakeAsked"] == 1,
+                  f"the first tap asked for full screen once, and the run holds the wake lock ({before_tap} -> {apis})")
         # The first tap unlocked the sound: count what SDL's WebAudio node hands the speakers.
         audio = browser.evaluate(AUDIO_TAP)
 
@@ -446,6 +478,8 @@ def main():
             state = browser.wait_for("the pause button", lambda s: control(s, "pause") is not None)
             browser.tap_control(state, "pause", still=True)
             state = browser.wait_for("the pause panel", lambda s: s["paused"] and "RESUME" in s["texts"])
+            apis = wait_apis(browser, "the wake lock let go", lambda a: not a["wakeHeld"])
+            check(True, "the pause panel lets the wake lock go")
             check_thumb_sizes(browser, "the pause panel")
             browser.key("Escape", 27)
             state = browser.wait_for("the run after Escape", lambda s: not s["paused"] and not s["quit"])
@@ -456,6 +490,8 @@ def main():
             browser.tap_control(state, "pause", still=True)
             state = browser.wait_for("the run after the pause button", lambda s: not s["paused"] and not s["quit"])
             check(True, "the pause button pauses and resumes; Escape on the panel resumes the run")
+            wait_apis(browser, "the wake lock again", lambda a: a["wakeHeld"])
+            check(True, "the run resumed holds the wake lock again")
 
         # Hiding the page pauses the game (no frames run); shown again it waits behind "PAUSED"
         # until a tap, then goes on.
@@ -510,6 +546,10 @@ def main():
         state = browser.wait_for("the next level", lambda s: s["scene"] != scene1 and s["playState"] == "Idle" and s["tapPrompt"])
         level2 = any("LEVEL 2" in t.upper() for t in state["texts"])
         check(level2, f"CONTINUE loaded level 2 (scene {scene1} -> {state['scene']})")
+        # The progress is saved by now, many times (the first save comes as the game starts): the
+        # page asked once for storage that stays.
+        apis = browser.evaluate("window.sdApis")
+        check(apis["persist"] == 1, f"storage that stays asked for once, whatever the saves (persist() {apis['persist']})")
 
         # The second tab hides (a tab that writes would save its level 1 now), then takes over: the
         # first stops behind the notice, the second plays on from level 2.
