@@ -651,7 +651,8 @@ def main():
             browser.wait_for("the run before turning", lambda s: s["playState"] == "Run")
             browser.call("Emulation.setDeviceMetricsOverride", width=844, height=390, deviceScaleFactor=2, mobile=True,
                          screenOrientation={"type": "landscapePrimary", "angle": 90})
-            state = browser.wait_for("the sideways notice", lambda s: s.get("notice") == UPRIGHT)
+            # The notice may show a frame before the pause reaches the game: count from the pause.
+            state = browser.wait_for("the sideways notice", lambda s: s.get("notice") == UPRIGHT and s["paused"])
             frames = state["frames"]
             time.sleep(1.0)
             sideways = browser.state()
