@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "app/app_runner.h"
-#include "core/persist_data.h"
+#include "app/runners/app_runner.h"
+#include "game/record/persist_data.h"
 #include "platform/core/world.h"
 #include "platform/data/asset_root.h"
 #include "platform/data/json_scene_source.h"

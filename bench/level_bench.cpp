@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_runner.h"
-#include "app/autoplay_bot.h"
-#include "app/headless_session.h"
-#include "app/input_trace.h"
-#include "app/trace_recorder.h"
-#include "core/persist_data.h"
-#include "core/player_states.h"
+#include "app/runners/app_runner.h"
+#include "app/bot/autoplay_bot.h"
+#include "app/runners/headless_session.h"
+#include "app/record/input_trace.h"
+#include "app/record/trace_recorder.h"
+#include "game/record/persist_data.h"
+#include "game/player_states.h"
 #include "platform/data/asset_root.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/headless/headless_runner.h"

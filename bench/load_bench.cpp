@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/app_runner.h"
+#include "app/runners/app_runner.h"
 #include "platform/core/world.h"
 #include "platform/data/asset_database.h"
 #include "platform/data/asset_root.h"

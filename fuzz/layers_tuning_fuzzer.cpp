@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/register_game_types.h"
+#include "game/register_game_types.h"
 #include "fuzz_folder.h"
 #include "platform/core/type_registry.h"
 #include "platform/data/asset_database.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/persist_data.h"
-#include "core/persist_json.h"
+#include "game/record/persist_data.h"
+#include "game/record/persist_json.h"
 #include "platform/services/log.h"
 
 namespace {

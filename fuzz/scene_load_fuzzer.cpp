@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "core/register_game_types.h"
+#include "game/register_game_types.h"
 #include "fuzz_folder.h"
 #include "platform/anim/anim_types.h"
 #include "platform/camera/camera_types.h"

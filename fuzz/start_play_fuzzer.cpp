@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_runner.h"
-#include "app/autoplay_bot.h"
-#include "core/persist_data.h"
-#include "core/player_states.h"
+#include "app/runners/app_runner.h"
+#include "app/bot/autoplay_bot.h"
+#include "game/record/persist_data.h"
+#include "game/player_states.h"
 #include "flow/game_manager.h"
 #include "fuzz_folder.h"
 #include "platform/core/world.h"
@@ -27,7 +27,7 @@
 #include "platform/services/log.h"
 #include "platform/services/services.h"
 #include "player/player_controller.h"
-#include "ui/incremental_manager.h"
+#include "shop/incremental_manager.h"
 
 namespace {
 

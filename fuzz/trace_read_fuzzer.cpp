@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/input_trace.h"
+#include "app/record/input_trace.h"
 #include "platform/services/log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

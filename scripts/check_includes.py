@@ -2,16 +2,16 @@
 """The include directions of docs/ARCHITECTURE.md's picture, checked over src/:
   - the engine layer (src/platform) includes nothing of the game or the application, and outside
     its window backend (platform/sdl, platform/web) no SDL or GL header: the logic builds without;
-  - the game (src/core flow player paint pickups combat finish ui) includes no SDL or GL header
+  - the game (src/game flow player paint pickups combat finish shop camera effects ui) includes no SDL or GL header
     and nothing of the window backend (platform/sdl, platform/web) or of the application;
-  - the brush (paint) and the effects (ui) never include the player.
+  - the brush (paint) and the effects (effects, ui) never include the player.
 Prints each wrong include as FILE:LINE: and exits 1 when there is one.
   scripts/check_includes.py [ROOT]"""
 import pathlib
 import re
 import sys
 
-GAME = ("core", "flow", "player", "paint", "pickups", "combat", "finish", "ui")
+GAME = ("game", "flow", "player", "paint", "pickups", "combat", "finish", "shop", "camera", "effects", "ui")
 APP = ("app",)
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 # Known exceptions, each with its reason; docs/ARCHITECTURE.md names them too. Remove a line once
@@ -46,7 +46,7 @@ def faults(relative, quote, included):
             yield "the game includes the window backend"
         if project and head in APP:
             yield "the game includes the application (app/)"
-        if project and folder in ("paint", "ui") and head == "player":
+        if project and folder in ("paint", "effects", "ui") and head == "player":
             yield f"{folder}/ includes the player"
 
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_runner.h"
+#include "app/runners/app_runner.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

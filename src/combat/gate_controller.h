@@ -2,7 +2,7 @@
 // One skill gate of a pair: shows its skill's name and amount (a red fog panel while the amount is
 // negative), grows by the bullet power with each bullet hit, and grants its skill through
 // OnUseSkill when the player runs through it, then goes.
-#include "core/skill_types.h"
+#include "game/skill_types.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/template.h"

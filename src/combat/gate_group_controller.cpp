@@ -1,8 +1,8 @@
 #include "combat/gate_group_controller.h"
 
 #include "combat/gate_controller.h"
-#include "core/game_layers.h"
-#include "core/persist_data.h"
+#include "game/game_layers.h"
+#include "game/record/persist_data.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/fx/haptics.h"

@@ -2,7 +2,7 @@
 // A pair of skill gates across the track: its trigger spans both, child 0 is the left gate (world
 // x below 0), child 1 the right one. Bullets raise the gate on their side by the bullet power; the
 // player takes the gate on its side, after which the pair ignores every contact.
-#include "core/game_layers.h"
+#include "game/game_layers.h"
 #include "platform/core/component.h"
 
 class GateController;

@@ -6,7 +6,7 @@
 #include "platform/physics/collider.h"
 #include "platform/tween/tweens.h"
 #include "player/player_movement_controller.h"
-#include "ui/particle_manager.h"
+#include "effects/particle_manager.h"
 
 void Obstacles::onTriggerEnter(engine::Collider& other) {
   engine::GameObject& touching = other.gameObject();

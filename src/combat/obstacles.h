@@ -1,7 +1,7 @@
 #pragma once
 // A plain block on the track: throws the player back on every contact and bursts every bullet
 // that reaches it (the burst at the block's own position).
-#include "core/game_layers.h"
+#include "game/game_layers.h"
 #include "platform/core/component.h"
 
 class Obstacles : public engine::Component {

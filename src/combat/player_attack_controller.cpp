@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "combat/bullet_controller.h"
-#include "core/event_manager.h"
+#include "game/event_manager.h"
 #include "paint/player_stack_controller.h"
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"

@@ -4,7 +4,7 @@
 // level (the colour stack's TargetIndex); skill gates change the range and the fire rate.
 #include <vector>
 
-#include "core/skill_types.h"
+#include "game/skill_types.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"

@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "core/event_manager.h"
-#include "core/game_layers.h"
-#include "core/persist_data.h"
+#include "game/event_manager.h"
+#include "game/game_layers.h"
+#include "game/record/persist_data.h"
 #include "finish/end_game_obstacle.h"
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"

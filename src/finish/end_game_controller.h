@@ -7,7 +7,7 @@
 // is stored.
 #include <vector>
 
-#include "core/game_layers.h"
+#include "game/game_layers.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/event_manager.h"
-#include "core/game_layers.h"
-#include "core/persist_data.h"
-#include "core/player_states.h"
+#include "game/event_manager.h"
+#include "game/game_layers.h"
+#include "game/record/persist_data.h"
+#include "game/player_states.h"
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
 #include "platform/fx/haptics.h"

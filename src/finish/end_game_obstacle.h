@@ -4,7 +4,7 @@
 // An end-game obstacle (one of the finish rows) that the player touches while intact wins the
 // level and stops the player; a level obstacle (placed in the editor) costs the player part of its
 // stack on every contact instead.
-#include "core/game_layers.h"
+#include "game/game_layers.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"

@@ -1,8 +1,8 @@
 #include "finish/high_score_controller.h"
 
-#include "core/event_manager.h"
-#include "core/persist_data.h"
-#include "core/tolvera.h"
+#include "game/event_manager.h"
+#include "game/record/persist_data.h"
+#include "game/tolvera.h"
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
 #include "platform/text/number_format.h"

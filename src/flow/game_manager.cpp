@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/event_manager.h"
-#include "core/persist_data.h"
+#include "game/event_manager.h"
+#include "game/record/persist_data.h"
 #include "flow/level_build.h"
 #include "platform/core/world.h"
 #include "platform/services/services.h"

@@ -3,7 +3,7 @@
 // initialises analytics at start, raises OnGameStart on the first tap that is not on a UI control,
 // and carries out RestartLevel / NextLevel for the end screen. Saves the progress record when the
 // application pauses or quits.
-#include "core/mono_singleton.h"
+#include "game/mono_singleton.h"
 #include "platform/services/tracking_authorization_listener.h"
 
 class GameManager : public MonoSingleton<GameManager>, public engine::TrackingAuthorizationListener {

@@ -1,6 +1,6 @@
 #include "flow/scene_loader.h"
 
-#include "core/persist_data.h"
+#include "game/record/persist_data.h"
 #include "flow/level_build.h"
 #include "platform/core/world.h"
 

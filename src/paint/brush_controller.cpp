@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "core/event_manager.h"
-#include "core/persist_data.h"
-#include "core/play_state.h"
+#include "game/event_manager.h"
+#include "game/record/persist_data.h"
+#include "game/play_state.h"
 #include "paint/player_stack_controller.h"
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
@@ -13,7 +13,7 @@
 #include "platform/fx/haptics.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
-#include "ui/particle_manager.h"
+#include "effects/particle_manager.h"
 
 void BrushController::reflect(engine::Fields<BrushController>& f) {
   f.field("_brushLevel", &BrushController::_brushLevel).field("_defaultScale", &BrushController::_defaultScale);

@@ -5,7 +5,7 @@
 // the paintable surface it earns the persisted income at an interval set by the stack's strength.
 #include <vector>
 
-#include "core/game_layers.h"
+#include "game/game_layers.h"
 #include "paint/color_stack.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"

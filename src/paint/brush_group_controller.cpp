@@ -1,10 +1,10 @@
 #include "paint/brush_group_controller.h"
 
-#include "core/event_manager.h"
-#include "core/player_anchor.h"
-#include "core/tolvera.h"
+#include "game/event_manager.h"
+#include "game/player_anchor.h"
+#include "game/tolvera.h"
 #include "paint/brush_controller.h"
-#include "ui/particle_manager.h"
+#include "effects/particle_manager.h"
 
 void BrushGroupController::awake() {
   _player = engine::handleOf(gameObject().getComponentInParent<PlayerAnchor>());

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/event_manager.h"
+#include "game/event_manager.h"
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
 #include "platform/math/mathf.h"

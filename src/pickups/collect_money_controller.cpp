@@ -1,13 +1,13 @@
 #include "pickups/collect_money_controller.h"
 
-#include "core/event_manager.h"
-#include "core/persist_data.h"
+#include "game/event_manager.h"
+#include "game/record/persist_data.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
 #include "platform/physics/collider.h"
 #include "player/player_controller.h"
-#include "ui/particle_manager.h"
+#include "effects/particle_manager.h"
 
 void CollectMoneyController::reflect(engine::Fields<CollectMoneyController>& f) {
   f.field("_isEndGameMoney", &CollectMoneyController::_isEndGameMoney);

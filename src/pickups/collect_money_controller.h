@@ -2,7 +2,7 @@
 // A money pickup on the track. The player's first contact pays once: a regular pickup adds the
 // persisted income to the persisted money, an end-game one adds to the player's in-level winnings.
 // Either way a money burst showing the income appears where it was and the pickup goes.
-#include "core/game_layers.h"
+#include "game/game_layers.h"
 #include "platform/core/component.h"
 #include "platform/core/type_registry.h"
 

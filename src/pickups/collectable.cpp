@@ -1,6 +1,6 @@
 #include "pickups/collectable.h"
 
-#include "core/event_manager.h"
+#include "game/event_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"

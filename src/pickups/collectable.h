@@ -2,7 +2,7 @@
 // A colour pickup, the unit of paint: released by a paint bottle (or placed in the track), it
 // hops to the ground and, when the player touches it, announces itself once on OnCollectable with
 // its object and colour. From then on the colour stack owns the object and destroys it later.
-#include "core/game_layers.h"
+#include "game/game_layers.h"
 #include "platform/core/component.h"
 #include "platform/core/type_registry.h"
 #include "platform/math/color.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/game_layers.h"
-#include "core/persist_data.h"
-#include "core/tolvera.h"
+#include "game/game_layers.h"
+#include "game/record/persist_data.h"
+#include "game/tolvera.h"
 #include "pickups/collectable.h"
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"

@@ -3,7 +3,7 @@
 // drop of paint in and raises the paint level shown inside; at 100 it turns half a revolution and
 // releases one colour pickup onto a grid of slots beside it, then starts empty again. A player who
 // runs into a bottle holding any paint takes one more pickup on the spot and the bottle is spent.
-#include "core/game_layers.h"
+#include "game/game_layers.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"

@@ -1,6 +1,6 @@
 #include "pickups/paint_area_controller.h"
 
-#include "core/game_layers.h"
+#include "game/game_layers.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/mesh_collider.h"

@@ -3,7 +3,7 @@
 // player's first contact starts the paint sequence with the paintable surface below the entry and
 // the z of the exit marker (the first active layer-20 object below it), then the entry goes to
 // layer 0. On an exit (layer 20) every player contact ends the sequence.
-#include "core/game_layers.h"
+#include "game/game_layers.h"
 #include "platform/core/component.h"
 #include "platform/core/type_registry.h"
 

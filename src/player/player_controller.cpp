@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "core/event_manager.h"
-#include "core/game_layers.h"
-#include "core/persist_data.h"
-#include "core/tolvera.h"
+#include "game/event_manager.h"
+#include "game/game_layers.h"
+#include "game/record/persist_data.h"
+#include "game/tolvera.h"
 #include "paint/brush_controller.h"
 #include "paint/player_stack_controller.h"
 #include "platform/core/world.h"

@@ -5,10 +5,10 @@
 // runs out), collects finish money and colours the finish ground until the level is won.
 #include <vector>
 
-#include "core/game_layers.h"
-#include "core/play_state.h"
-#include "core/player_anchor.h"
-#include "core/player_states.h"
+#include "game/game_layers.h"
+#include "game/play_state.h"
+#include "game/player_anchor.h"
+#include "game/player_states.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"

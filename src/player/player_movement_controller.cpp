@@ -3,9 +3,9 @@
 #include <limits>
 #include <optional>
 
-#include "core/event_manager.h"
-#include "core/persist_data.h"
-#include "core/player_states.h"
+#include "game/event_manager.h"
+#include "game/record/persist_data.h"
+#include "game/player_states.h"
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
 #include "platform/fx/screen_feedback.h"

@@ -4,7 +4,7 @@
 // inside the track's sideways bound. Also throws the player back when it runs into an obstacle.
 #include <memory>
 
-#include "core/game_layers.h"
+#include "game/game_layers.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/type_registry.h"

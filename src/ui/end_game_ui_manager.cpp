@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/event_manager.h"
-#include "core/persist_data.h"
+#include "game/event_manager.h"
+#include "game/record/persist_data.h"
 #include "flow/game_manager.h"
 #include "platform/data/field_codec.h"
 #include "platform/fx/screen_feedback.h"
@@ -12,7 +12,7 @@
 #include "platform/text/number_format.h"
 #include "platform/tween/tweens.h"
 #include "player/player_controller.h"
-#include "ui/leader_board_controller.h"
+#include "ui/leaderboard/leader_board_controller.h"
 #include "ui/win_rewards.h"
 
 void EndGameUIManager::reflect(engine::Fields<EndGameUIManager>& f) {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/event_manager.h"
-#include "core/persist_data.h"
-#include "core/tolvera.h"
+#include "game/event_manager.h"
+#include "game/record/persist_data.h"
+#include "game/tolvera.h"
 #include "platform/camera/camera_system.h"
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"

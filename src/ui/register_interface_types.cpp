@@ -2,11 +2,11 @@
 
 #include "platform/core/type_registry.h"
 #include "platform/ui/method_registry.h"
-#include "ui/camera_controller.h"
+#include "camera/camera_controller.h"
 #include "ui/end_game_ui_manager.h"
 #include "ui/in_game_ui_manager.h"
-#include "ui/incremental_manager.h"
-#include "ui/leader_board_controller.h"
+#include "shop/incremental_manager.h"
+#include "ui/leaderboard/leader_board_controller.h"
 #include "ui/settings_view_panel.h"
 #include "ui/spinner.h"
 

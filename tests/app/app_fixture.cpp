@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/app_runner.h"
+#include "app/runners/app_runner.h"
 #include "source_tree.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 // The program as scripts use it: exit codes, messages, and what a headless run leaves in the data
 // folder. Most cases call the run function in this process; one runs the built program itself.
-#include "app/app_runner.h"
+#include "app/runners/app_runner.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/headless_session.h"
+#include "app/runners/headless_session.h"
 #include "app_fixture.h"
 #include "platform/services/event_lines.h"
 #include "support/temp_data_folder.h"

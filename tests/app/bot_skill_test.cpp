@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/bot_skill.h"
-#include "app/level_start.h"
+#include "app/bot/bot_skill.h"
+#include "app/runners/level_start.h"
 #include "app_fixture.h"
 #include "support/temp_data_folder.h"
 

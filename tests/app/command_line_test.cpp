@@ -1,5 +1,5 @@
 // The command-line contract: every flag, its values and the combinations that mean nothing.
-#include "app/command_line.h"
+#include "app/runners/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The input trace's text format: run-length encoded frames that read back exactly, and damaged
 // files refused with the line of the fault.
-#include "app/input_trace.h"
+#include "app/record/input_trace.h"
 
 #include <gtest/gtest.h>
 

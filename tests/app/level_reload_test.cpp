@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "app/app_runner.h"
-#include "app/level_reload.h"
+#include "app/runners/app_runner.h"
+#include "app/level_tools/level_reload.h"
 #include "app_fixture.h"
-#include "core/player_states.h"
+#include "game/player_states.h"
 #include "finish/end_game_controller.h"
 #include "platform/core/world.h"
 #include "platform/data/asset_root.h"

@@ -1,7 +1,7 @@
 // The level-data check of --validate: the shipped data passes, and each fault the game cannot
 // live with is reported with its file and JSON path. Faults are made in a copy of the assets
 // with the bot_levels fixture's scenes, which use every prefab of the project.
-#include "app/level_validator.h"
+#include "app/level_tools/level_validator.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_runner.h"
+#include "app/runners/app_runner.h"
 #include "app_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/run_report.h"
+#include "app/report/run_report.h"
 #include "support/temp_data_folder.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The end-of-run state hash: the same state gives the same digest, and what it covers changes it.
-#include "app/state_hash.h"
+#include "app/record/state_hash.h"
 
 #include <gtest/gtest.h>
 
-#include "core/persist_data.h"
+#include "game/record/persist_data.h"
 #include "platform/core/world.h"
 #include "support/temp_data_folder.h"
 

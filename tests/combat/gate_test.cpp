@@ -6,7 +6,7 @@
 
 #include "combat/gate_controller.h"
 #include "combat/gate_group_controller.h"
-#include "core/persist_data.h"
+#include "game/record/persist_data.h"
 #include "platform/fx/haptics.h"
 #include "platform/fx/mesh_renderer.h"
 #include "platform/ui/text_mesh.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "combat/player_attack_controller.h"
-#include "core/event_manager.h"
+#include "game/event_manager.h"
 #include "paint/player_stack_controller.h"
 #include "player/player_controller.h"
 #include "shot_watch.h"

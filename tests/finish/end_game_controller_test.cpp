@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/event_manager.h"
-#include "core/persist_data.h"
+#include "game/event_manager.h"
+#include "game/record/persist_data.h"
 #include "finish/end_game_controller.h"
 #include "finish/end_game_obstacle.h"
 #include "platform/physics/box_collider.h"

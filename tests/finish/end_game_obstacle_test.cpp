@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "core/event_manager.h"
-#include "core/persist_data.h"
+#include "game/event_manager.h"
+#include "game/record/persist_data.h"
 #include "finish/end_game_obstacle.h"
 #include "paint/player_stack_controller.h"
 #include "platform/fx/haptics.h"

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/persist_data.h"
+#include "game/record/persist_data.h"
 #include "finish/end_game_controller.h"
 #include "finish/end_game_obstacle.h"
 #include "platform/anim/animator.h"

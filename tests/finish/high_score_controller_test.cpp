@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/event_manager.h"
-#include "core/persist_data.h"
+#include "game/event_manager.h"
+#include "game/record/persist_data.h"
 #include "finish/high_score_controller.h"
 #include "platform/ui/text_mesh.h"
 #include "player/player_controller.h"

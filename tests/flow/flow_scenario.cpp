@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/event_manager.h"
-#include "core/game_fresh_start.h"
-#include "core/persist_data.h"
+#include "game/event_manager.h"
+#include "game/game_fresh_start.h"
+#include "game/record/persist_data.h"
 #include "flow/additive_manager.h"
 #include "flow/game_manager.h"
 #include "flow/input_manager.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/persist_data.h"
+#include "game/record/persist_data.h"
 #include "flow/flow_scenario.h"
 #include "platform/core/world.h"
 #include "platform/services/analytics.h"

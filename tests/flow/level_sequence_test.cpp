@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/persist_data.h"
+#include "game/record/persist_data.h"
 #include "flow/flow_scenario.h"
 #include "flow/game_manager.h"
 #include "platform/core/world.h"

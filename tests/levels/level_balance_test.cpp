@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/autoplay_bot.h"
+#include "app/bot/autoplay_bot.h"
 #include "levels/level_session.h"
 #include "paint/player_stack_controller.h"
 #include "player/player_controller.h"

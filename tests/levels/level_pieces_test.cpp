@@ -37,13 +37,13 @@
 #include "player/player_movement_controller.h"
 #include "player/player_settingsa.h"
 #include "player/swerve_input_system.h"
-#include "ui/camera_controller.h"
+#include "camera/camera_controller.h"
 #include "ui/end_game_ui_manager.h"
 #include "ui/in_game_ui_manager.h"
-#include "ui/incremental_manager.h"
-#include "ui/leader_board_controller.h"
-#include "ui/particle_manager.h"
-#include "ui/particle_pool.h"
+#include "shop/incremental_manager.h"
+#include "ui/leaderboard/leader_board_controller.h"
+#include "effects/particle_manager.h"
+#include "effects/particle_pool.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/player_states.h"
+#include "game/player_states.h"
 #include "platform/physics/layer_settings.h"
 #include "platform/physics/layer_settings_loader.h"
 #include "player/player_controller.h"

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "app/app_runner.h"
+#include "app/runners/app_runner.h"
 #include "flow/level_build.h"
 #include "flow/scene_loader.h"
-#include "core/persist_data.h"
+#include "game/record/persist_data.h"
 #include "platform/core/world.h"
 #include "platform/data/json_scene_source.h"
 #include "support/player_rig.h"

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "core/event_manager.h"
-#include "core/persist_data.h"
+#include "game/event_manager.h"
+#include "game/record/persist_data.h"
 #include "paint/brush_group_controller.h"
 #include "paint/player_stack_controller.h"
 #include "platform/fx/haptics.h"

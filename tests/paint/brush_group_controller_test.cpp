@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/event_manager.h"
+#include "game/event_manager.h"
 #include "paint/brush_controller.h"
 #include "paint/player_stack_controller.h"
 #include "platform/fx/paint_sphere.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/persist_data.h"
+#include "game/record/persist_data.h"
 #include "flow/game_manager.h"
 #include "paint/brush_controller.h"
 #include "paint/player_stack_controller.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/event_manager.h"
+#include "game/event_manager.h"
 #include "platform/fx/material.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/persist_data.h"
+#include "game/record/persist_data.h"
 #include "pickups/collect_money_controller.h"
 #include "platform/ui/text_mesh.h"
 #include "player/player_controller.h"

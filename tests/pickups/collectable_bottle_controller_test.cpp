@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/persist_data.h"
+#include "game/record/persist_data.h"
 #include "pickups/collectable.h"
 #include "pickups/collectable_bottle_controller.h"
 #include "platform/fx/haptics.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "combat/player_attack_controller.h"
-#include "core/persist_data.h"
+#include "game/record/persist_data.h"
 #include "paint/brush_controller.h"
 #include "paint/player_stack_controller.h"
 #include "pickups/collectable_bottle_controller.h"

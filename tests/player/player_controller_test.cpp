@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/event_manager.h"
-#include "core/persist_data.h"
+#include "game/event_manager.h"
+#include "game/record/persist_data.h"
 #include "paint/brush_controller.h"
 #include "paint/player_stack_controller.h"
 #include "platform/anim/animator.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/persist_data.h"
+#include "game/record/persist_data.h"
 #include "platform/fx/screen_feedback.h"
 #include "platform/fx/sounds.h"
 #include "player/player_controller.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/persist_data.h"
+#include "game/record/persist_data.h"
 #include "platform/services/event_lines.h"
 #include "platform/services/local_sdk_backend.h"
 #include "platform/services/remote_value.h"

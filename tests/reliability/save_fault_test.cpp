@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/persist_data.h"
+#include "game/record/persist_data.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/settings_store.h"
 #include "reliability/call_fault.h"

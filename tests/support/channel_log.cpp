@@ -1,6 +1,6 @@
 #include "support/channel_log.h"
 
-#include "core/event_manager.h"
+#include "game/event_manager.h"
 
 namespace sd_test {
 

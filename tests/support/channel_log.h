@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/skill_types.h"
+#include "game/skill_types.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/event_manager.h"
+#include "game/event_manager.h"
 #include "paint/player_stack_controller.h"
 #include "platform/text/number_format.h"
 #include "player/player_controller.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/event_manager.h"
-#include "core/register_game_types.h"
+#include "game/event_manager.h"
+#include "game/register_game_types.h"
 #include "paint/brush_controller.h"
 #include "paint/brush_group_controller.h"
 #include "paint/player_stack_controller.h"
@@ -29,7 +29,7 @@
 #include "player/player_controller.h"
 #include "player/player_movement_controller.h"
 #include "player/swerve_input_system.h"
-#include "ui/particle_manager.h"
+#include "effects/particle_manager.h"
 #include "source_tree.h"
 
 namespace sd_test {

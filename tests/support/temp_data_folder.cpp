@@ -7,7 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "core/persist_data.h"
+#include "game/record/persist_data.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/file_system_calls.h"
 #include "platform/services/services.h"

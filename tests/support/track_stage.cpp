@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/event_manager.h"
+#include "game/event_manager.h"
 #include "platform/data/asset_database.h"
 #include "platform/data/load_problems.h"
 #include "platform/fx/haptics.h"

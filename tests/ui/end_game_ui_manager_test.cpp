@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/event_manager.h"
-#include "core/persist_data.h"
+#include "game/event_manager.h"
+#include "game/record/persist_data.h"
 #include "flow/game_manager.h"
 #include "finish/end_game_obstacle.h"
 #include "paint/player_stack_controller.h"
@@ -25,7 +25,7 @@
 #include "platform/ui/widget.h"
 #include "support/track_stage.h"
 #include "ui/end_game_ui_manager.h"
-#include "ui/leader_board_controller.h"
+#include "ui/leaderboard/leader_board_controller.h"
 #include "ui/win_rewards.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/event_manager.h"
-#include "core/persist_data.h"
+#include "game/event_manager.h"
+#include "game/record/persist_data.h"
 #include "platform/anim/animator.h"
 #include "platform/fx/haptics.h"
 #include "platform/fx/sounds.h"

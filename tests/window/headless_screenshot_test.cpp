@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/app_runner.h"
-#include "app/headless_screenshot.h"
+#include "app/runners/app_runner.h"
+#include "app/runners/headless_screenshot.h"
 #include "support/png_picture.h"
 #include "support/temp_data_folder.h"
 #include "window/offscreen_window.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_runner.h"
-#include "core/persist_data.h"
+#include "app/runners/app_runner.h"
+#include "game/record/persist_data.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/camera_system.h"
 #include "platform/core/world.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_sounds.h"
-#include "core/event_manager.h"
+#include "app/runners/game_sounds.h"
+#include "game/event_manager.h"
 #include "platform/core/world.h"
 #include "platform/fx/sounds.h"
 #include "platform/sdl/sdl_audio.h"

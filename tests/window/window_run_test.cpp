@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/app_runner.h"
-#include "app/window_state_file.h"
+#include "app/runners/app_runner.h"
+#include "app/runners/window_state_file.h"
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"

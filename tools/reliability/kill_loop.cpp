@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/persist_data.h"
+#include "game/record/persist_data.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/log.h"
 #include "tools/reliability/report_reader.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/persist_data.h"
+#include "game/record/persist_data.h"
 #include "platform/services/data_folder.h"
 #include "tools/reliability/save_loop_record.h"
 

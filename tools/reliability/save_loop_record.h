@@ -1,7 +1,7 @@
 #pragma once
 // The record the kill loop saves: save number n sets every field it changes from n alone, so a
 // loaded record either is exactly one save's record or shows that it mixes two.
-#include "core/persist_data.h"
+#include "game/record/persist_data.h"
 
 namespace reliability {
 

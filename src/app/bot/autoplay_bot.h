@@ -1,0 +1,131 @@
+#pragma once
+// A bot that plays the game through the input model only, as a finger would: it reads the scene
+// (the player, bottles, pickups, gates and their amounts, obstacles and their numbers, the play
+// state and the screen rectangles of the HUD and end-screen buttons) and gives one pointer frame
+// per frame. Before a run it buys the upgrades it can afford on the HUD, then taps outside the UI
+// to start; during the run it drags sideways toward pickups, bottles, money and the better gate
+// and away from obstacles (hard away from a numbered one the stack cannot pay for); on the end
+// screen it taps the button shown (continue or restart). It uses no clock; its skill (BotSkill)
+// is the only source of chance and is seeded, so the same world and seed give the same frames.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "app/bot/bot_skill.h"
+#include "platform/core/handle.h"
+#include "platform/core/input.h"
+#include "platform/math/vec3.h"
+
+namespace engine {
+class Button;
+class Collider;
+class Component;
+class GameObject;
+class World;
+}  // namespace engine
+class GameManager;
+class PlayerController;
+
+namespace app {
+
+class AutoplayBot : public engine::InputSource {
+ public:
+  static constexpr int kSettleFrames = 3;          // frames a new level is left alone first
+  static constexpr int kScanInterval = 6;          // frames between scans of the scene (0.1 s)
+  static constexpr int kMaxPurchasesPerLevel = 3;  // upgrades bought before one start tap
+  static constexpr int kEndTapRetryFrames = 30;    // a tap on the end screen that did nothing is retried
+  static constexpr float kLookAhead = 25.0f;       // world units ahead that the steering considers
+  static constexpr float kCandidateStep = 0.25f;   // spacing of the x positions weighed
+  static constexpr float kSteerGain = 0.35f;       // share of the x error corrected per frame
+  static constexpr float kMaxStepPerFrame = 0.3f;  // world units sideways per frame at most
+  static constexpr float kEdgeMargin = 0.08f;      // share of the screen width kept clear at each edge
+  static constexpr int kUnaffordableStack = 5;     // a numbered obstacle takes 5 from a smaller stack
+
+  explicit AutoplayBot(engine::World& world, BotSkill skill = BotSkill()) : world_(world), skill_(std::move(skill)) {}
+
+  engine::PointerFrame poll() override;
+
+  // What it did so far (tests, the report's progress line).
+  int startTaps() const { return startTaps_; }
+  int upgradeTaps() const { return upgradeTaps_; }
+  int endScreenTaps() const { return endTaps_; }
+
+ private:
+  // One thing seen at the last scan, with its collider (found once, for the bounds of the things
+  // avoided).
+  struct SeenThing {
+    engine::Handle<engine::Component> thing;
+    engine::Handle<engine::Component> collider;
+  };
+  // What the scan found within reach of the look-ahead until the next scan, in the scene's order
+  // (the order the steering weighs them in, which its choices depend on).
+  struct Seen {
+    std::vector<SeenThing> pickups, bottles, gates, numbered, blocks, money, canvases;
+  };
+  using SeenList = std::vector<SeenThing> Seen::*;
+  // One thing the steering weighs at every lane it considers.
+  struct Term {
+    enum Kind { Attract, Avoid, Side } kind;
+    float a, b, weight;  // Attract: centre, reach; Avoid: min x, max x; Side: 0 left / 1 right
+    float reach;         // how far sideways the player can get before it is there
+  };
+  // Which list a component type goes to (nullptr: none); remembered per type in a small open
+  // table (the scan asks for every component), since comparing type_info objects that differ
+  // means comparing their names.
+  SeenList listFor(const std::type_info& type);
+  struct TypeSlot {
+    const std::type_info* type = nullptr;
+    SeenList list = nullptr;
+  };
+  static constexpr std::size_t kTypeSlots = 256;  // many more than the game's component types
+
+  void beginLevel(GameManager& manager);
+  engine::PointerFrame beforeStart(GameManager& manager);
+  engine::PointerFrame onEndScreen();
+  engine::PointerFrame steer(PlayerController& player);
+  float targetX(PlayerController& player, engine::Vec3 at, float bound);
+  float paintTargetX(engine::Vec3 at) const;
+  // The things that can come within the look-ahead of a player at `z` running at `forward`
+  // units a second before the next scan.
+  void scan(float z, float forward);
+  const engine::Collider* colliderOf(const SeenThing& seen, const engine::GameObject& object) const;
+  // The upgrade buttons the money covers, in the HUD's order (the expert buys the first).
+  std::vector<engine::Button*> affordableUpgrades() const;
+  engine::Button* endScreenButton() const;
+  bool hits(engine::Button& button, engine::Vec2 point) const;
+  engine::Vec2 freePoint() const;
+
+  engine::PointerFrame tap(engine::Vec2 at);
+  engine::PointerFrame press(engine::Vec2 at);
+  engine::PointerFrame hold(engine::Vec2 at);
+  engine::PointerFrame release();
+  engine::PointerFrame idle() const;
+
+  engine::World& world_;
+  BotSkill skill_;
+  engine::Handle<GameManager> level_;  // the level being played; a new one resets the rest
+  std::uint64_t levelFrames_ = 0;
+  int purchases_ = 0;
+  int endTapWait_ = 0;
+  engine::Vec2 restPoint_{540, 1100};  // a point on no UI control: start taps and drags begin here
+  Seen seen_;
+  std::array<TypeSlot, kTypeSlots> listOfType_{};
+  std::vector<Term> terms_;  // this frame's, kept to reuse their memory
+  std::vector<std::pair<float, float>> imminent_;  // x spans of obstacles just ahead, widened by the player
+  int scanCountdown_ = 0;
+
+  float lastStep_ = 0;  // world units the last drag frame asked for
+  float lastGoal_ = 0;  // the lane chosen last frame
+  bool fingerDown_ = false;
+  bool releaseNext_ = false;  // the second frame of a tap
+  engine::Vec2 finger_{540, 1100};
+
+  int startTaps_ = 0;
+  int upgradeTaps_ = 0;
+  int endTaps_ = 0;
+};
+
+}  // namespace app

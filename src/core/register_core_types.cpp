@@ -1,8 +1,0 @@
-#include "core/register_core_types.h"
-
-#include "core/camera_settings.h"
-#include "platform/core/type_registry.h"
-
-void registerCoreTypes(engine::TypeRegistry& registry) {
-  registry.addAsset<CameraSettings>("CameraSettings");
-}
