@@ -1,10 +1,9 @@
 #pragma once
 // The analytics and publisher SDKs on desktop and in tests: every event becomes one compact JSON
 // line in "events.jsonl" in the data folder (see events_file.h), and remote configuration comes from
-// "remote_config.json" there (a JSON object of key -> number; optional, read once at first use).
+// "remote_config.json" there (see remote_values.h; optional, read once at first use).
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,14 +12,15 @@
 #include "platform/services/analytics.h"
 #include "platform/services/events_file.h"
 #include "platform/services/publisher.h"
+#include "platform/services/remote_values.h"
 
 namespace engine {
 
 class LocalSdkBackend : public Analytics, public Publisher {
  public:
   static constexpr const char* kEventsFileName = "events.jsonl";
-  static constexpr const char* kRemoteConfigFileName = "remote_config.json";
-  static constexpr std::size_t kRemoteConfigLimit = 64 * 1024;  // bytes; a larger file is unreadable
+  static constexpr const char* kRemoteConfigFileName = RemoteValues::kFileName;
+  static constexpr std::size_t kRemoteConfigLimit = RemoteValues::kFileLimit;
 
   explicit LocalSdkBackend(std::filesystem::path folder);
 
@@ -38,7 +38,9 @@ class LocalSdkBackend : public Analytics, public Publisher {
   // Every remote value read (the file is read now if it was not yet), as one compact JSON object
   // with each float in its shortest round-trip digits: the text "remote_config.json" would need
   // to give the same values.
-  std::string remoteConfigText();
+  std::string remoteConfigText() { return remote_.text(); }
+  // The values behind remoteConfigFloat, which answers from the studio's server update.
+  RemoteValues& remoteValues() { return remote_; }
   void showSettingsView() override;
   void setSettingsViewHook(std::function<void()> hook) override;
 
@@ -54,15 +56,13 @@ class LocalSdkBackend : public Analytics, public Publisher {
  private:
   void appendEvent(std::string line);
   void levelEvent(const char* name, int level);
-  void loadRemoteConfig();
 
   std::filesystem::path folder_;
   EventsFile events_;
   TrackingAuthorization trackingAnswer_ = TrackingAuthorization::Authorized;
   std::function<void()> settingsViewHook_;
   RecentLog<std::string> eventLines_{kKeptEventLines};
-  bool remoteConfigLoaded_ = false;
-  std::map<std::string, float, std::less<>> remoteConfig_;
+  RemoteValues remote_;
 };
 
 }  // namespace engine
