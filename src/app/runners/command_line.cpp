@@ -92,6 +92,14 @@ const std::vector<Flag>& flags() {
          return std::string();
        }},
       {"--shots", "DIR", [](Options& o, const std::string& v) { o.shotsDir = v; return std::string(); }},
+      // Tools and tests: the studio's servers, instead of those assets/project/services.json names.
+      {"--remote-url", "URL",
+       [](Options& o, const std::string& v) {
+         if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+           return bad("--remote-url", v, "an http:// or https:// address");
+         o.remoteUrl = v;
+         return std::string();
+       }},
   };
   return table;
 }
@@ -120,6 +128,7 @@ std::string checkCombination(const Options& o, const std::set<std::string>& give
   if (o.headless && !o.frames && !o.autoplay && !o.replay) return "--headless needs --frames N, --autoplay or --replay FILE";
   if (o.stateFile && o.headless) return "--state-file goes with the window run, not --headless";
   if (given.count("--bot-skill") && !o.autoplay) return "--bot-skill goes with --autoplay";
+  if (o.remoteUrl && o.replay) return "--remote-url and --replay cannot be combined (the trace holds the remote values)";
   if (o.level && o.replay) return "--level and --replay cannot be combined (the trace says where it starts)";
   if (o.shotsDir && o.headless) return "--shots goes with the window run, not --headless";
   if (o.keepDataDir && (!o.headless || o.dataDir)) return "--keep-data-dir goes with a --headless run without --data-dir";
@@ -194,7 +203,7 @@ std::string CommandLine::usageLine() {
   const std::string n = AppVersion::name();
   return "usage: " + n + " [--headless --frames N | --headless --autoplay --levels N | --headless --replay FILE] " +
          "[--report FILE] [--data-dir DIR | --keep-data-dir] [--seed S] [--record FILE] [--screenshot FILE] [--canvas-dir DIR] [--state-file FILE] " +
-         "[--level N] [--bot-skill expert|average|novice]\n" +
+         "[--level N] [--bot-skill expert|average|novice] [--remote-url URL]\n" +
          "       " + n + " --autoplay [--levels N] [--shots DIR]   (the bot plays in the window)\n" +
          "       " + n + " --validate [FILE...]\n";
 }
@@ -224,6 +233,8 @@ std::string CommandLine::helpText() {
          "  --bot-skill NAME     with --autoplay: expert (default), average or novice (docs/LEVELS.md)\n"
          "  --shots DIR          window: PNGs of each level's start, first gate, paint area, finish\n"
          "                       run and end screen there (L1_start.png, ...)\n"
+         "  --remote-url URL     fetch the remote values from URL at start (default: the address in\n"
+         "                       assets/project/services.json; none there: the values in the data folder)\n"
          "  --validate [FILE...] check the level data (all of it without files) and print every problem\n"
          "  --help               this text\n"
          "\n"

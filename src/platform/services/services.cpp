@@ -38,6 +38,10 @@ Publisher& Services::publisher() {
   return s.publisher ? *s.publisher : localBackend();
 }
 
+RemoteValues* Services::remoteValues() {
+  return state().publisher ? nullptr : &localBackend().remoteValues();
+}
+
 SettingsStore& Services::settings() {
   State& s = state();
   if (!s.settings) s.settings = std::make_unique<SettingsStore>(DataFolder::get() / SettingsStore::kFileName);

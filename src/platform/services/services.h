@@ -6,6 +6,7 @@
 
 #include "platform/services/analytics.h"
 #include "platform/services/publisher.h"
+#include "platform/services/remote_values.h"
 #include "platform/services/settings_store.h"
 
 namespace engine {
@@ -15,6 +16,8 @@ class Services {
   // By default one LocalSdkBackend serves as both SDKs.
   static Analytics& analytics();
   static Publisher& publisher();
+  // The remote values behind the default publisher; null while another publisher is installed.
+  static RemoteValues* remoteValues();
   // The store in "settings.json" of the data folder.
   static SettingsStore& settings();
 
