@@ -1,5 +1,6 @@
 #include "platform/services/local_sdk_backend.h"
 
+#include <chrono>
 #include <utility>
 
 #include "platform/services/log.h"
@@ -7,7 +8,14 @@
 namespace engine {
 
 LocalSdkBackend::LocalSdkBackend(std::filesystem::path folder)
-    : folder_(std::move(folder)), events_(folder_ / kEventsFileName), remote_(folder_) {}
+    : folder_(std::move(folder)),
+      events_(folder_ / kEventsFileName),
+      ids_(folder_ / EventIds::kFileName),
+      clock_([] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+      }),
+      remote_(folder_) {}
 
 void LocalSdkBackend::initialize() { appendEvent(R"({"event":"analytics_initialized"})"); }
 
@@ -30,8 +38,9 @@ void LocalSdkBackend::levelEvent(const char* name, int level) {
 
 // An event that cannot be written is reported and dropped: the game goes on without it.
 void LocalSdkBackend::appendEvent(std::string line) {
-  const FileResult appended = events_.append(line);
-  if (!appended) log::warn(appended.message + "; the event " + line + " is lost");
+  const std::string stamped = stampEvent(line, ids_.next(), clock_());
+  const FileResult appended = events_.append(stamped);
+  if (!appended) log::warn(appended.message + "; the event " + stamped + " is lost");
   eventLines_.push(std::move(line));
 }
 
