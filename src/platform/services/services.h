@@ -2,9 +2,12 @@
 // The process-wide access point to the platform services. Each is built on first use over the
 // data folder in use at that moment; reset() drops them all so the next use (a new test, or a new
 // data folder) starts from fresh state.
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/services/analytics.h"
+#include "platform/services/http_transport.h"
 #include "platform/services/publisher.h"
 #include "platform/services/remote_values.h"
 #include "platform/services/settings_store.h"
@@ -26,6 +29,26 @@ class Services {
   static void setPublisher(std::shared_ptr<Publisher> publisher);
 
   static void reset();
+
+  // Makes the transport events go through (CurlTransport natively; a web build gives its own).
+  using TransportFactory = std::function<std::unique_ptr<HttpTransport>()>;
+  static void setTransportFactory(TransportFactory factory);
+
+  // Where the remote values come from: `url` is fetched once a run, at its first frame, through a
+  // transport of the factory's; empty (the default) fetches nothing and the data folder's values
+  // hold, as they always did. With `holdForRun` an answer only goes to the data folder, for the
+  // next start: a recorded run plays by the values its trace holds. Kept across reset().
+  struct RemoteEndpoint {
+    std::string url;
+    bool holdForRun = false;
+  };
+  static void setRemoteEndpoint(RemoteEndpoint endpoint);
+  static const RemoteEndpoint& remoteEndpoint();
+  // Once a frame, after the world's step: starts the fetch on the first, takes its answer when it
+  // has come, and with `levelStarts` (the frame asked for a scene that replaces the loaded ones)
+  // lets an answer received take effect, before the new scene's objects read the values. Never
+  // waits.
+  static void updateRemoteValues(bool levelStarts);
 };
 
 }  // namespace engine
