@@ -51,7 +51,7 @@ FileResult EventCursor::acknowledge(const EventId& last) {
     return FileResult::failure(0, "\"" + file_.string() + "\" is unreadable and could not be moved aside, so it is not replaced");
   const FileResult written = writeFileAtomically(
       file_, R"({"install":")" + last.install + R"(","acknowledged":)" + std::to_string(last.sequence) + "}\n");
-  if (written) cursor_ = last;
+  cursor_ = last;  // this process goes on past the batch either way
   return written;
 }
 

@@ -23,8 +23,8 @@ class EventCursor {
   // with a warning and counts as none.
   std::uint64_t acknowledged(const std::string& install);
   // Records that the endpoint holds every event of `last.install` up to `last.sequence`. A cursor
-  // never moves back: an older id changes nothing. A failed write is returned (the file keeps
-  // the older cursor, so those events are sent again).
+  // never moves back: an older id changes nothing. A failed write is returned: this process goes
+  // on past the batch, and the file keeps the older cursor, so the next start sends it again.
   FileResult acknowledge(const EventId& last);
 
   const std::filesystem::path& path() const { return file_; }

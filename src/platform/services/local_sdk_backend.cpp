@@ -41,6 +41,7 @@ void LocalSdkBackend::appendEvent(std::string line) {
   const std::string stamped = stampEvent(line, ids_.next(), clock_());
   const FileResult appended = events_.append(stamped);
   if (!appended) log::warn(appended.message + "; the event " + stamped + " is lost");
+  if (appended && eventListener_) eventListener_();
   eventLines_.push(std::move(line));
 }
 

@@ -50,6 +50,11 @@ class LocalSdkBackend : public Analytics, public Publisher {
   void setTrackingAnswer(TrackingAuthorization answer) { trackingAnswer_ = answer; }
   TrackingAuthorization trackingAnswer() const { return trackingAnswer_; }
 
+  // The install id the events carry (event_ids.h).
+  const std::string& installId() { return ids_.install(); }
+  // Called after each event line is written (the sender looks for new lines then).
+  void setEventListener(std::function<void()> listener) { eventListener_ = std::move(listener); }
+
   // The clock of the events' "time" (Unix milliseconds); the system's by default.
   void setClock(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
 
@@ -67,6 +72,7 @@ class LocalSdkBackend : public Analytics, public Publisher {
   EventsFile events_;
   EventIds ids_;
   std::function<std::int64_t()> clock_;
+  std::function<void()> eventListener_;
   TrackingAuthorization trackingAnswer_ = TrackingAuthorization::Authorized;
   std::function<void()> settingsViewHook_;
   RecentLog<std::string> eventLines_{kKeptEventLines};

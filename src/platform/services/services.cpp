@@ -1,9 +1,13 @@
 #include "platform/services/services.h"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "platform/services/data_folder.h"
+#include "platform/services/event_sender.h"
 #include "platform/services/local_sdk_backend.h"
+#include "platform/services/log.h"
 #include "platform/services/remote_fetch.h"
 
 namespace engine {
@@ -14,6 +18,7 @@ struct State {
   std::shared_ptr<Analytics> analytics;
   std::shared_ptr<Publisher> publisher;
   std::unique_ptr<SettingsStore> settings;
+  std::unique_ptr<EventSender> sender;
   std::unique_ptr<RemoteFetch> remoteFetch;
   bool remoteFetched = false;  // this run's fetch has been made
 };
@@ -24,6 +29,7 @@ State& state() {
 }
 
 struct Config {
+  Services::AnalyticsEndpoint endpoint;
   Services::TransportFactory transport;
   Services::RemoteEndpoint remote;
 };
@@ -31,6 +37,11 @@ struct Config {
 Config& config() {
   static Config c;
   return c;
+}
+
+std::int64_t steadyMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 LocalSdkBackend& localBackend() {
@@ -65,9 +76,74 @@ void Services::setAnalytics(std::shared_ptr<Analytics> analytics) { state().anal
 
 void Services::setPublisher(std::shared_ptr<Publisher> publisher) { state().publisher = std::move(publisher); }
 
-void Services::reset() { state() = State{}; }
+void Services::reset() {
+  State& s = state();
+  s.sender.reset();  // first: its transport's worker stops before the rest goes
+  s = State{};
+}
 
-void Services::setTransportFactory(TransportFactory factory) { config().transport = std::move(factory); }
+void Services::setAnalyticsEndpoint(AnalyticsEndpoint endpoint) {
+  config().endpoint = std::move(endpoint);
+  state().sender.reset();
+}
+
+const Services::AnalyticsEndpoint& Services::analyticsEndpoint() { return config().endpoint; }
+
+void Services::setTransportFactory(TransportFactory factory) {
+  config().transport = std::move(factory);
+  state().sender.reset();
+}
+
+void Services::afterFrame() {
+  const Config& c = config();
+  if (c.endpoint.url.empty() || !c.transport) return;
+  State& s = state();
+  const bool allowed = c.endpoint.consentGiven || settings().getBool(kShareStatisticsKey, false);
+  if (!allowed) {
+    if (s.sender) {
+      s.sender.reset();
+      localBackend().setEventListener(nullptr);
+    }
+    return;
+  }
+  if (!s.sender) {
+    LocalSdkBackend& local = localBackend();
+    s.sender = std::make_unique<EventSender>(local.folder(), local.installId(), c.endpoint.url, c.transport(),
+                                             steadyMilliseconds, EventSender::Limits{});
+    local.setEventListener([] {
+      if (State& now = state(); now.sender) now.sender->eventAdded();
+    });
+  }
+  s.sender->update();
+}
+
+void Services::finishSending(int waitMilliseconds) {
+  afterFrame();
+  State& s = state();
+  if (!s.sender) return;
+  s.sender->hurry();
+  const std::int64_t deadline = steadyMilliseconds() + waitMilliseconds;
+  while (s.sender && s.sender->busy() && steadyMilliseconds() < deadline &&
+         (s.sender->failuresInARow() == 0 || s.sender->nextTryAt() < deadline)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    s.sender->update();
+    s.sender->hurry();
+  }
+  if (s.sender && s.sender->busy())
+    log::info("analytics: " + std::string(s.sender->lastProblem().empty() ? "the last events" : s.sender->lastProblem()) +
+              "; what is not sent goes at the next start");
+  s.sender.reset();
+  localBackend().setEventListener(nullptr);
+}
+
+void Services::sendBeforeHiding() {
+  State& s = state();
+  if (!s.sender) return;
+  s.sender->sendNow();
+  s.sender->update();
+}
+
+bool Services::sending() { return state().sender != nullptr; }
 
 void Services::setRemoteEndpoint(RemoteEndpoint endpoint) {
   config().remote = std::move(endpoint);

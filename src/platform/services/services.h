@@ -30,10 +30,32 @@ class Services {
 
   static void reset();
 
+  // Where the events go. With an empty url (the default) nothing is sent and no thread starts:
+  // the events stay in the data folder as they always did. Otherwise they are sent while the
+  // player allows it (kShareStatisticsKey in the settings) or `consentGiven` says so for this
+  // run. Kept across reset(), as the command line's choice is.
+  struct AnalyticsEndpoint {
+    std::string url;
+    bool consentGiven = false;
+  };
+  static constexpr const char* kShareStatisticsKey = "SharePlayStatistics";
+  static void setAnalyticsEndpoint(AnalyticsEndpoint endpoint);
+  static const AnalyticsEndpoint& analyticsEndpoint();
   // Makes the transport events go through (CurlTransport natively; a web build gives its own).
   using TransportFactory = std::function<std::unique_ptr<HttpTransport>()>;
   static void setTransportFactory(TransportFactory factory);
 
+  // Once a frame, after the world's step: starts or stops the event sender as the endpoint and
+  // the player's consent say, and lets it take answers and post the next batch. Never waits.
+  static void afterFrame();
+  // At the end of a run: gives the sender up to `waitMilliseconds` to send what is left (never
+  // longer than its own retry wait), then stops it.
+  static void finishSending(int waitMilliseconds = 2000);
+  // The window or page is going away: what is waiting is sent now (by beacon on the web),
+  // whatever the wait.
+  static void sendBeforeHiding();
+  // Whether the sender runs now (for tests).
+  static bool sending();
   // Where the remote values come from: `url` is fetched once a run, at its first frame, through a
   // transport of the factory's; empty (the default) fetches nothing and the data folder's values
   // hold, as they always did. With `holdForRun` an answer only goes to the data folder, for the

@@ -28,7 +28,7 @@ TEST(EventCursor, RemembersWhatWasAcknowledgedAcrossRestartsAndNeverMovesBack) {
   EXPECT_EQ(folder.read("events_cursor.json"), R"({"install":")" + kInstall + R"(","acknowledged":40})" "\n");
 }
 
-TEST(EventCursor, AFailedWriteKeepsTheOldCursor) {
+TEST(EventCursor, AFailedWriteKeepsTheOldCursorInTheFileOnly) {
   sd_test::TempDataFolder folder;
   engine::EventCursor cursor(folder.file("events_cursor.json"));
   ASSERT_TRUE(cursor.acknowledge({kInstall, 5}));
@@ -40,7 +40,7 @@ TEST(EventCursor, AFailedWriteKeepsTheOldCursor) {
   engine::resetFileSystemCalls();
   EXPECT_FALSE(written);
   EXPECT_NE(written.message.find("events_cursor.json"), std::string::npos) << written.message;
-  EXPECT_EQ(cursor.acknowledged(kInstall), 5u);
+  EXPECT_EQ(cursor.acknowledged(kInstall), 9u) << "this process does not send the batch again";
   EXPECT_EQ(engine::EventCursor(folder.file("events_cursor.json")).acknowledged(kInstall), 5u);
 }
 
