@@ -16,11 +16,15 @@ namespace engine::web {
 class FetchTransport : public HttpTransport {
  public:
   FetchTransport();
+  ~FetchTransport() override;
+  FetchTransport(const FetchTransport&) = delete;
+  FetchTransport& operator=(const FetchTransport&) = delete;
   std::uint64_t post(HttpRequest request) override;
   std::vector<HttpResult> takeResults() override;
   bool backOnline() override;
 
  private:
+  int queue_;  // where the page keeps this transport's answers (the page lives as long as the program)
   std::uint64_t lastId_ = 0;
 };
 
