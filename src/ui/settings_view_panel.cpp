@@ -31,7 +31,7 @@ void SettingsViewPanel::buildShareRow() {
 
 void SettingsViewPanel::SetShareStatistics() {
   const bool on = !engine::Services::settings().getBool(engine::Services::kShareStatisticsKey, false);
-  engine::Services::settings().setBool(engine::Services::kShareStatisticsKey, on);
+  engine::Services::setShareStatistics(on);
   showSwitch(_shareStatisticsSwitch.get(), on);
 }
 
