@@ -263,6 +263,33 @@ TEST_F(InGameUITest, ThePrivacyButtonOpensTheSettingsViewAndItsCloseButtonShutsI
   EXPECT_FALSE(view->IsOpen());
 }
 
+// "share play statistics" is off until the player turns it on; its row is built when the view
+// first opens (a run that never opens it has the objects it always had); a tap flips it and stores
+// the choice, and the next HUD shows what was stored.
+TEST_F(InGameUITest, TheShareStatisticsSwitchIsOffUntilThePlayerTurnsItOn) {
+  open();
+  EXPECT_TRUE(stage_.objectsNamed("ShareStatisticsRow").empty());
+  tap("PrivacyButton");
+  tap("CloseButton");
+  tap("PrivacyButton");
+  ASSERT_EQ(stage_.objectsNamed("ShareStatisticsRow").size(), 1u) << "built once";
+  engine::Slider* share = object("ShareStatisticsSwitch").getComponent<engine::Slider>();
+  EXPECT_FLOAT_EQ(share->value(), 0);
+  EXPECT_EQ(object("ShareStatisticsSwitch").getComponent<engine::Text>()->text(), "OFF");
+  EXPECT_EQ(childText("ShareStatisticsRow", "Label"), "share play statistics");
+  tap("ShareStatisticsSwitch");
+  EXPECT_FLOAT_EQ(share->value(), 1);
+  EXPECT_EQ(object("ShareStatisticsSwitch").getComponent<engine::Text>()->text(), "ON");
+  EXPECT_EQ(nlohmann::json::parse(stage_.data().read("settings.json"))["SharePlayStatistics"], 1);
+  stage_.world().destroy(hud_);
+  stage_.step();
+  open();
+  tap("PrivacyButton");
+  EXPECT_FLOAT_EQ(stage_.objectsNamed("ShareStatisticsSwitch").back()->getComponent<engine::Slider>()->value(), 1);
+  tap("ShareStatisticsSwitch");
+  EXPECT_FALSE(engine::Services::settings().getBool(engine::Services::kShareStatisticsKey, true));
+}
+
 TEST_F(InGameUITest, AFlyingMoneyIconRisesThenReachesTheCounterAndPlaysTheFade) {
   open();
   manager().MoneySendUi({0, 1, 5}, 5);

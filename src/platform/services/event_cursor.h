@@ -1,6 +1,7 @@
 #pragma once
-// "events_cursor.json": how far the analytics endpoint acknowledged the events of this install,
-// by event id ({"install":"<id>","acknowledged":<seq>}). Replaced atomically after each batch
+// "events_cursor.json": how far the events of this install are done with, by event id
+// ({"install":"<id>","acknowledged":<seq>}): acknowledged by the analytics endpoint, or written
+// before the player allowed sharing (Services::setShareStatistics), never to be sent. Replaced atomically after each batch
 // the endpoint took, so after a crash it names a batch that was taken, or the one before: the
 // worst a lost or unreadable cursor does is send events again, which the store drops as repeats.
 #include <cstdint>

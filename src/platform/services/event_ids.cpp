@@ -85,6 +85,11 @@ EventId EventIds::next() {
   return EventId{install_, next_++};
 }
 
+EventId EventIds::last() {
+  if (!loaded_) load();
+  return EventId{install_, next_ - 1};
+}
+
 const std::string& EventIds::install() {
   if (!loaded_) load();
   return install_;

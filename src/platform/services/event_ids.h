@@ -36,6 +36,9 @@ class EventIds {
   EventId next();
   // The install id (reading the file if it was not read yet).
   const std::string& install();
+  // The id of the last event handed out, or one past every number an earlier process could have
+  // handed out (sequence 0 when none can have been).
+  EventId last();
 
   // 32 hex digits from the system's random source.
   static std::string randomInstallId();

@@ -52,6 +52,8 @@ class LocalSdkBackend : public Analytics, public Publisher {
 
   // The install id the events carry (event_ids.h).
   const std::string& installId() { return ids_.install(); }
+  // The id of the last event written (see EventIds::last).
+  EventId lastEventId() { return ids_.last(); }
   // Called after each event line is written (the sender looks for new lines then).
   void setEventListener(std::function<void()> listener) { eventListener_ = std::move(listener); }
 

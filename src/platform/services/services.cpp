@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/services/data_folder.h"
+#include "platform/services/event_cursor.h"
 #include "platform/services/event_sender.h"
 #include "platform/services/local_sdk_backend.h"
 #include "platform/services/log.h"
@@ -92,6 +93,18 @@ const Services::AnalyticsEndpoint& Services::analyticsEndpoint() { return config
 void Services::setTransportFactory(TransportFactory factory) {
   config().transport = std::move(factory);
   state().sender.reset();
+}
+
+void Services::setShareStatistics(bool on) {
+  SettingsStore& store = settings();
+  const bool was = store.getBool(kShareStatisticsKey, false);
+  store.setBool(kShareStatisticsKey, on);
+  if (!on || was) return;
+  LocalSdkBackend& local = localBackend();
+  const EventId last = local.lastEventId();
+  if (last.sequence == 0) return;
+  if (const FileResult written = EventCursor(local.folder() / EventCursor::kFileName).acknowledge(last); !written)
+    log::warn(written.message + "; the events written before sharing was allowed may be sent");
 }
 
 void Services::afterFrame() {

@@ -40,6 +40,9 @@ class Services {
   };
   static constexpr const char* kShareStatisticsKey = "SharePlayStatistics";
   static void setAnalyticsEndpoint(AnalyticsEndpoint endpoint);
+  // The player's switch: stores kShareStatisticsKey. Turning it on moves the events cursor past
+  // every event written so far: what was played while sharing was off is never sent.
+  static void setShareStatistics(bool on);
   static const AnalyticsEndpoint& analyticsEndpoint();
   // Makes the transport events go through (CurlTransport natively; a web build gives its own).
   using TransportFactory = std::function<std::unique_ptr<HttpTransport>()>;

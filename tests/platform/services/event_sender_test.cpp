@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/services/event_cursor.h"
 #include "platform/services/event_ids.h"
 #include "platform/services/local_sdk_backend.h"
 #include "platform/services/services.h"
@@ -220,10 +223,14 @@ TEST(EventSending, WaitsForAnEndpointAndTheConsent) {
   engine::Services::setAnalyticsEndpoint({"http://127.0.0.1:9/", false});
   engine::Services::afterFrame();
   EXPECT_FALSE(engine::Services::sending());
-  engine::Services::settings().setBool(engine::Services::kShareStatisticsKey, true);
+  EXPECT_FALSE(folder.exists("events_cursor.json"));
+  // Turned on: what was written while it was off stays local for good.
+  engine::Services::setShareStatistics(true);
+  const std::string install = nlohmann::json::parse(folder.read("event_ids.json"))["install"];
+  EXPECT_EQ(engine::EventCursor(folder.file("events_cursor.json")).acknowledged(install), 1u);
   engine::Services::afterFrame();
   EXPECT_TRUE(engine::Services::sending());
-  engine::Services::settings().setBool(engine::Services::kShareStatisticsKey, false);
+  engine::Services::setShareStatistics(false);
   engine::Services::afterFrame();
   EXPECT_FALSE(engine::Services::sending());
 
