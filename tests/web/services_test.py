@@ -212,17 +212,22 @@ def main():
                   f"the page hidden sends the queued events by navigator.sendBeacon ({beacons})")
             browser.activate(browser.page)
             browser.close_page(other)
-            resume_paused = browser.state()
-            if resume_paused and resume_paused["paused"]:
-                browser.tap_still(WIDTH / 2, HEIGHT * 0.42)
+            time.sleep(0.5)
+            bt.resume_if_paused(browser)  # the page shown again may wait behind "PAUSED" for a tap
 
         with attempt("events when online again"):
             browser.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1, uploadThroughput=-1)
             # The sender waits longer after each failure; the "online" event lets it try at once.
             started = time.time()
-            everything = wait_until("every event at the endpoint",
-                                    lambda: (lambda file: file and set(file) <= set(sent_ids(studio)) and file)(ids(stored(browser, "events.jsonl"))),
-                                    timeout=30)
+            try:
+                everything = wait_until("every event at the endpoint", lambda: (lambda file: file and set(file) <= set(sent_ids(studio)) and file)(
+                    ids(stored(browser, "events.jsonl"))), timeout=30)
+            except Failure:
+                missing = [i for i in ids(stored(browser, "events.jsonl")) if i not in sent_ids(studio)]
+                state = browser.state() or {}
+                raise Failure(f"timed out waiting for every event at the endpoint: {len(missing)} missing; the game "
+                              f"{'paused' if state.get('paused') else 'running'} at frame {state.get('frames')}; "
+                              f"{[l for l in browser.evaluate('swatchDash.output()') or [] if 'analytics' in l]}")
             check(True, f"online again, all {len(everything)} events of events.jsonl reached the endpoint "
                   f"({time.time() - started:.1f} s after the \"online\" event; {len(sent_ids(studio))} lines posted, "
                   f"{len(set(sent_ids(studio)))} distinct)")

@@ -22,8 +22,10 @@ EventSender::EventSender(std::filesystem::path folder, std::string install, std:
 void EventSender::update() {
   for (const HttpResult& result : transport_->takeResults())
     if (result.id == inFlight_) answered(result);
-  if (transport_->backOnline() && failures_ > 0) nextTryAt_ = clock_();
-  if (inFlight_ != 0 || !pending_ || clock_() < nextTryAt_) return;
+  // Kept until the next batch goes: a try still in flight when the network came back may yet fail.
+  if (transport_->backOnline()) backOnline_ = true;
+  if (inFlight_ != 0 || !pending_ || (clock_() < nextTryAt_ && !backOnline_)) return;
+  backOnline_ = false;
   EventBatch batch = backlog_.read(install_, cursor_.acknowledged(install_), batchLines_, limits_.batchBytes);
   if (batch.empty()) {
     pending_ = false;

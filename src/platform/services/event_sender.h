@@ -75,6 +75,7 @@ class EventSender {
   std::uint64_t linesSent_ = 0;
   std::string lastProblem_;
   bool cursorWarned_ = false;
+  bool backOnline_ = false;  // the network came back since the last batch went
 };
 
 }  // namespace engine
