@@ -45,6 +45,11 @@ class LitMeshPainter {
   // material's); `rounded` draws a cylinder with rounded rims.
   void add(MeshKind kind, Vec3 position, Quat rotation, Vec3 scale, Color color, bool unlit, float rim = 0,
            bool rounded = false);
+  // Uploads a mesh of its own (a model's part; three vertices per triangle, under 65,536 kept
+  // after shared corners are joined) and gives the number addPlaced() draws it by. After init().
+  std::size_t addMesh(const std::vector<MeshVertex>& triangles);
+  // Queues mesh `mesh` (from addMesh) placed by `model`, as add() does.
+  void addPlaced(std::size_t mesh, const Mat4& model, Color color, bool unlit, float rim = 0);
   // Draws the queued shapes, one instanced draw per mesh, and empties the queue.
   void flush();
   // Draws the queued see-through shapes one at a time in the order queued, each its depth first
@@ -56,7 +61,7 @@ class LitMeshPainter {
   void resetCount() { count_ = {}; }
 
  private:
-  static constexpr std::size_t kMeshes = 6;  // by MeshKind, and the rounded cylinder last
+  static constexpr std::size_t kPrimitives = 6;  // by MeshKind, and the rounded cylinder; models after them
   struct Buffer {
     GLuint vao = 0;
     GLuint vbo = 0;
@@ -76,12 +81,14 @@ class LitMeshPainter {
     Instance instance;
   };
   void upload(Buffer& b, const std::vector<MeshVertex>& vertices);
+  static void setLook(Instance& in, Color color, bool unlit, float rim);
   // Binds mesh `mesh` with its instances read from `first` on in the instance buffer.
   void bind(std::size_t mesh, std::size_t first);
   void drawInstances(std::size_t mesh, std::size_t first, std::size_t count);
 
   GlProgram program_;
-  std::array<Buffer, kMeshes> buffers_{};
+  std::vector<Buffer> buffers_;
+  std::vector<std::size_t> first_, count_by_mesh_, next_;  // flush()'s tallies, kept for their memory
   GLuint instanceVbo_ = 0;
   GLint uViewProj_ = -1, uLight_ = -1, uAmbient_ = -1, uEye_ = -1, uFogColor_ = -1, uFogRange_ = -1;
   std::vector<Queued> queued_;

@@ -2,6 +2,7 @@
 // Triangle lists of the built-in shapes (MeshKind), unit sized and centred on the origin as the
 // renderers expect: box and plane 1 x 1 (the plane flat in x-z, facing +y), sphere 1 across,
 // cylinder 1 across and 1 tall along y. Built once per shape on the CPU, then uploaded.
+#include <array>
 #include <vector>
 
 #include "platform/fx/mesh_kind.h"
@@ -12,6 +13,9 @@ namespace engine {
 struct MeshVertex {
   Vec3 position;  // local units
   Vec3 normal;    // unit length, pointing out of the shape
+  // Its colour: with alpha 1 a factor on the shape's own colour (white: the shape's colour as it
+  // is, as every built-in shape has), with alpha 0 a colour of its own, drawn opaque.
+  std::array<float, 4> color{1, 1, 1, 1};
 };
 
 class PrimitiveMesh {

@@ -8,6 +8,7 @@
 #include "platform/camera/camera.h"
 #include "platform/camera/camera_system.h"
 #include "platform/core/world.h"
+#include "platform/data/asset_root.h"
 #include "platform/fx/bone_spring.h"
 #include "platform/fx/paint_canvas.h"
 #include "platform/fx/particle_system.h"
@@ -72,6 +73,50 @@ bool SceneDrawer::inView(Vec3 centre, float radius) const {
 
 // A shape's bounding sphere: half the diagonal of its scaled unit box.
 float SceneDrawer::radiusOf(Vec3 scale) { return 0.5f * std::sqrt(scale.x * scale.x + scale.y * scale.y + scale.z * scale.z); }
+// A model's: half the diagonal of the box its vertices fill, scaled the same.
+float SceneDrawer::radiusOf(const MeshDraw& d) {
+  return d.model ? scaled(d.model->extent, d.scale).length() : radiusOf(d.scale);
+}
+
+// Queues a shape, or its model part by part: a swinging part turns about its pivot (in the
+// object's own units, so a stretched figure's legs swing as rigid legs) by the stride's angle,
+// which follows the distance run.
+void SceneDrawer::queue(const MeshDraw& d) {
+  if (!d.model) return meshes_.add(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
+  const Mat4 placed = Mat4::trs(d.position, d.rotation, d.scale);
+  const float stride = std::sin(d.position.z * 2 * kPi / kStrideLength) * kStrideDegrees;
+  for (const DrawnPart& part : d.model->parts) {
+    if (part.swing == 0) {
+      meshes_.addPlaced(part.mesh, placed, d.color, d.unlit, d.rim);
+      continue;
+    }
+    const Vec3 pivot = scaled(part.pivot, d.scale);
+    const Mat4 swung = Mat4::trs(d.position, d.rotation, Vec3::one()) *
+                       Mat4::trs(pivot, Quat::angleAxis(stride * part.swing, Vec3::right()), Vec3::one()) *
+                       Mat4::trs(pivot * -1.0f, Quat::identity(), d.scale);
+    meshes_.addPlaced(part.mesh, swung, d.color, d.unlit, d.rim);
+  }
+}
+
+// The land around the track: the props within the fog's reach, then the ground under
+// everything, last, so the depth test spares the pixels the track already covers.
+void SceneDrawer::drawScenery() {
+  Scenery::place(eye_, light_.fogEnd, props_);
+  for (const Scenery::Placed& p : props_) {
+    const DrawnModel* model = scenery_[1 + static_cast<std::size_t>(p.prop)];
+    if (!model) continue;
+    const MeshDraw d{model, MeshKind::None, p.position, Quat::aboutY(p.yaw), Vec3::one() * p.scale, Color::white(),
+                     false, 0, 0, false};
+    if (inView(p.position, radiusOf(d))) queue(d);
+  }
+  meshes_.flush();
+  if (const DrawnModel* ground = scenery_[0]) {
+    const float width = Scenery::groundWidth(light_.fogEnd);
+    queue({ground, MeshKind::None, Scenery::groundCentre(eye_, light_.fogEnd), Quat::identity(), {width, 1, width},
+           Color::white(), false, 0, 0, false});
+    meshes_.flush();
+  }
+}
 
 Color SceneDrawer::skyAt(int row, float height) {
   const int band = std::clamp(static_cast<int>(static_cast<float>(row) * kSkyBands / std::max(height, 1.0f)), 0, kSkyBands - 1);
@@ -114,8 +159,18 @@ void SceneDrawer::drawShadows(const std::vector<MeshDraw>& opaque) {
   meshes_.flush();
 }
 
-bool SceneDrawer::init(std::string& error) {
-  return meshes_.init(error) && quads_.init(error) && points_.init(error);
+bool SceneDrawer::init(std::string& error, const std::string& modelFolder) {
+  if (!meshes_.init(error) || !quads_.init(error) || !points_.init(error)) return false;
+  library_.loadFolder(modelFolder.empty() ? assetRoot() + "/models" : modelFolder, modelWarning_);
+  for (const auto& [name, model] : library_.models()) {
+    DrawnModel& drawn = models_[name];
+    drawn.extent = model.extent;
+    for (const ModelPart& part : model.parts) drawn.parts.push_back({meshes_.addMesh(part.triangles), part.pivot, part.swing});
+  }
+  const char* names[] = {"ground", "tree", "bush", "rock"};
+  for (std::size_t i = 0; i < scenery_.size(); ++i)
+    if (const auto it = models_.find(names[i]); it != models_.end()) scenery_[i] = &it->second;
+  return true;
 }
 
 void SceneDrawer::simulate(World& world, float dt) {
@@ -166,9 +221,10 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   meshes_.begin(viewProjection, eye, light_);
   // What lies wholly outside the view is left out (its shadow is judged on its own).
   for (const MeshDraw& d : opaque)
-    if (inView(d.position, radiusOf(d.scale))) meshes_.add(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
+    if (inView(d.position, radiusOf(d))) queue(d);
     else ++stats_.culled;
   meshes_.flush();
+  drawScenery();
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -178,7 +234,7 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   // Far to near, one at a time: each blends over what lies behind it.
   std::sort(blended.begin(), blended.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
   for (const MeshDraw& d : blended)
-    if (inView(d.position, radiusOf(d.scale))) meshes_.add(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
+    if (inView(d.position, radiusOf(d))) queue(d);
     else ++stats_.culled;
   meshes_.flushEach();
   if (labels_) drawLabels(world, viewProjection, eye, rotation);
@@ -198,7 +254,8 @@ void SceneDrawer::collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& o
     if (!r->isActiveAndEnabled() || r->mesh() == MeshKind::None) continue;
     const Transform& t = r->transform();
     const std::shared_ptr<Material>& material = r->drawnMaterial();
-    MeshDraw d{r->mesh(), t.position(), t.rotation(), scaled(r->size(), t.lossyScale()),
+    const auto model = r->model().empty() ? models_.end() : models_.find(r->model());
+    MeshDraw d{model == models_.end() ? nullptr : &model->second, r->mesh(), t.position(), t.rotation(), scaled(r->size(), t.lossyScale()),
                material ? material->color() : Color::white(), material && material->unlit(), 0,
                material ? material->rim() : 0.0f, false};
     if (dynamic_cast<SkinnedMeshRenderer*>(r))
@@ -212,7 +269,7 @@ void SceneDrawer::collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& o
     if (!rim_) d.rim = 0;
     if (d.color.a <= 0) continue;
     d.distance = distance(d.position, eye);
-    d.rounded = d.kind == MeshKind::Cylinder && d.distance < kRoundedDistance &&
+    d.rounded = !d.model && d.kind == MeshKind::Cylinder && d.distance < kRoundedDistance &&
                 std::max(std::fabs(d.scale.x), std::fabs(d.scale.z)) >= kRoundedMinSize;
     (d.color.a < 0.999f ? blended : opaque).push_back(d);
   }

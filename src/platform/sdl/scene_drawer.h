@@ -15,6 +15,8 @@
 #include "platform/sdl/draw_count.h"
 #include "platform/sdl/gl_texture.h"
 #include "platform/sdl/lit_mesh_painter.h"
+#include "platform/sdl/model_library.h"
+#include "platform/sdl/scenery.h"
 #include "platform/sdl/point_painter.h"
 #include "platform/sdl/quad_painter.h"
 #include "platform/sdl/text_cache.h"
@@ -59,7 +61,15 @@ class SceneDrawer {
   // `text` is shared with the widget drawer and outlives this drawer.
   explicit SceneDrawer(TextCache& text) : text_(text) {}
 
-  bool init(std::string& error);
+  // Makes the GL objects and loads the models of `modelFolder` (assets/models when empty); a model
+  // that cannot be read is named in modelWarning() and its shape is drawn instead.
+  bool init(std::string& error, const std::string& modelFolder = {});
+  const std::string& modelWarning() const { return modelWarning_; }
+  // The models loaded, by name.
+  const ModelLibrary& models() const { return library_; }
+  // The stride of the running figure's legs: degrees either way, and units run per stride.
+  static constexpr float kStrideDegrees = 34.0f;
+  static constexpr float kStrideLength = 1.7f;
   // Advances the window-only effects by `dt` seconds of game time: particles and bone springs.
   void simulate(World& world, float dt);
   // Clears the viewport (`viewport` pixels) and draws the world into it.
@@ -73,7 +83,18 @@ class SceneDrawer {
   }
 
  private:
+  // A model's parts as uploaded to the mesh painter.
+  struct DrawnPart {
+    std::size_t mesh;
+    Vec3 pivot;
+    float swing;
+  };
+  struct DrawnModel {
+    std::vector<DrawnPart> parts;
+    Vec3 extent;
+  };
   struct MeshDraw {
+    const DrawnModel* model;  // drawn in place of the shape when set
     MeshKind kind;
     Vec3 position;
     Quat rotation;
@@ -91,16 +112,24 @@ class SceneDrawer {
   };
   void collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& blended);
   void drawSky(Vec2 viewport);
+  void queue(const MeshDraw& d);
+  void drawScenery();
   void drawShadows(const std::vector<MeshDraw>& opaque);
   void drawCanvases(World& world, const Mat4& viewProjection);
   void drawLabels(World& world, const Mat4& viewProjection, Vec3 eye, Quat cameraRotation);
   void countDraws();
   bool inView(Vec3 centre, float radius) const;
   static float radiusOf(Vec3 scale);
+  static float radiusOf(const MeshDraw& d);
   void drawParticles(World& world, const Mat4& view, const Mat4& projection, float pixelsPerUnit);
 
   TextCache& text_;
   LitMeshPainter meshes_;
+  ModelLibrary library_;
+  std::unordered_map<std::string, DrawnModel> models_;
+  std::array<const DrawnModel*, 4> scenery_{};  // ground, tree, bush, rock
+  std::vector<Scenery::Placed> props_;
+  std::string modelWarning_;
   QuadPainter quads_;
   PointPainter points_;
   std::unordered_map<const PaintCanvas*, CanvasTexture> canvasTextures_;
