@@ -118,6 +118,20 @@ void SceneDrawer::drawScenery() {
   }
 }
 
+SceneDrawer::DrawnView SceneDrawer::drawnView(const Camera& camera, Vec2 viewport) {
+  DrawnView v{camera.transform().position(), camera.transform().rotation(), camera.fieldOfView()};
+  const GameObject* target = camera.follow();
+  if (target && camera.drawnOffset() != Vec3{}) {
+    v.eye = target->transform().position() + camera.drawnOffset();
+    v.rotation = Quat::fromEuler(camera.drawnTilt(), 0, 0);
+  }
+  // Narrower than the widest screen framed for: the same width seen, the height grows.
+  const float aspect = viewport.x / std::max(viewport.y, 1.0f);
+  if (aspect > 0 && aspect < kFramedAspect)
+    v.fieldOfView = 2 * std::atan(std::tan(v.fieldOfView * 0.5f * kDegToRad) * kFramedAspect / aspect) / kDegToRad;
+  return v;
+}
+
 Color SceneDrawer::skyAt(int row, float height) {
   const int band = std::clamp(static_cast<int>(static_cast<float>(row) * kSkyBands / std::max(height, 1.0f)), 0, kSkyBands - 1);
   const float t = (static_cast<float>(band) + 0.5f) / kSkyBands;
@@ -199,11 +213,11 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
 
   // A knock shakes the drawn camera only; the game's camera stays where it is.
   const ScreenFeedback* feedback = world.findSystem<ScreenFeedback>();
-  const Vec3 eye = camera->transform().position() + (feedback ? feedback->shakeAt(world.time()) : Vec3{});
-  const Quat rotation = camera->transform().rotation();
+  const DrawnView drawn = drawnView(*camera, viewport);
+  const Vec3 eye = drawn.eye + (feedback ? feedback->shakeAt(world.time()) : Vec3{});
+  const Quat rotation = drawn.rotation;
   const Mat4 view = Mat4::view(eye, rotation);
-  const Mat4 projection =
-      Mat4::perspective(camera->fieldOfView(), viewport.x / viewport.y, camera->nearPlane(), camera->farPlane());
+  const Mat4 projection = Mat4::perspective(drawn.fieldOfView, viewport.x / viewport.y, camera->nearPlane(), camera->farPlane());
   const Mat4 viewProjection = projection * view;
   planes_ = viewPlanes(viewProjection);
   eye_ = eye;
@@ -238,7 +252,7 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
     else ++stats_.culled;
   meshes_.flushEach();
   if (labels_) drawLabels(world, viewProjection, eye, rotation);
-  const float pixelsPerUnit = viewport.y / (2 * std::tan(camera->fieldOfView() * 0.5f * kDegToRad));
+  const float pixelsPerUnit = viewport.y / (2 * std::tan(drawn.fieldOfView * 0.5f * kDegToRad));
   drawParticles(world, view, projection, pixelsPerUnit);
 
   stats_.meshes = static_cast<int>(opaque.size() + blended.size());

@@ -23,6 +23,7 @@
 
 namespace engine {
 
+class Camera;
 class PaintCanvas;
 class World;
 
@@ -45,6 +46,18 @@ class SceneDrawer {
   static constexpr float kLabelMaxScreenShare = 0.06f;   // of the viewport's height: no label is drawn taller
   static constexpr float kLabelFadeStart = 7.0f;         // world units from the eye: nearer labels fade
   static constexpr float kLabelFadeEnd = 3.5f;           // and are gone this near
+
+  // Portrait screens up to this wide (9:16) see the camera's own field of view; narrower ones
+  // (9:21 phones) see as wide a strip as 9:16 does, taller.
+  static constexpr float kFramedAspect = 9.0f / 16.0f;
+  // Where the window draws a camera from: its drawn offset and tilt when it has them, and its
+  // field of view widened for narrow screens.
+  struct DrawnView {
+    Vec3 eye;
+    Quat rotation;
+    float fieldOfView;  // vertical, degrees
+  };
+  static DrawnView drawnView(const Camera& camera, Vec2 viewport);
 
   struct Stats {
     bool camera = false;  // a main camera was found
