@@ -280,11 +280,9 @@ def bottle_cap():
 def gate_panel():
     reset()
     panel = material("tint", (1, 1, 1))
-    beam = material("beam", (0.96, 0.96, 0.98))
-    trim = material("trim", (0.3, 0.32, 0.4))
+    beam = material("beam", (0.28, 0.3, 0.4))  # dark, so the white labels read against it too
     pieces = [box((3.6, 2.7, 0.08), (0, -0.15, 0), panel),
-              box((4.2, 0.3, 0.3), (0, 1.4, 0), beam, bevel=0.05),
-              box((4.2, 0.06, 0.32), (0, 1.24, 0), trim)]
+              box((4.2, 0.3, 0.3), (0, 1.4, 0), beam, bevel=0.05)]
     join("gate_panel", pieces)
     export("gate_panel", (3.6, 3, 0.1))
 
