@@ -64,10 +64,11 @@ def box(size, at, mat, bevel=0.0, rot=(0, 0, 0)):
 
 
 # A round solid along `axis` ("y" up by default): radius r1 at `at` - depth/2, r2 at the other end.
-def cylinder(r1, depth, at, mat, r2=None, verts=12, axis="y", smooth=True, bevel=0.0):
+# `ends` False leaves both ends open (a piece of a longer solid whose joins never show).
+def cylinder(r1, depth, at, mat, r2=None, verts=12, axis="y", smooth=True, bevel=0.0, ends=True):
     rot = {"y": (-math.pi / 2, 0, 0), "x": (0, math.pi / 2, 0), "z": (0, 0, 0)}[axis]
     bpy.ops.mesh.primitive_cone_add(vertices=verts, radius1=r1, radius2=r1 if r2 is None else r2, depth=depth,
-                                    location=at, rotation=rot)
+                                    location=at, rotation=rot, end_fill_type="NGON" if ends else "NOTHING")
     return finish(bpy.context.active_object, mat, smooth=smooth, bevel=bevel, segments=2)
 
 
@@ -258,9 +259,9 @@ def runner():
 def bottle():
     reset()
     glass = material("tint", (1, 1, 1))
-    body = cylinder(0.5, 1.45, (0, -0.27, 0), glass, verts=16, bevel=0.06)
-    shoulder = cylinder(0.5, 0.3, (0, 0.6, 0), glass, r2=0.3, verts=16)
-    neck = cylinder(0.3, 0.2, (0, 0.85, 0), glass, verts=16)
+    body = cylinder(0.5, 1.45, (0, -0.27, 0), glass, verts=14)
+    shoulder = cylinder(0.5, 0.3, (0, 0.6, 0), glass, r2=0.3, verts=14, ends=False)
+    neck = cylinder(0.3, 0.2, (0, 0.85, 0), glass, verts=14)
     join("bottle", [body, shoulder, neck])
     export("bottle", (1, 2, 1))
 
@@ -270,8 +271,8 @@ def bottle_cap():
     reset()
     paint = material("tint", (1, 1, 1))
     rim = material("tint_dark", (0.8, 0.8, 0.8))
-    cap = cylinder(0.34, 0.2, (0, -0.02, 0), paint, verts=16, bevel=0.03)
-    ring = cylinder(0.36, 0.05, (0, -0.1, 0), rim, verts=16)
+    cap = cylinder(0.34, 0.2, (0, -0.02, 0), paint, verts=12)
+    ring = cylinder(0.36, 0.05, (0, -0.1, 0), rim, verts=12)
     join("cap", [cap, ring])
     export("bottle_cap", (1.05, 0.25, 1.05))
 
@@ -305,7 +306,7 @@ def block():
     face = material("tint", (1, 1, 1))
     slat = material("tint_dark", (0.72, 0.72, 0.72))
     w, h, d = 2, 1.5, 0.6
-    pieces = [box((w - 0.04, h - 0.04, d - 0.04), (0, 0, 0), face, bevel=0.05)]
+    pieces = [box((w - 0.04, h - 0.04, d - 0.04), (0, 0, 0), face)]
     t, s = 0.14, 0.05
     for z in (d / 2, -d / 2):
         pieces += [box((w, t, s), (0, h / 2 - t / 2, z), slat), box((w, t, s), (0, -h / 2 + t / 2, z), slat),
@@ -314,15 +315,13 @@ def block():
     export("block", (w, h, d))
 
 
-# A coin (a disc 0.6 across, 0.1 thick along its y): a raised rim around a lower face.
+# A coin (a disc 0.6 across, 0.1 thick along its y): a darker face standing out of its rim.
 def coin():
     reset()
     gold = material("tint", (1, 1, 1))
     deep = material("tint_dark", (0.82, 0.78, 0.7))
-    bpy.ops.mesh.primitive_torus_add(major_radius=0.26, minor_radius=0.045, major_segments=16,
-                                           minor_segments=6, location=(0, 0, 0), rotation=(-math.pi / 2, 0, 0))
-    rim = finish(bpy.context.active_object, gold, smooth=True)
-    face = cylinder(0.25, 0.07, (0, 0, 0), deep, verts=16, smooth=False)
+    rim = cylinder(0.3, 0.1, (0, 0, 0), gold, verts=12, smooth=False)
+    face = cylinder(0.22, 0.12, (0, 0, 0), deep, verts=12, smooth=False)
     join("coin", [rim, face])
     export("coin", (0.6, 0.1, 0.6))
 
