@@ -1,7 +1,7 @@
 // The finish run's drawn view keeps the finish banner and the distance sign whole on portrait
 // screens from 9:16 to 9:21: every corner of both boxes projects inside the screen, from the
 // moment the runner reaches the arch until it is kFinishRun units past it (the stretch the window's
-// finish picture is taken in). Projection only, so it needs no GL.
+// finish picture is taken in), wherever across the track it runs. Projection only: no GL.
 #if SD_HAVE_SDL
 #include <gtest/gtest.h>
 
@@ -73,9 +73,11 @@ TEST(FinishFraming, TheBannerAndTheDistanceSignAreWholeFrom9By16To9By21) {
   const float arch = banner->transform().position().z;
 
   for (const Vec2 screen : {Vec2{540, 960}, Vec2{540, 1260}, Vec2{1080, 2400}})
-    for (float past = 0; past <= kFinishRun; past += 0.5f) {
+    for (float past = 0; past <= kFinishRun; past += 0.5f)
+      for (float across : {-3.0f, 0.0f, 3.0f}) {  // steered to either side or down the middle
       Vec3 at = player->transform().position();
       at.z = arch + past;
+      at.x = across;
       player->transform().setPosition(at);
       finishCamera->applyFollow();  // where play puts the camera; the drawn view may differ
       const SceneDrawer::DrawnView v = SceneDrawer::drawnView(*finishCamera, screen);
@@ -88,7 +90,7 @@ TEST(FinishFraming, TheBannerAndTheDistanceSignAreWholeFrom9By16To9By21) {
           ASSERT_GT(clip[3], 0.0f);
           EXPECT_LE(std::fabs(clip[0] / clip[3]), 0.98f)
               << r->gameObject().name() << " cut at the side on " << screen.x << " x " << screen.y << ", " << past
-              << " units past the arch";
+              << " units past the arch, " << across << " across";
           EXPECT_LE(std::fabs(clip[1] / clip[3]), 0.98f)
               << r->gameObject().name() << " cut at the top or bottom on " << screen.x << " x " << screen.y << ", "
               << past << " units past the arch";

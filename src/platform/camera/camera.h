@@ -34,8 +34,9 @@ class Camera : public Component {
   void setFollowOffset(Vec3 offset) { followOffset_ = offset; }
 
   // Where the window draws from, when it differs from where the camera is (a view framed for the
-  // screen only; play, and anything it projects, keeps the camera's own place): the follow
-  // target's position plus this offset, looking down by drawnTilt() degrees. Zero: none.
+  // screen only; play, and anything it projects, keeps the camera's own place): this offset from
+  // the follow target's height and distance along z (x from the middle, x = 0), looking down by
+  // drawnTilt() degrees. Zero: none.
   Vec3 drawnOffset() const { return drawnOffset_; }
   float drawnTilt() const { return drawnTilt_; }
 

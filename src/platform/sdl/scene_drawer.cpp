@@ -122,7 +122,10 @@ SceneDrawer::DrawnView SceneDrawer::drawnView(const Camera& camera, Vec2 viewpor
   DrawnView v{camera.transform().position(), camera.transform().rotation(), camera.fieldOfView()};
   const GameObject* target = camera.follow();
   if (target && camera.drawnOffset() != Vec3{}) {
-    v.eye = target->transform().position() + camera.drawnOffset();
+    // Along the track with the followed object, across it held on the middle: the view frames
+    // the track, not where the runner steers.
+    const Vec3 at = target->transform().position();
+    v.eye = Vec3{0, at.y, at.z} + camera.drawnOffset();
     v.rotation = Quat::fromEuler(camera.drawnTilt(), 0, 0);
   }
   // Narrower than the widest screen framed for: the same width seen, the height grows.
