@@ -40,7 +40,7 @@ TEST(Models, EveryShippedModelReadsInItsShapesUnitSpace) {
   library.loadFolder(sd_test::assetRoot() + "/models", warning);
   EXPECT_EQ(warning, "");
   for (const char* name : {"runner", "bottle", "bottle_cap", "gate_panel", "gate_post", "block", "coin", "arch_post",
-                           "banner", "trophy", "bucket", "ground", "tree", "bush", "rock"}) {
+                           "banner", "trophy", "bucket", "tree", "bush", "rock"}) {
     SCOPED_TRACE(name);
     const Model* m = library.find(name);
     ASSERT_NE(m, nullptr);
@@ -134,10 +134,6 @@ TEST(Scenery, PropsStandOffTheTrackAndStayPutAsTheEyeMoves) {
           ++shared;
         }
   EXPECT_GT(shared, 20);
-  // The ground follows the eye in whole squares of its grid.
-  const float square = Scenery::groundWidth(140) / Scenery::kGroundGrid;
-  EXPECT_EQ(Scenery::groundCentre({0.2f, 6, 3}, 140).z, 0.0f);
-  EXPECT_NEAR(Scenery::groundCentre({0, 6, square * 0.6f}, 140).z, square, 1e-4f);
 }
 
 // A renderer that names a model the window has not got draws its shape, pixel for pixel; one

@@ -306,11 +306,17 @@ def block():
     face = material("tint", (1, 1, 1))
     slat = material("tint_dark", (0.72, 0.72, 0.72))
     w, h, d = 2, 1.5, 0.6
-    pieces = [box((w - 0.04, h - 0.04, d - 0.04), (0, 0, 0), face)]
-    t, s = 0.14, 0.05
-    for z in (d / 2, -d / 2):
-        pieces += [box((w, t, s), (0, h / 2 - t / 2, z), slat), box((w, t, s), (0, -h / 2 + t / 2, z), slat),
-                   box((t, h, s), (w / 2 - t / 2, 0, z), slat), box((t, h, s), (-w / 2 + t / 2, 0, z), slat)]
+    pieces = [box((w, h, d), (0, 0, 0), face)]
+    # The slats as flat strips just in front of each face (two triangles each, no sides to draw).
+    t = 0.14
+    for z in (d / 2 + 0.01, -d / 2 - 0.01):
+        for size, at in (((w, t), (0, h / 2 - t / 2)), ((w, t), (0, -h / 2 + t / 2)), ((t, h - 2 * t), (w / 2 - t / 2, 0)),
+                         ((t, h - 2 * t), (-w / 2 + t / 2, 0))):
+            bpy.ops.mesh.primitive_plane_add(size=1, location=(at[0], at[1], z))
+            strip = bpy.context.active_object
+            strip.scale = (size[0], size[1], 1)
+            bpy.ops.object.transform_apply(location=False, rotation=False, scale=True)
+            pieces.append(finish(strip, slat))
     join("block", pieces)
     export("block", (w, h, d))
 
@@ -321,8 +327,13 @@ def coin():
     gold = material("tint", (1, 1, 1))
     deep = material("tint_dark", (0.82, 0.78, 0.7))
     rim = cylinder(0.3, 0.1, (0, 0, 0), gold, verts=12, smooth=False)
-    face = cylinder(0.22, 0.12, (0, 0, 0), deep, verts=12, smooth=False)
-    join("coin", [rim, face])
+    # The face: a disc standing just out of each side (its cap alone, no side to draw).
+    pieces = [rim]
+    for y, turn in ((0.052, 0), (-0.052, math.pi)):
+        bpy.ops.mesh.primitive_circle_add(vertices=12, radius=0.22, fill_type="NGON", location=(0, y, 0),
+                                          rotation=(-math.pi / 2 + turn, 0, 0))
+        pieces.append(finish(bpy.context.active_object, deep))
+    join("coin", pieces)
     export("coin", (0.6, 0.1, 0.6))
 
 
@@ -385,16 +396,9 @@ def bucket():
     export("bucket", (1.1, 0.9, 1.1))
 
 
-# The scenery beside the track, drawn by the window only. Sizes are natural (size 1).
+# The props beside the track, drawn by the window only (the ground under them is not a model:
+# the window clears its rows). Sizes are natural (size 1).
 def scenery():
-    reset()
-    grass = material("grass", (0.56, 0.79, 0.47))
-    # The ground: a 1 x 1 grid in x-z (scaled to the fog's reach by the game), fine enough that
-    # the fog, worked out per vertex, fades it evenly.
-    bpy.ops.mesh.primitive_grid_add(x_subdivisions=16, y_subdivisions=16, size=1, rotation=(-math.pi / 2, 0, 0))
-    join("ground", [finish(bpy.context.active_object, grass)])
-    export("ground", (1, 1, 1))
-
     reset()
     trunk = material("trunk", (0.5, 0.34, 0.22))
     leaves = material("leaves", (0.3, 0.62, 0.35))

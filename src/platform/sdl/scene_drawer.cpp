@@ -98,24 +98,62 @@ void SceneDrawer::queue(const MeshDraw& d) {
   }
 }
 
-// The land around the track: the props within the fog's reach, then the ground under
-// everything, last, so the depth test spares the pixels the track already covers.
+// The props of the land around the track, up to three quarters of the fog's reach ahead.
 void SceneDrawer::drawScenery() {
-  Scenery::place(eye_, light_.fogEnd, props_);
+  Scenery::place(eye_, light_.fogEnd * Scenery::kReachShare, props_);
   for (const Scenery::Placed& p : props_) {
-    const DrawnModel* model = scenery_[1 + static_cast<std::size_t>(p.prop)];
+    const DrawnModel* model = scenery_[static_cast<std::size_t>(p.prop)];
     if (!model) continue;
     const MeshDraw d{model, MeshKind::None, p.position, Quat::aboutY(p.yaw), Vec3::one() * p.scale, Color::white(),
                      false, 0, 0, false};
     if (inView(p.position, radiusOf(d))) queue(d);
   }
   meshes_.flush();
-  if (const DrawnModel* ground = scenery_[0]) {
-    const float width = Scenery::groundWidth(light_.fogEnd);
-    queue({ground, MeshKind::None, Scenery::groundCentre(eye_, light_.fogEnd), Quat::identity(), {width, 1, width},
-           Color::white(), false, 0, 0, false});
-    meshes_.flush();
+}
+
+// The ground beside the track, drawn as the sky is: clears of its rows (no pixel shaded, nothing
+// for the depth test to sort out), each in the ground's lit colour fogged for the distance at which
+// the row's middle sees the ground, so it fades into the haze and ends at the fog's end as a mesh
+// would. The world is drawn over it.
+void SceneDrawer::drawGround(Vec2 viewport, const DrawnView& view) {
+  if (eye_.y <= Scenery::kGroundY) return;
+  const Vec3 up = Vec3::up();
+  const float diffuse = std::max(-(up.x * light_.direction.x + up.y * light_.direction.y + up.z * light_.direction.z), 0.0f);
+  const Color g = Scenery::kGround;
+  const auto shade = [&](float base, float ambient, float fog, float haze) {
+    const float lit = base * (ambient + (1 - ambient) * diffuse);
+    return std::round((lit + (haze - lit) * fog) * 255) / 255;
+  };
+  const float tanHalf = std::tan(view.fieldOfView * 0.5f * kDegToRad);
+  const int height = static_cast<int>(viewport.y);
+  glEnable(GL_SCISSOR_TEST);
+  int start = 0;
+  Color band{-1, -1, -1, 1};
+  const auto clear = [&](int end) {
+    if (end <= start || band.r < 0) return;
+    glScissor(0, start, static_cast<GLsizei>(viewport.x), end - start);
+    glClearColor(band.r, band.g, band.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  };
+  int row = 0;
+  for (; row < height; row += kGroundRows) {
+    const float ndc = (static_cast<float>(row) + 0.5f * kGroundRows) / viewport.y * 2 - 1;
+    const Vec3 ray = view.rotation * Vec3{0, ndc * tanHalf, 1};
+    if (ray.y >= -1e-5f) break;  // the horizon: sky from here up
+    const float away = (Scenery::kGroundY - eye_.y) / ray.y * ray.length();
+    if (away > light_.fogEnd) break;  // all haze from here: the sky shows, as past the world's end
+    const float t = std::clamp((away - light_.fogStart) / (light_.fogEnd - light_.fogStart), 0.0f, 1.0f);
+    const float fog = t * t * (3 - 2 * t);
+    const Color c{shade(g.r, light_.ambient.r, fog, light_.fog.r), shade(g.g, light_.ambient.g, fog, light_.fog.g),
+                  shade(g.b, light_.ambient.b, fog, light_.fog.b), 1};
+    if (c.r != band.r || c.g != band.g || c.b != band.b) {
+      clear(row);
+      start = row;
+      band = c;
+    }
   }
+  clear(std::min(row, height));
+  glDisable(GL_SCISSOR_TEST);
 }
 
 SceneDrawer::DrawnView SceneDrawer::drawnView(const Camera& camera, Vec2 viewport) {
@@ -184,7 +222,7 @@ bool SceneDrawer::init(std::string& error, const std::string& modelFolder) {
     drawn.extent = model.extent;
     for (const ModelPart& part : model.parts) drawn.parts.push_back({meshes_.addMesh(part.triangles), part.pivot, part.swing});
   }
-  const char* names[] = {"ground", "tree", "bush", "rock"};
+  const char* names[] = {"tree", "bush", "rock"};
   for (std::size_t i = 0; i < scenery_.size(); ++i)
     if (const auto it = models_.find(names[i]); it != models_.end()) scenery_[i] = &it->second;
   return true;
@@ -225,6 +263,7 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   planes_ = viewPlanes(viewProjection);
   eye_ = eye;
   drawSky(viewport);
+  drawGround(viewport, drawn);
 
   std::vector<MeshDraw> opaque, blended;
   collectMeshes(world, eye, opaque, blended);

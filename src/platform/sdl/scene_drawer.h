@@ -32,6 +32,7 @@ class SceneDrawer {
   static constexpr Color kSky{0.55f, 0.75f, 0.93f, 1};  // the clear colour (no camera: all there is)
   static constexpr Color kZenith{0.33f, 0.58f, 0.90f, 1};  // the sky at the top of the window
   static constexpr int kSkyBands = 32;                     // the sky gradient, in flat bands
+  static constexpr int kGroundRows = 2;                    // pixel rows the ground's fog is worked out for at once
   // The sky's colour at pixel row `row` (from the bottom) of a window `height` pixels high: the
   // horizon's fog colour at the bottom to kZenith at the top.
   static Color skyAt(int row, float height);
@@ -127,6 +128,7 @@ class SceneDrawer {
   void drawSky(Vec2 viewport);
   void queue(const MeshDraw& d);
   void drawScenery();
+  void drawGround(Vec2 viewport, const DrawnView& view);
   void drawShadows(const std::vector<MeshDraw>& opaque);
   void drawCanvases(World& world, const Mat4& viewProjection);
   void drawLabels(World& world, const Mat4& viewProjection, Vec3 eye, Quat cameraRotation);
@@ -140,7 +142,7 @@ class SceneDrawer {
   LitMeshPainter meshes_;
   ModelLibrary library_;
   std::unordered_map<std::string, DrawnModel> models_;
-  std::array<const DrawnModel*, 4> scenery_{};  // ground, tree, bush, rock
+  std::array<const DrawnModel*, 3> scenery_{};  // by Scenery::Prop
   std::vector<Scenery::Placed> props_;
   std::string modelWarning_;
   QuadPainter quads_;

@@ -44,9 +44,4 @@ void Scenery::place(Vec3 eye, float reach, std::vector<Placed>& out) {
     }
 }
 
-Vec3 Scenery::groundCentre(Vec3 eye, float reach) {
-  const float square = groundWidth(reach) / kGroundGrid;
-  return {std::round(eye.x / square) * square, kGroundY, std::round(eye.z / square) * square};
-}
-
 }  // namespace engine
