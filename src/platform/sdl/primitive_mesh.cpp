@@ -83,6 +83,17 @@ std::vector<MeshVertex> PrimitiveMesh::cylinder() {
   return out;
 }
 
+std::vector<MeshVertex> PrimitiveMesh::disc() {
+  std::vector<MeshVertex> out;
+  for (int s = 0; s < kSphereSegments; ++s) {
+    const float a0 = 2 * kPi * static_cast<float>(s) / kSphereSegments;
+    const float a1 = 2 * kPi * static_cast<float>(s + 1) / kSphereSegments;
+    const Vec3 p0{0.5f * std::cos(a0), 0, 0.5f * std::sin(a0)}, p1{0.5f * std::cos(a1), 0, 0.5f * std::sin(a1)};
+    out.insert(out.end(), {{{0, 0, 0}, Vec3::up()}, {p1, Vec3::up()}, {p0, Vec3::up()}});
+  }
+  return out;
+}
+
 // Its profile (radius, height and the outward normal there) runs from the top centre over a
 // quarter circle down the side and back in under the bottom, and is turned about y.
 std::vector<MeshVertex> PrimitiveMesh::roundedCylinder() {

@@ -25,6 +25,9 @@ class PrimitiveMesh {
   // The cylinder with rounded rims, for the round objects seen up close (bottles, the player's
   // body): about four times the triangles of the plain one.
   static std::vector<MeshVertex> roundedCylinder();
+  // A flat disc 1 across at y = 0 facing up: the cylinder's top cap alone (the soft shadows,
+  // whose sides would never show, at a quarter of the cylinder's triangles).
+  static std::vector<MeshVertex> disc();
 
   static constexpr int kSphereRings = 12;     // latitude bands
   static constexpr int kSphereSegments = 20;  // longitude slices (also the cylinder's)

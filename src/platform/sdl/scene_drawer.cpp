@@ -198,7 +198,7 @@ void SceneDrawer::drawSky(Vec2 viewport) {
 
 // Soft round shadows on the ground under the round and small shapes (the player, pickups,
 // bottles, obstacles): two dark, see-through discs just above the shape's lowest point, all of
-// them in one instanced draw.
+// them in one instanced draw of the flat disc.
 void SceneDrawer::drawShadows(const std::vector<MeshDraw>& opaque) {
   for (const MeshDraw& d : opaque) {
     if (d.unlit || d.kind == MeshKind::Plane) continue;
@@ -208,14 +208,18 @@ void SceneDrawer::drawShadows(const std::vector<MeshDraw>& opaque) {
     if (d.kind == MeshKind::Box && across < kShadowMinBox) continue;  // tiles and coins: too many, too flat
     const Vec3 at{d.position.x + 0.12f * tall, d.position.y - tall * 0.5f + 0.02f, d.position.z + 0.08f * tall};
     if (!inView(at, across * 0.7f)) continue;
-    meshes_.add(MeshKind::Cylinder, at, Quat::identity(), {across * 1.35f, 0.01f, across * 1.35f}, {0, 0, 0, 0.12f}, true);
-    meshes_.add(MeshKind::Cylinder, at, Quat::identity(), {across * 0.95f, 0.012f, across * 0.95f}, {0, 0, 0, 0.16f}, true);
+    // Flat discs where the tops of the thin cylinders they once were lay.
+    meshes_.addPlaced(shadowDisc_, Mat4::trs(at + Vec3{0, 0.005f, 0}, Quat::identity(), {across * 1.35f, 1, across * 1.35f}),
+                      {0, 0, 0, 0.12f}, true);
+    meshes_.addPlaced(shadowDisc_, Mat4::trs(at + Vec3{0, 0.006f, 0}, Quat::identity(), {across * 0.95f, 1, across * 0.95f}),
+                      {0, 0, 0, 0.16f}, true);
   }
   meshes_.flush();
 }
 
 bool SceneDrawer::init(std::string& error, const std::string& modelFolder) {
   if (!meshes_.init(error) || !quads_.init(error) || !points_.init(error)) return false;
+  shadowDisc_ = meshes_.addMesh(PrimitiveMesh::disc());
   library_.loadFolder(modelFolder.empty() ? assetRoot() + "/models" : modelFolder, modelWarning_);
   for (const auto& [name, model] : library_.models()) {
     DrawnModel& drawn = models_[name];

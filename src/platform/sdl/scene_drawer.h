@@ -140,6 +140,7 @@ class SceneDrawer {
 
   TextCache& text_;
   LitMeshPainter meshes_;
+  std::size_t shadowDisc_ = 0;  // the painter's flat disc
   ModelLibrary library_;
   std::unordered_map<std::string, DrawnModel> models_;
   std::array<const DrawnModel*, 3> scenery_{};  // by Scenery::Prop
