@@ -40,7 +40,7 @@ TEST(Models, EveryShippedModelReadsInItsShapesUnitSpace) {
   library.loadFolder(sd_test::assetRoot() + "/models", warning);
   EXPECT_EQ(warning, "");
   for (const char* name : {"runner", "bottle", "bottle_cap", "gate_panel", "gate_post", "block", "coin", "arch_post",
-                           "banner", "trophy", "bucket", "tree", "bush", "rock"}) {
+                           "banner", "trophy", "bucket", "tree", "bush"}) {
     SCOPED_TRACE(name);
     const Model* m = library.find(name);
     ASSERT_NE(m, nullptr);
@@ -62,7 +62,7 @@ TEST(Models, EveryShippedModelReadsInItsShapesUnitSpace) {
   std::set<std::string> swinging;
   for (const ModelPart& p : runner->parts)
     if (p.swing != 0) swinging.insert(p.name);
-  EXPECT_EQ(swinging, (std::set<std::string>{"arm_l", "arm_r", "leg_l", "leg_r"}));
+  EXPECT_EQ(swinging, (std::set<std::string>{"leg_l", "leg_r"}));
   for (const ModelPart& p : runner->parts)
     if (p.name == "leg_l") {
       EXPECT_EQ(p.swing, 1.0f);

@@ -10,8 +10,8 @@
 # - a material named "tint..." is multiplied by the object's own material colour (its base colour
 #   is the factor, so "tint_dark" at 0.6 is a darker shade of whatever colour the object has);
 #   any other material keeps its own colour and is drawn opaque;
-# - a mesh object named "leg_l", "leg_r", "arm_l" or "arm_r" swings about its origin while the
-#   figure runs; every other object is fixed.
+# - a mesh object named "leg_l" or "leg_r" swings about its origin while the figure runs (the
+#   loader also knows "arm_l" and "arm_r"); every other object is fixed.
 # The same script always writes the same bytes.
 import math
 import os
@@ -243,14 +243,15 @@ def runner():
             sphere(0.21, (0, 0.8, -0.02), hair, scale=(1, 0.85, 1.02), segments=12, rings=6),
             sphere(0.025, (-0.07, 0.78, 0.19), sole, segments=6, rings=4),
             sphere(0.025, (0.07, 0.78, 0.19), sole, segments=6, rings=4)]
-    parts.append(join("body", body))
-    for side, name in ((-1, "arm_l"), (1, "arm_r")):
+    # The arms hold the box and the brush, whose hands the game places: fixed, part of the body
+    # (one draw fewer for each).
+    for side in (-1, 1):
         shoulder = (0.3 * side, 0.38, 0)
         elbow = (0.45 * side, 0.12, 0.2)
         hand = (0.66 * side, 0.02, 0.45)
-        pieces = [sphere(0.085, shoulder, shirt, segments=8, rings=6), rod(shoulder, elbow, 0.075, shirt),
-                  rod(elbow, hand, 0.065, skin, r2=0.055)]
-        parts.append(join(name, pieces, origin=shoulder))
+        body += [sphere(0.085, shoulder, shirt, segments=8, rings=6), rod(shoulder, elbow, 0.075, shirt),
+                 rod(elbow, hand, 0.065, skin, r2=0.055)]
+    parts.append(join("body", body))
     export("runner", (0.8, 1.6, 0.8))
 
 
@@ -410,16 +411,13 @@ def scenery():
     export("tree", (1, 1, 1))
 
     reset()
+    # A bush with a stone at its foot: one model, so one draw for both.
     leaves = material("bush", (0.36, 0.66, 0.36))
+    stone = material("stone", (0.66, 0.66, 0.7))
     pieces = [rock(0.6, (0, 0.4, 0), leaves), rock(0.45, (0.55, 0.3, 0.1), leaves),
-              rock(0.4, (-0.5, 0.28, -0.05), leaves)]
+              rock(0.4, (-0.5, 0.28, -0.05), leaves), rock(0.35, (0.2, 0.1, -0.75), stone, scale=(1.3, 0.7, 1.0))]
     join("bush", pieces)
     export("bush", (1, 1, 1))
-
-    reset()
-    stone = material("stone", (0.66, 0.66, 0.7))
-    join("rock", [rock(0.5, (0, 0.2, 0), stone, scale=(1.3, 0.7, 1.0))])
-    export("rock", (1, 1, 1))
 
 
 if __name__ == "__main__":

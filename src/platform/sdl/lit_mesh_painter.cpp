@@ -54,7 +54,8 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-constexpr std::size_t kRounded = 5;  // the rounded cylinder's slot
+constexpr std::size_t kRounded = 5;      // the rounded cylinder's slot
+constexpr std::size_t kSmallSphere = 6;  // the sphere of fewer triangles
 
 }  // namespace
 
@@ -80,6 +81,7 @@ bool LitMeshPainter::init(std::string& error) {
   for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Plane})
     upload(buffers_[static_cast<std::size_t>(kind)], PrimitiveMesh::build(kind));
   upload(buffers_[kRounded], PrimitiveMesh::roundedCylinder());
+  upload(buffers_[kSmallSphere], PrimitiveMesh::smallSphere());
   return true;
 }
 
@@ -137,8 +139,10 @@ void LitMeshPainter::begin(const Mat4& viewProjection, Vec3 eye, const Light& li
 }
 
 void LitMeshPainter::add(MeshKind kind, Vec3 position, Quat rotation, Vec3 scale, Color color, bool unlit, float rim,
-                         bool rounded) {
-  const std::size_t mesh = rounded && kind == MeshKind::Cylinder ? kRounded : static_cast<std::size_t>(kind);
+                         bool rounded, bool small) {
+  std::size_t mesh = static_cast<std::size_t>(kind);
+  if (rounded && kind == MeshKind::Cylinder) mesh = kRounded;
+  if (small && kind == MeshKind::Sphere) mesh = kSmallSphere;
   if (mesh == 0 || mesh >= kPrimitives) return;
   Queued q{mesh, {}};
   Instance& in = q.instance;

@@ -3,7 +3,7 @@
 // shape (or unlit in that colour), with a light rim at the edges of the materials that ask for one
 // and distance fog. Shapes are queued with add() and drawn by flush() as one instanced draw per
 // mesh (their transforms, colours and looks in one per-instance buffer), in the order queued
-// within each mesh. Holds one GL vertex and index buffer per mesh (and one for the rounded cylinder), made when
+// within each mesh. Holds one GL vertex and index buffer per mesh (and for the rounded cylinder, the small sphere and the models), made when
 // the GL context is ready (init) and freed with the painter.
 #include <array>
 #include <string>
@@ -42,9 +42,9 @@ class LitMeshPainter {
   void begin(const Mat4& viewProjection, Vec3 eye, const Light& light);
   // Queues one shape placed at `position`, turned by `rotation`, sized by `scale` (world units of
   // the unit shape along each local axis). `rim` is the brightness added at its silhouette (its
-  // material's); `rounded` draws a cylinder with rounded rims.
+  // material's); `rounded` draws a cylinder with rounded rims, `small` a sphere in fewer triangles.
   void add(MeshKind kind, Vec3 position, Quat rotation, Vec3 scale, Color color, bool unlit, float rim = 0,
-           bool rounded = false);
+           bool rounded = false, bool small = false);
   // Uploads a mesh of its own (a model's part; three vertices per triangle, under 65,536 kept
   // after shared corners are joined) and gives the number addPlaced() draws it by. After init().
   std::size_t addMesh(const std::vector<MeshVertex>& triangles);
@@ -61,7 +61,7 @@ class LitMeshPainter {
   void resetCount() { count_ = {}; }
 
  private:
-  static constexpr std::size_t kPrimitives = 6;  // by MeshKind, and the rounded cylinder; models after them
+  static constexpr std::size_t kPrimitives = 7;  // by MeshKind, the rounded cylinder, the small sphere; models after them
   struct Buffer {
     GLuint vao = 0;
     GLuint vbo = 0;

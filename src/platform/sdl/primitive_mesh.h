@@ -25,19 +25,24 @@ class PrimitiveMesh {
   // The cylinder with rounded rims, for the round objects seen up close (bottles, the player's
   // body): about four times the triangles of the plain one.
   static std::vector<MeshVertex> roundedCylinder();
+  // The sphere in fewer, larger triangles (144, not 440), for spheres a few pixels across.
+  static std::vector<MeshVertex> smallSphere();
   // A flat disc 1 across at y = 0 facing up: the cylinder's top cap alone (the soft shadows,
   // whose sides would never show, at a quarter of the cylinder's triangles).
   static std::vector<MeshVertex> disc();
 
   static constexpr int kSphereRings = 12;     // latitude bands
   static constexpr int kSphereSegments = 20;  // longitude slices (also the cylinder's)
+  static constexpr int kSmallSphereRings = 7;     // the sphere for what is small on screen
+  static constexpr int kSmallSphereSegments = 12;
   static constexpr float kCylinderRim = 0.12f; // the radius of the cylinder's rounded rims, local units
   static constexpr int kRimSteps = 3;         // flat bands in each rounded rim
 
  private:
   static std::vector<MeshVertex> box();
   static std::vector<MeshVertex> plane();
-  static std::vector<MeshVertex> sphere();
+  static std::vector<MeshVertex> sphere() { return sphere(kSphereRings, kSphereSegments); }
+  static std::vector<MeshVertex> sphere(int rings, int segments);
   static std::vector<MeshVertex> cylinder();
 };
 

@@ -82,7 +82,7 @@ float SceneDrawer::radiusOf(const MeshDraw& d) {
 // object's own units, so a stretched figure's legs swing as rigid legs) by the stride's angle,
 // which follows the distance run.
 void SceneDrawer::queue(const MeshDraw& d) {
-  if (!d.model) return meshes_.add(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
+  if (!d.model) return meshes_.add(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded, d.small);
   const Mat4 placed = Mat4::trs(d.position, d.rotation, d.scale);
   const float stride = std::sin(d.position.z * 2 * kPi / kStrideLength) * kStrideDegrees;
   for (const DrawnPart& part : d.model->parts) {
@@ -226,7 +226,7 @@ bool SceneDrawer::init(std::string& error, const std::string& modelFolder) {
     drawn.extent = model.extent;
     for (const ModelPart& part : model.parts) drawn.parts.push_back({meshes_.addMesh(part.triangles), part.pivot, part.swing});
   }
-  const char* names[] = {"tree", "bush", "rock"};
+  const char* names[] = {"tree", "bush"};
   for (std::size_t i = 0; i < scenery_.size(); ++i)
     if (const auto it = models_.find(names[i]); it != models_.end()) scenery_[i] = &it->second;
   return true;
@@ -329,6 +329,8 @@ void SceneDrawer::collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& o
     if (!rim_) d.rim = 0;
     if (d.color.a <= 0) continue;
     d.distance = distance(d.position, eye);
+    d.small = d.kind == MeshKind::Sphere && d.rim == 0 &&
+              std::max({std::fabs(d.scale.x), std::fabs(d.scale.y), std::fabs(d.scale.z)}) < kSmallSphereShare * d.distance;
     d.rounded = !d.model && d.kind == MeshKind::Cylinder && d.distance < kRoundedDistance &&
                 std::max(std::fabs(d.scale.x), std::fabs(d.scale.z)) >= kRoundedMinSize;
     (d.color.a < 0.999f ? blended : opaque).push_back(d);

@@ -41,6 +41,9 @@ class SceneDrawer {
   static constexpr float kShadowDistance = 60.0f;        // no shadows this far from the eye
   static constexpr float kRoundedMinSize = 0.7f;         // world units across: coins and handles stay plain
   static constexpr float kRoundedDistance = 40.0f;       // farther cylinders stay plain: the rims would be a pixel
+  static constexpr float kSmallSphereShare = 0.03f;      // spheres narrower than this share of their distance
+                                                         // (under 25 pixels of a 960 high window: far pickups,
+                                                         // drops) get the sphere of fewer triangles; rim-lit never
   static constexpr int kLabelLineHeight = 64;            // pixels a 3D label's texture is made at
   static constexpr float kLabelPullHeights = 1.5f;       // label heights a label is drawn nearer the eye
   static constexpr float kLabelMaxPullShare = 0.5f;      // but never more than this share of its distance
@@ -118,6 +121,7 @@ class SceneDrawer {
     float distance;  // from the eye
     float rim;
     bool rounded;  // a cylinder near and large enough that its rounded rims show
+    bool small = false;  // a sphere small on screen: drawn in fewer triangles
   };
   struct CanvasTexture {
     Handle<PaintCanvas> canvas;
@@ -143,7 +147,7 @@ class SceneDrawer {
   std::size_t shadowDisc_ = 0;  // the painter's flat disc
   ModelLibrary library_;
   std::unordered_map<std::string, DrawnModel> models_;
-  std::array<const DrawnModel*, 3> scenery_{};  // by Scenery::Prop
+  std::array<const DrawnModel*, 2> scenery_{};  // by Scenery::Prop
   std::vector<Scenery::Placed> props_;
   std::string modelWarning_;
   QuadPainter quads_;

@@ -29,13 +29,11 @@ void Scenery::place(Vec3 eye, float reach, std::vector<Placed>& out) {
       const float pick = hash01(cell, row, 0);
       Prop prop = Prop::Tree;
       if (far) {
-        if (pick < 0.25f) continue;
+        if (pick < 0.5f) continue;
       } else if (pick < 0.15f) {
         continue;
-      } else if (pick < 0.55f) {
+      } else if (pick < 0.7f) {
         prop = Prop::Bush;
-      } else if (pick < 0.75f) {
-        prop = Prop::Rock;
       }
       const float across = (far ? kFarRow : kNearRow) + hash01(cell, row, 1) * (far ? 6.0f : 2.5f);
       const float along = (static_cast<float>(cell) + 0.2f + 0.6f * hash01(cell, row, 2)) * kCell;
