@@ -5,6 +5,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "platform/core/scene_source.h"
 #include "platform/core/world.h"
 
 namespace engine {
@@ -25,6 +26,9 @@ void FrameDrawer::draw(World& world, Vec2 viewport) {
   // The last frame's widgets tell whether a dialog hides the world.
   const bool hidden = ui_.stats().backdrop >= kHidingBackdrop;
   scene_.setQuality(quality_.shadows() && !hidden, quality_.rim() && !hidden, !hidden);
+  const SceneSource* source = world.sceneSource();
+  const Theme& theme = palette_.theme(source ? source->sceneTheme(world.activeSceneBuildIndex()) : "");
+  if (&theme != themed_) scene_.setTheme(*(themed_ = &theme));
   scene_.draw(world, viewport);
   hint_.draw(viewport, world.time());  // under every overlay, so under any dialog that opens
   ui_.draw(world, viewport);

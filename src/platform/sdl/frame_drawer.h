@@ -4,6 +4,7 @@
 // then the diagnostics readout. Needs the window's GL context current from init() on.
 #include <string>
 
+#include "platform/fx/palette.h"
 #include "platform/math/vec3.h"
 #include "platform/sdl/diagnostics_overlay.h"
 #include "platform/sdl/pause_screen.h"
@@ -37,6 +38,12 @@ class FrameDrawer {
   // step hear of it.
   void addFrame(double seconds);
 
+  // The themes the scenes name (the active scene's is drawn; Palette{}: the usual look).
+  void setPalette(Palette palette) {
+    palette_ = std::move(palette);
+    themed_ = nullptr;
+  }
+
   SceneDrawer& scene() { return scene_; }
   UiDrawer& ui() { return ui_; }
   SteerHint& hint() { return hint_; }
@@ -57,6 +64,8 @@ class FrameDrawer {
   DiagnosticsOverlay overlay_;
   DrawCount draws_;
   RenderQuality quality_;
+  Palette palette_;
+  const Theme* themed_ = nullptr;  // the palette's theme the scene drawer was given last
 };
 
 }  // namespace engine
