@@ -208,6 +208,7 @@
   var wakeLock = null;
   function readState() {
     try {
+      Module['_sd_web_write_state']();  // the game writes its state file on request
       return JSON.parse(Module['FS'].readFile(stateFile, { encoding: 'utf8' }));
     } catch (e) {
       return null;

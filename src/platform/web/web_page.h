@@ -1,7 +1,7 @@
 #pragma once
 // The thin seam between the window front-end and a browser page: the browser owns the frame loop
 // (one callback per animation frame instead of a blocking loop), the page tells the game when it
-// is hidden, and haptic taps go to navigator.vibrate. Only in the web build.
+// is hidden and asks for its state, and haptic taps go to navigator.vibrate. Only in the web build.
 #include <functional>
 
 namespace engine::web {
@@ -13,6 +13,10 @@ namespace engine::web {
 // Called (synchronously, from the page's pagehide / visibilitychange handlers) with true when the
 // page is hidden and false when it shows again; the game pauses and saves before the call returns.
 void setPageHiddenHandler(std::function<void(bool)> handler);
+
+// Called (synchronously, from the page's script) when the page wants the game's state file
+// brought up to date before it reads it.
+void setStateRequestHandler(std::function<void()> handler);
 
 // Whether the browser can vibrate, and one pulse of `ms` milliseconds.
 bool canVibrate();
