@@ -154,6 +154,7 @@
       if (Module['pauseMainLoop']) Module['pauseMainLoop']();
     }
     stopped = true;
+    keepAwake(false);
     offerTakeOver(null);
     var done = function () {
       if (release) release();
@@ -204,8 +205,25 @@
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
   }
 
-  // The screen stays on while a run is going (the browser drops the lock when the page hides).
+  // The screen stays on while a run is going: the game says when one starts and stops (the
+  // browser drops the lock by itself when the page hides).
   var wakeLock = null;
+  var awake = false;
+  function keepAwake(going) {
+    awake = going && !stopped;
+    if (!('wakeLock' in navigator)) return;
+    if (awake && !wakeLock) {
+      wakeLock = 'asking';
+      navigator.wakeLock.request('screen').then(function (lock) {
+        wakeLock = lock;
+        lock.addEventListener('release', function () { if (wakeLock === lock) wakeLock = null; });
+        if (!awake) keepAwake(false);  // the run stopped while the lock was asked for
+      }, function () { wakeLock = null; });
+    } else if (!awake && wakeLock && wakeLock !== 'asking') {
+      wakeLock.release().catch(function () {});
+      wakeLock = null;
+    }
+  }
   function readState() {
     try {
       Module['_sd_web_write_state']();  // the game writes its state file on request
@@ -214,21 +232,6 @@
       return null;
     }
   }
-  setInterval(function () {
-    if (!started || !('wakeLock' in navigator)) return;
-    var state = readState();
-    var running = !!state && state.playState === 'Run' && !state.paused && !stopped;
-    if (running && !wakeLock) {
-      wakeLock = 'asking';
-      navigator.wakeLock.request('screen').then(function (lock) {
-        wakeLock = lock;
-        lock.addEventListener('release', function () { if (wakeLock === lock) wakeLock = null; });
-      }, function () { wakeLock = null; });
-    } else if (!running && wakeLock && wakeLock !== 'asking') {
-      wakeLock.release().catch(function () {});
-      wakeLock = null;
-    }
-  }, 1000);
 
   // The download: the page fetches the program (the wasm) and its data file itself, both at once,
   // and counts their bytes for the bar. The wasm compiles while it streams in; the loader script
@@ -309,6 +312,7 @@
     arguments: query ? query.split(' ').filter(Boolean) : ['--state-file', stateFile],
     onStorageFailure: showNotice,
     onSaved: keepStorage,
+    onRunGoing: keepAwake,
     waitForWriter: query ? null : waitForWriter,
     print: function (text) { lines.push(text); console.log(text); },
     printErr: function (text) { lines.push(text); console.warn(text); },

@@ -108,6 +108,7 @@ struct WindowSession {
   bool shotFailed = false;
   std::optional<WindowStateFile> state;
   bool stateFailed = false;
+  bool runGoing = false;  // told to the page (its wake lock)
 };
 
 // Once per frame shown: the level watcher, the bot's level count, the first-run hint, the
@@ -206,7 +207,10 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
     const bool player = s->lookups.player() != nullptr;
     r.drawer().pause().setPauseButton(player && (state == PlayerStates::Run || state == PlayerStates::Paint));
     r.drawer().pause().setWaitsOnReturn(!player || (state != PlayerStates::Finish && state != PlayerStates::Dead));
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+    const bool going = player && (state == PlayerStates::Run || state == PlayerStates::Paint) && !r.paused() && !r.inBackground();
+    if (going != s->runGoing) engine::web::setRunGoing(s->runGoing = going);
+#else
     if (s->state && (r.quitSent() || s->state->due())) writeState(*s, r, *out);
 #endif
   };

@@ -46,8 +46,16 @@ bool canVibrate() {
   return EM_ASM_INT({ return typeof navigator === 'object' && typeof navigator.vibrate === 'function' ? 1 : 0; }) != 0;
 }
 
+void setRunGoing(bool going) {
+  EM_ASM({ if (Module['onRunGoing']) Module['onRunGoing']($0 !== 0); }, going ? 1 : 0);
+}
+
 void vibrate(unsigned ms) {
-  EM_ASM({ try { navigator.vibrate($0); } catch (e) {} }, ms);
+  EM_ASM({
+    var activation = navigator.userActivation;
+    if (activation && !activation.hasBeenActive) return;
+    try { navigator.vibrate($0); } catch (e) {}
+  }, ms);
 }
 
 }  // namespace engine::web

@@ -18,7 +18,11 @@ void setPageHiddenHandler(std::function<void(bool)> handler);
 // brought up to date before it reads it.
 void setStateRequestHandler(std::function<void()> handler);
 
-// Whether the browser can vibrate, and one pulse of `ms` milliseconds.
+// Tells the page when a run starts or stops going (it holds the screen's wake lock meanwhile).
+void setRunGoing(bool going);
+
+// Whether the browser can vibrate, and one pulse of `ms` milliseconds (none before the player
+// has touched the page: the browser refuses it then, with a console warning each time).
 bool canVibrate();
 void vibrate(unsigned ms);
 
