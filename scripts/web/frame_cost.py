@@ -62,18 +62,20 @@ def frame_costs(events):
     # The page's main thread is the one that runs its animation frames.
     thread = max(by_thread, key=lambda k: sum(1 for e in by_thread[k] if e["name"] == FRAME))
     spans = by_thread[thread]
-    frames = sorted((e["ts"], e["dur"]) for e in spans if e["name"] == FRAME)
-    tasks = sorted((e["ts"], e["dur"]) for e in spans if e["name"] in TASKS)
+    frames = sorted((e["ts"], e["dur"], e.get("tdur", 0)) for e in spans if e["name"] == FRAME)
+    tasks = sorted((e["ts"], e["dur"], e.get("tdur", 0)) for e in spans if e["name"] in TASKS)
     costs, at = [], 0
-    for (start, own), (end, _) in zip(frames, frames[1:]):
+    for (start, own, own_cpu), (end, _, _) in zip(frames, frames[1:]):
         while at < len(tasks) and tasks[at][0] + tasks[at][1] <= start:
             at += 1
-        busy, i = 0, at
+        busy, cpu, i = 0, 0, at
         while i < len(tasks) and tasks[i][0] < end:
             task_start, task_end = max(tasks[i][0], start), min(tasks[i][0] + tasks[i][1], end)
-            busy += max(0, task_end - task_start)
+            inside = max(0, task_end - task_start)
+            busy += inside
+            cpu += tasks[i][2] * inside / tasks[i][1] if tasks[i][1] else 0
             i += 1
-        costs.append((busy / 1000, own / 1000, (end - start) / 1000))
+        costs.append((busy / 1000, own / 1000, (end - start) / 1000, cpu / 1000, own_cpu / 1000))
     return costs
 
 
@@ -124,13 +126,18 @@ def main():
             time.sleep(args.seconds)
             _, events = collect(browser.page, "Tracing.end", "Tracing.tracingComplete")
             costs = frame_costs(events)
-            busy, own, gaps = zip(*costs)
+            busy, own, gaps, cpu, own_cpu = zip(*costs)
             print(f"{rate:g}x slow-down, level {args.level}, {width}x{height} at pixel ratio {ratio}, "
                   f"{len(costs)} frames in {args.seconds:g} s ({state.get('playState')}): "
                   f"main thread per frame median {percentile(busy, 0.5):.1f} ms, 90th percentile "
                   f"{percentile(busy, 0.9):.1f} ms, largest {max(busy):.1f} ms; frame callback median "
                   f"{percentile(own, 0.5):.1f} ms, 90th {percentile(own, 0.9):.1f} ms; frame interval median "
                   f"{percentile(gaps, 0.5):.1f} ms", flush=True)
+            # The thread's own CPU time: what the slow-down multiplies, and what a loaded machine
+            # does not add to (the times above are the slowed-down thread's wall time).
+            print(f"  its CPU time per frame (not slowed down): median {percentile(cpu, 0.5):.2f} ms, 90th percentile "
+                  f"{percentile(cpu, 0.9):.2f} ms; frame callback median {percentile(own_cpu, 0.5):.2f} ms, "
+                  f"90th {percentile(own_cpu, 0.9):.2f} ms", flush=True)
             if args.profile and rate == float(args.rates.split(",")[0]):
                 browser.call("Profiler.enable")
                 browser.call("Profiler.setSamplingInterval", interval=200)
