@@ -7,8 +7,8 @@ if(NOT SD_WEB_DEPS OR NOT EXISTS "${SD_WEB_DEPS}/lib/libSDL2.a")
 endif()
 
 # Debian's nlohmann_json and fmt package configs add /usr/include, which would let glibc's headers
-# into the build; a copy of the header-only libraries alone (json, stb, fmt) stands in for them.
-file(COPY /usr/include/nlohmann /usr/include/stb /usr/include/fmt DESTINATION ${CMAKE_BINARY_DIR}/web-include)
+# into the build; a copy of the header-only libraries alone (json, stb, fmt, tinygltf) stands in for them.
+file(COPY /usr/include/nlohmann /usr/include/stb /usr/include/fmt /usr/include/tiny_gltf.h DESTINATION ${CMAKE_BINARY_DIR}/web-include)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${CMAKE_BINARY_DIR}/web-include)
 add_library(fmt::fmt-header-only INTERFACE IMPORTED)

@@ -51,10 +51,12 @@ class LevelTheme : public ::testing::Test {
     std::string error, warning;
     ASSERT_TRUE(drawer.init(error, warning)) << error;
     GameObject* eye = world.createObject("Camera");
-    eye->transform().setPosition({0, 0, -10});
+    // Below the land's ground (Scenery::kGroundY), so the sky fills the picture down to its bottom row.
+    eye->transform().setPosition({0, -1, -10});
     eye->addComponent<Camera>();
     // An unlit road panel filling the middle of the picture, its material named as a level's is.
     GameObject* o = world.createObject("Road");
+    o->transform().setPosition({0, -1, 0});  // in front of the eye
     auto* r = o->addComponent<MeshRenderer>();
     r->setMesh(MeshKind::Box);
     r->setSize({2, 2, 0.1f});

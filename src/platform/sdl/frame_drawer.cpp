@@ -18,8 +18,10 @@ bool FrameDrawer::init(std::string& error, std::string& warning) {
   if ((asked && std::string(asked) == "full") || name.find("llvmpipe") != std::string::npos ||
       name.find("softpipe") != std::string::npos || name.find("SwiftShader") != std::string::npos)
     quality_.pin();
-  return scene_.init(error) && ui_.init(error) && hint_.init(error) && readout_.init(error) && pause_.init(error) &&
-         overlay_.init(error);
+  if (!scene_.init(error)) return false;
+  if (!scene_.modelWarning().empty())
+    warning += (warning.empty() ? "" : "; ") + ("models drawn as shapes: " + scene_.modelWarning());
+  return ui_.init(error) && hint_.init(error) && readout_.init(error) && pause_.init(error) && overlay_.init(error);
 }
 
 void FrameDrawer::draw(World& world, Vec2 viewport) {
