@@ -26,6 +26,7 @@
 #include "platform/core/world.h"
 #include "platform/data/asset_root.h"
 #include "platform/data/json_scene_source.h"
+#include "platform/data/palette_reader.h"
 #include "platform/physics/layer_settings_loader.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/window_runner.h"
@@ -157,8 +158,13 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
   world.random().setSeed(options.seed);
   if (!session->build->loadResources(world.resources(), error)) return fail("cannot read the resources:\n" + error, err);
 
+  // The levels' looks (the start's judge has checked the file and the scenes' themes already).
+  engine::PaletteLoad palette = engine::loadProjectPalette(assets);
+  if (!palette.palette) return fail("cannot read the palette:\n" + palette.error, err);
+
   engine::WindowRunner& runner = session->runner.emplace(world, window);
   if (!runner.init()) return fail("cannot draw: " + runner.error(), err);
+  runner.drawer().setPalette(std::move(*palette.palette));
   if (!runner.warning().empty()) err << AppVersion::name() << ": " << runner.warning() << "\n";
   if (session->build->sceneCount() == 0) return fail("the build lists no scene to boot", err);
   world.loadScene(0);
