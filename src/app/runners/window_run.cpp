@@ -233,7 +233,9 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
 #ifdef __EMSCRIPTEN__
   session.release();  // the page's frame loop uses it from here on, for as long as the page lives
 #endif
-  if (!runner.run(run)) return fail(runner.error(), err);
+  const bool ran = runner.run(run);
+  engine::Services::finishSending();
+  if (!ran) return fail(runner.error(), err);
   return s->stateFailed || s->shotFailed ? AppRunner::ExitRuntimeError : AppRunner::ExitOk;
 }
 
