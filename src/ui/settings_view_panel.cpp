@@ -14,10 +14,10 @@ void SettingsViewPanel::reflect(engine::Fields<SettingsViewPanel>& f) {
 void SettingsViewPanel::buildShareRow() {
   engine::GameObject* panel = _panel.get();
   if (!panel || !_shareStatisticsRow || _shareStatisticsSwitch.get()) return;
-  engine::GameObject* row =
-      world().instantiate(*_shareStatisticsRow, {0.0f, kShareRowY, 0.0f}, engine::Quat::identity(), panel);
+  engine::GameObject* row = world().instantiate(*_shareStatisticsRow, panel);
   engine::GameObject* toggle = row ? row->findChild("ShareStatisticsSwitch") : nullptr;
   if (!toggle) return;
+  row->transform().setLocalPosition({0.0f, kShareRowY, 0.0f});  // in the panel's own frame
   _shareStatisticsSwitch = engine::handleOf(toggle->getComponent<engine::Slider>());
   if (engine::Button* button = toggle->getComponent<engine::Button>()) {
     engine::Handle<SettingsViewPanel> self = handle<SettingsViewPanel>();

@@ -3,6 +3,7 @@
 // the run, and the privacy button's settings view.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,14 @@ TEST_F(InGameUITest, TheShareStatisticsSwitchIsOffUntilThePlayerTurnsItOn) {
   EXPECT_FLOAT_EQ(share->value(), 0);
   EXPECT_EQ(object("ShareStatisticsSwitch").getComponent<engine::Text>()->text(), "OFF");
   EXPECT_EQ(childText("ShareStatisticsRow", "Label"), "share play statistics");
+  // In the panel, between its text and the vibration row, at the rows' own places left and right.
+  const auto rect = [this](const std::string& name) { return object(name).getComponent<engine::Widget>()->screenRect(); };
+  const auto label = object("ShareStatisticsRow").findChild("Label")->getComponent<engine::Widget>()->screenRect();
+  const auto vibration = object("VibrationRow").findChild("Label")->getComponent<engine::Widget>()->screenRect();
+  EXPECT_NEAR(rect("ShareStatisticsSwitch").centre().x, rect("PanelVibrationSwitch").centre().x, 0.5f);
+  EXPECT_NEAR(label.centre().y, rect("ShareStatisticsSwitch").centre().y, 0.5f);
+  EXPECT_GT(std::abs(label.centre().y - vibration.centre().y), vibration.size().y) << "no overlap with the vibration row";
+  EXPECT_LT(std::abs(label.centre().y - vibration.centre().y), 3 * vibration.size().y) << "next to it";
   tap("ShareStatisticsSwitch");
   EXPECT_FLOAT_EQ(share->value(), 1);
   EXPECT_EQ(object("ShareStatisticsSwitch").getComponent<engine::Text>()->text(), "ON");

@@ -17,6 +17,9 @@ usage() { echo "usage: local_server.sh start|stop|url|proxy|proxy-stop DIR, or q
 command="$1"
 dir="$(mkdir -p "$2" && cd "$2" && pwd)"
 
+# Both live in /usr/sbin, which a user's PATH may lack.
+clickhouse_server="$(command -v clickhouse-server || echo /usr/sbin/clickhouse-server)"
+nginx="$(command -v nginx || echo /usr/sbin/nginx)"
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 http_port() { cat "$dir/http_port"; }
 base() { echo "http://127.0.0.1:$(http_port)/"; }
@@ -35,7 +38,7 @@ start() {
     "$here/config.xml.in" >"$dir/config.xml"
   cp "$here/users.xml" "$dir/users.xml"
   # Started in the background from DIR (it writes a status file in its working folder).
-  (cd "$dir" && exec clickhouse-server --config-file="$dir/config.xml" >"$dir/log/stdout.log" 2>&1) &
+  (cd "$dir" && exec "$clickhouse_server" --config-file="$dir/config.xml" >"$dir/log/stdout.log" 2>&1) &
   echo $! >"$dir/server.pid"
   for _ in $(seq 1 300); do
     if [[ "$(curl -s --max-time 1 "$(base)ping" || true)" == "Ok." ]]; then
@@ -76,7 +79,7 @@ proxy() {
   mkdir -p "$dir/log" "$dir/nginx"
   sed -e "s|@DIR@|$dir|g" -e "s|@PORT@|$(cat "$dir/proxy_port")|g" -e "s|@UPSTREAM@|127.0.0.1:$(http_port)|g" \
     "$here/nginx.conf.in" >"$dir/nginx.conf"
-  nginx -e "$dir/log/nginx-error.log" -p "$dir" -c "$dir/nginx.conf"
+  "$nginx" -e "$dir/log/nginx-error.log" -p "$dir" -c "$dir/nginx.conf"
   for _ in $(seq 1 100); do proxy_running && { proxy_url; return; }; sleep 0.1; done
   echo "local_server: nginx did not start; see $dir/log/nginx-error.log" >&2
   exit 1

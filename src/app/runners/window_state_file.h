@@ -5,7 +5,8 @@
 // click would press, every control a touch can reach ("controls": name and touch area, top-left
 // corner with y down from the top, in window pixels), the progress record's money and level, and
 // the remote values in effect ("remote", with "remoteWaiting": an answer waits for the next level).
-// Rewritten atomically at most every kInterval seconds of real time, and once more at the end.
+// Rewritten atomically at most every kInterval seconds of real time, and once more at the end; in
+// a page, whenever the page asks (it reads the file right after).
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -52,6 +53,10 @@ class WindowStateFile {
 
   // The state as JSON (also what tests check).
   static nlohmann::ordered_json describe(engine::World& world, const WindowFacts& facts);
+  // Whether kInterval has passed since the last write (or nothing was written yet).
+  bool due(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now()) const {
+    return !written_ || std::chrono::duration<double>(now - last_).count() >= kInterval;
+  }
   // Rewrites the file when kInterval has passed since the last write, or always with `force`.
   // False, with error(), when the file cannot be written (the run goes on).
   // `now` is the real time of the call (given by tests, so they never depend on the machine's speed).

@@ -143,8 +143,9 @@ void Services::finishSending(int waitMilliseconds) {
     s.sender->hurry();
   }
   if (s.sender && s.sender->busy())
-    log::info("analytics: " + std::string(s.sender->lastProblem().empty() ? "the last events" : s.sender->lastProblem()) +
-              "; what is not sent goes at the next start");
+    log::info("analytics: not every event was sent by the end of the run" +
+              (s.sender->lastProblem().empty() ? std::string() : " (" + s.sender->lastProblem() + ")") +
+              "; the rest goes at the next start");
   s.sender.reset();
   localBackend().setEventListener(nullptr);
 }
