@@ -17,7 +17,13 @@
   var stopped = false;  // another tab took over: this one neither runs nor writes
   var stateFile = '/tmp/swatch-dash-state.json';
   // "?args=--headless --autoplay --levels 3" runs the game's own command line instead (measuring).
-  var query = new URLSearchParams(window.location.search).get('args');
+  var params = new URLSearchParams(window.location.search);
+  var query = params.get('args');
+  // Tools and tests point the page at other servers: "?remote-url=URL&analytics-url=URL".
+  var servers = [];
+  ['remote-url', 'analytics-url'].forEach(function (name) {
+    if (params.get(name)) servers.push('--' + name, params.get(name));
+  });
   var lines = [];
   var timing = {};
 
@@ -309,7 +315,7 @@
 
   window.Module = {
     canvas: canvas,
-    arguments: query ? query.split(' ').filter(Boolean) : ['--state-file', stateFile],
+    arguments: query ? query.split(' ').filter(Boolean) : ['--state-file', stateFile].concat(servers),
     onStorageFailure: showNotice,
     onSaved: keepStorage,
     onRunGoing: keepAwake,

@@ -17,7 +17,9 @@ self.addEventListener('activate', function (event) {
 });
 
 self.addEventListener('fetch', function (event) {
-  if (event.request.method !== 'GET') return;
+  // Events are POSTs; the remote values come from the network or not at all (a cached answer
+  // would be a start late).
+  if (event.request.method !== 'GET' || /\/remote_config\.json$/.test(new URL(event.request.url).pathname)) return;
   event.respondWith(caches.open(CACHE).then(function (cache) {
     return cache.match(event.request, { ignoreSearch: true }).then(function (cached) {
       var fresh = fetch(event.request).then(function (response) {

@@ -100,6 +100,13 @@ const std::vector<Flag>& flags() {
          o.analyticsUrl = v;
          return std::string();
        }},
+      {"--remote-url", "URL",
+       [](Options& o, const std::string& v) {
+         if (std::string why = engine::endpointUrlProblem(v); !why.empty())
+           return "--remote-url: \"" + v + "\" " + why;
+         o.remoteUrl = v;
+         return std::string();
+       }},
   };
   return table;
 }
@@ -128,6 +135,7 @@ std::string checkCombination(const Options& o, const std::set<std::string>& give
   if (o.headless && !o.frames && !o.autoplay && !o.replay) return "--headless needs --frames N, --autoplay or --replay FILE";
   if (o.stateFile && o.headless) return "--state-file goes with the window run, not --headless";
   if (given.count("--bot-skill") && !o.autoplay) return "--bot-skill goes with --autoplay";
+  if (o.remoteUrl && o.replay) return "--remote-url and --replay cannot be combined (the trace holds the remote values)";
   if (o.level && o.replay) return "--level and --replay cannot be combined (the trace says where it starts)";
   if (o.shotsDir && o.headless) return "--shots goes with the window run, not --headless";
   if (o.keepDataDir && (!o.headless || o.dataDir)) return "--keep-data-dir goes with a --headless run without --data-dir";
@@ -202,7 +210,7 @@ std::string CommandLine::usageLine() {
   const std::string n = AppVersion::name();
   return "usage: " + n + " [--headless --frames N | --headless --autoplay --levels N | --headless --replay FILE] " +
          "[--report FILE] [--data-dir DIR | --keep-data-dir] [--seed S] [--record FILE] [--screenshot FILE] [--canvas-dir DIR] [--state-file FILE] " +
-         "[--level N] [--bot-skill expert|average|novice] [--analytics-url URL]\n" +
+         "[--level N] [--bot-skill expert|average|novice] [--analytics-url URL] [--remote-url URL]\n" +
          "       " + n + " --autoplay [--levels N] [--shots DIR]   (the bot plays in the window)\n" +
          "       " + n + " --validate [FILE...]\n";
 }
@@ -235,6 +243,8 @@ std::string CommandLine::helpText() {
          "  --analytics-url URL  send the events to URL (JSON lines, POSTed) for this run, the player's\n"
          "                       consent implied, instead of assets/project/services.json's endpoint\n"
          "                       (docs/ANALYTICS.md)\n"
+         "  --remote-url URL     fetch the remote values from URL at start (default: the address in\n"
+         "                       assets/project/services.json; none there: the values in the data folder)\n"
          "  --validate [FILE...] check the level data (all of it without files) and print every problem\n"
          "  --help               this text\n"
          "\n"

@@ -9,6 +9,7 @@
 //     window: --state-file FILE  --shots DIR  --autoplay [--levels N]
 //     level design: --level N (start at level N)  --bot-skill expert|average|novice (with --autoplay)
 //     events: --analytics-url URL (send them there for this run, consent implied)
+//     servers: --remote-url URL (the remote values, instead of assets/project/services.json's)
 //   swatch-dash --validate [FILE...]     check level data
 // Values follow their flag as the next argument or after '=' ("--frames=30").
 #include <cstdint>
@@ -40,6 +41,7 @@ struct CommandLineOptions {
   std::optional<int> level;     // start at this level number (a fresh save unless --data-dir)
   std::string botSkill = "expert";
   std::optional<std::string> analyticsUrl;  // the events endpoint for this run (consent implied)
+  std::optional<std::string> remoteUrl;  // fetch the remote values there at start
   bool validate = false;
   std::vector<std::string> validateFiles;
 };

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include <nlohmann/json.hpp>
+
 #include "game/record/persist_data.h"
 #include "player/player_controller.h"
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
 #include "platform/services/atomic_file.h"
+#include "platform/services/services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
@@ -99,6 +102,10 @@ nlohmann::ordered_json WindowStateFile::describe(engine::World& world, const Win
   const PersistData& progress = PersistData::Instance();
   j["money"] = progress.Money;
   j["level"] = progress.CurrentLevel;
+  if (engine::RemoteValues* remote = engine::Services::remoteValues()) {
+    j["remote"] = nlohmann::json::parse(remote->text());
+    j["remoteWaiting"] = remote->waiting();
+  }
   if (!facts.shots.empty()) j["shots"] = facts.shots;
   return j;
 }

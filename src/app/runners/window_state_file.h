@@ -3,7 +3,8 @@
 // wait on what the game is doing instead of on time: frames run, pointer frames seen, pause, the
 // play state, the player's x, whether the tap prompt shows, the texts on screen, the buttons a
 // click would press, every control a touch can reach ("controls": name and touch area, top-left
-// corner with y down from the top, in window pixels), and the progress record's money and level.
+// corner with y down from the top, in window pixels), the progress record's money and level, and
+// the remote values in effect ("remote", with "remoteWaiting": an answer waits for the next level).
 // Rewritten atomically at most every kInterval seconds of real time, and once more at the end; in
 // a page, whenever the page asks (it reads the file right after).
 #include <chrono>

@@ -94,6 +94,8 @@ class World {
   // Applies a pending load now (boot, tests). Returns false with `lastLoadError()` on failure,
   // leaving the running scenes as they were.
   bool applyPendingLoad();
+  // Whether a load replacing the loaded scenes waits for the next frame (a level starts then).
+  bool sceneLoadPending() const { return pendingSingle_ >= 0; }
   const std::string& lastLoadError() const { return loadError_; }
   // Builds a scene directly from a template (tests and tools).
   Scene& openScene(const Template& contents, std::string name, int buildIndex, bool additive);

@@ -16,12 +16,13 @@ std::once_flag globalInit;
 struct Exchange {
   std::string body;
   const std::atomic<bool>* stopping;
+  std::size_t keep;  // the bytes of the answer kept
 };
 
 size_t keepBody(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
   const size_t bytes = size * count;
-  const size_t room = HttpResult::kKeptBodyBytes - std::min(exchange->body.size(), HttpResult::kKeptBodyBytes);
+  const size_t room = exchange->keep - std::min(exchange->body.size(), exchange->keep);
   exchange->body.append(data, std::min(bytes, room));
   return bytes;
 }
@@ -85,15 +86,19 @@ void CurlTransport::work() {
 HttpResult CurlTransport::exchange(void* handle, const HttpRequest& request) {
   CURL* curl = static_cast<CURL*>(handle);
   curl_easy_reset(curl);
-  Exchange exchange{{}, &stopping_};
+  Exchange exchange{{}, &stopping_, request.keptBodyBytes};
   char error[CURL_ERROR_SIZE] = {};
   curl_slist* headers = nullptr;
   for (const auto& [name, value] : request.headers) headers = curl_slist_append(headers, (name + ": " + value).c_str());
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_POST, 1L);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+  if (request.method == "GET") {
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  } else {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+  }
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutMilliseconds));
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min(request.timeoutMilliseconds, 5000)));

@@ -29,6 +29,7 @@ bool HeadlessRunner::boot() {
 bool HeadlessRunner::step() {
   if (failed()) return false;
   world_.step(kFrameTime);
+  Services::updateRemoteValues(world_.sceneLoadPending());
   Services::afterFrame();
   // A load that fails leaves its message; a load that succeeds clears it.
   if (world_.lastLoadError().empty()) return true;

@@ -175,12 +175,17 @@ void WindowRunner::focusGained() {
 }
 
 // Going away (the app to the background, the window hidden or minimised) pauses, and the game
-// saves; nothing is drawn meanwhile. Coming back keeps the world still behind "PAUSED" unless
+// saves, and the events waiting are sent at once (the page may not come back); nothing is drawn
+// meanwhile. Coming back keeps the world still behind "PAUSED" unless
 // the pause panel was already open, which stays; on the end screen the world goes on at once.
 void WindowRunner::background(bool away) {
   if (away == background_) return;
   background_ = away;
-  if (away) return focusLost();
+  if (away) {
+    focusLost();
+    engine::Services::sendBeforeHiding();
+    return;
+  }
   if (drawer_.pause().mode() == PauseScreen::Mode::Hidden) setPaused(false);
 }
 
@@ -196,6 +201,7 @@ void WindowRunner::setPaused(bool paused) {
 bool WindowRunner::frame(float dt) {
   world_.input().setScreenSize(window_.drawableSize());
   world_.step(dt);
+  engine::Services::updateRemoteValues(world_.sceneLoadPending());
   engine::Services::afterFrame();
   if (!world_.lastLoadError().empty()) {
     error_ = world_.lastLoadError();

@@ -22,7 +22,10 @@ EventSender::EventSender(std::filesystem::path folder, std::string install, std:
 void EventSender::update() {
   for (const HttpResult& result : transport_->takeResults())
     if (result.id == inFlight_) answered(result);
-  if (inFlight_ != 0 || !pending_ || clock_() < nextTryAt_) return;
+  // Kept until the next batch goes: a try still in flight when the network came back may yet fail.
+  if (transport_->backOnline()) backOnline_ = true;
+  if (inFlight_ != 0 || !pending_ || (clock_() < nextTryAt_ && !backOnline_)) return;
+  backOnline_ = false;
   EventBatch batch = backlog_.read(install_, cursor_.acknowledged(install_), batchLines_, limits_.batchBytes);
   if (batch.empty()) {
     pending_ = false;
@@ -40,6 +43,11 @@ void EventSender::update() {
 
 void EventSender::hurry() {
   if (failures_ == 0) nextTryAt_ = std::min(nextTryAt_, clock_());
+}
+
+void EventSender::sendNow() {
+  pending_ = true;
+  nextTryAt_ = clock_();
 }
 
 void EventSender::answered(const HttpResult& result) {

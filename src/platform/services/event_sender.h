@@ -7,8 +7,8 @@
 // long as the game runs: nothing is dropped for a server that is down or answers 500. A server
 // that refuses a batch gets the next try in halves (down to one line), in case the size is what
 // it refused. Only whole lines that parse as JSON objects are sent (see event_backlog.h), so a
-// line the store could not take never stops the ones after it. Nothing here blocks: the
-// transport does the waiting.
+// line the store could not take never stops the ones after it. A transport that tells the network
+// came back (backOnline) ends a retry wait. Nothing here blocks: the transport does the waiting.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -42,6 +42,9 @@ class EventSender {
   void update();
   // At the end of a run: the next batch goes now rather than after the spacing (a retry wait holds).
   void hurry();
+  // The page is hiding and may not come back: the next batch goes now, even in a retry wait (a
+  // web transport sends it by beacon).
+  void sendNow();
 
   // Whether a batch is in flight, or lines may be waiting.
   bool busy() const { return inFlight_ != 0 || pending_; }
@@ -72,6 +75,7 @@ class EventSender {
   std::uint64_t linesSent_ = 0;
   std::string lastProblem_;
   bool cursorWarned_ = false;
+  bool backOnline_ = false;  // the network came back since the last batch went
 };
 
 }  // namespace engine

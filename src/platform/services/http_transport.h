@@ -17,9 +17,11 @@ namespace engine {
 struct HttpRequest {
   std::uint64_t id = 0;  // given by post()
   std::string url;
+  std::string method = "POST";  // or "GET", which sends no body
   std::string body;  // sent as a POST
   std::vector<std::pair<std::string, std::string>> headers;
   int timeoutMilliseconds = 15000;  // the whole exchange, connection included
+  std::size_t keptBodyBytes = 2048;  // of the answer in HttpResult::body (kKeptBodyBytes unless asked)
 };
 
 struct HttpResult {
@@ -39,6 +41,9 @@ class HttpTransport {
   virtual std::uint64_t post(HttpRequest request) = 0;
   // The results that arrived since the last call, in the order they arrived; never waits.
   virtual std::vector<HttpResult> takeResults() = 0;
+  // True once after the network came back (a browser's "online" event): a sender waiting to try
+  // again may try now. A transport that cannot tell never says so.
+  virtual bool backOnline() { return false; }
 };
 
 }  // namespace engine

@@ -2,11 +2,10 @@
 // The analytics and publisher SDKs on desktop and in tests: every event becomes one compact JSON
 // line in "events.jsonl" in the data folder (see events_file.h), its own fields first, then its id
 // and the time in Unix milliseconds (see event_ids.h), and remote configuration comes from
-// "remote_config.json" there (a JSON object of key -> number; optional, read once at first use).
+// "remote_config.json" there (see remote_values.h; optional, read once at first use).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,14 +15,15 @@
 #include "platform/services/event_ids.h"
 #include "platform/services/events_file.h"
 #include "platform/services/publisher.h"
+#include "platform/services/remote_values.h"
 
 namespace engine {
 
 class LocalSdkBackend : public Analytics, public Publisher {
  public:
   static constexpr const char* kEventsFileName = "events.jsonl";
-  static constexpr const char* kRemoteConfigFileName = "remote_config.json";
-  static constexpr std::size_t kRemoteConfigLimit = 64 * 1024;  // bytes; a larger file is unreadable
+  static constexpr const char* kRemoteConfigFileName = RemoteValues::kFileName;
+  static constexpr std::size_t kRemoteConfigLimit = RemoteValues::kFileLimit;
 
   explicit LocalSdkBackend(std::filesystem::path folder);
 
@@ -41,7 +41,9 @@ class LocalSdkBackend : public Analytics, public Publisher {
   // Every remote value read (the file is read now if it was not yet), as one compact JSON object
   // with each float in its shortest round-trip digits: the text "remote_config.json" would need
   // to give the same values.
-  std::string remoteConfigText();
+  std::string remoteConfigText() { return remote_.text(); }
+  // The values behind remoteConfigFloat, which answers from the studio's server update.
+  RemoteValues& remoteValues() { return remote_; }
   void showSettingsView() override;
   void setSettingsViewHook(std::function<void()> hook) override;
 
@@ -67,7 +69,6 @@ class LocalSdkBackend : public Analytics, public Publisher {
  private:
   void appendEvent(std::string line);
   void levelEvent(const char* name, int level);
-  void loadRemoteConfig();
 
   std::filesystem::path folder_;
   EventsFile events_;
@@ -77,8 +78,7 @@ class LocalSdkBackend : public Analytics, public Publisher {
   TrackingAuthorization trackingAnswer_ = TrackingAuthorization::Authorized;
   std::function<void()> settingsViewHook_;
   RecentLog<std::string> eventLines_{kKeptEventLines};
-  bool remoteConfigLoaded_ = false;
-  std::map<std::string, float, std::less<>> remoteConfig_;
+  RemoteValues remote_;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "platform/services/event_sender.h"
 #include "platform/services/local_sdk_backend.h"
 #include "platform/services/log.h"
+#include "platform/services/remote_fetch.h"
 
 namespace engine {
 namespace {
@@ -19,6 +20,8 @@ struct State {
   std::shared_ptr<Publisher> publisher;
   std::unique_ptr<SettingsStore> settings;
   std::unique_ptr<EventSender> sender;
+  std::unique_ptr<RemoteFetch> remoteFetch;
+  bool remoteFetched = false;  // this run's fetch has been made
 };
 
 State& state() {
@@ -29,6 +32,7 @@ State& state() {
 struct Config {
   Services::AnalyticsEndpoint endpoint;
   Services::TransportFactory transport;
+  Services::RemoteEndpoint remote;
 };
 
 Config& config() {
@@ -57,6 +61,10 @@ Analytics& Services::analytics() {
 Publisher& Services::publisher() {
   State& s = state();
   return s.publisher ? *s.publisher : localBackend();
+}
+
+RemoteValues* Services::remoteValues() {
+  return state().publisher ? nullptr : &localBackend().remoteValues();
 }
 
 SettingsStore& Services::settings() {
@@ -142,6 +150,35 @@ void Services::finishSending(int waitMilliseconds) {
   localBackend().setEventListener(nullptr);
 }
 
+void Services::sendBeforeHiding() {
+  State& s = state();
+  if (!s.sender) return;
+  s.sender->sendNow();
+  s.sender->update();
+}
+
 bool Services::sending() { return state().sender != nullptr; }
+
+void Services::setRemoteEndpoint(RemoteEndpoint endpoint) {
+  config().remote = std::move(endpoint);
+  state().remoteFetch.reset();
+  state().remoteFetched = false;
+}
+
+const Services::RemoteEndpoint& Services::remoteEndpoint() { return config().remote; }
+
+void Services::updateRemoteValues(bool levelStarts) {
+  const Config& c = config();
+  State& s = state();
+  RemoteValues* values = remoteValues();
+  if (c.remote.url.empty() || !c.transport || !values) return;
+  if (!s.remoteFetched) {
+    s.remoteFetched = true;
+    if (std::unique_ptr<HttpTransport> transport = c.transport())
+      s.remoteFetch = std::make_unique<RemoteFetch>(c.remote.url, std::move(transport));
+  }
+  if (s.remoteFetch && s.remoteFetch->poll(*values)) s.remoteFetch.reset();
+  if (levelStarts && !c.remote.holdForRun) values->takeEffect();
+}
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "platform/services/analytics.h"
 #include "platform/services/http_transport.h"
 #include "platform/services/publisher.h"
+#include "platform/services/remote_values.h"
 #include "platform/services/settings_store.h"
 
 namespace engine {
@@ -18,6 +19,8 @@ class Services {
   // By default one LocalSdkBackend serves as both SDKs.
   static Analytics& analytics();
   static Publisher& publisher();
+  // The remote values behind the default publisher; null while another publisher is installed.
+  static RemoteValues* remoteValues();
   // The store in "settings.json" of the data folder.
   static SettingsStore& settings();
 
@@ -51,8 +54,26 @@ class Services {
   // At the end of a run: gives the sender up to `waitMilliseconds` to send what is left (never
   // longer than its own retry wait), then stops it.
   static void finishSending(int waitMilliseconds = 2000);
+  // The window or page is going away: what is waiting is sent now (by beacon on the web),
+  // whatever the wait.
+  static void sendBeforeHiding();
   // Whether the sender runs now (for tests).
   static bool sending();
+  // Where the remote values come from: `url` is fetched once a run, at its first frame, through a
+  // transport of the factory's; empty (the default) fetches nothing and the data folder's values
+  // hold, as they always did. With `holdForRun` an answer only goes to the data folder, for the
+  // next start: a recorded run plays by the values its trace holds. Kept across reset().
+  struct RemoteEndpoint {
+    std::string url;
+    bool holdForRun = false;
+  };
+  static void setRemoteEndpoint(RemoteEndpoint endpoint);
+  static const RemoteEndpoint& remoteEndpoint();
+  // Once a frame, after the world's step: starts the fetch on the first, takes its answer when it
+  // has come, and with `levelStarts` (the frame asked for a scene that replaces the loaded ones)
+  // lets an answer received take effect, before the new scene's objects read the values. Never
+  // waits.
+  static void updateRemoteValues(bool levelStarts);
 };
 
 }  // namespace engine

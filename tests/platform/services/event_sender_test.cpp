@@ -32,6 +32,8 @@ struct FakeTransport : engine::HttpTransport {
     return request.id;
   }
   std::vector<engine::HttpResult> takeResults() override { return std::exchange(answers, {}); }
+  bool online = false;  // the network came back (the page's "online" event), told once
+  bool backOnline() override { return std::exchange(online, false); }
   void answer(int status, std::string error = "") {
     answers.push_back(engine::HttpResult{posted.back().id, status, std::move(error), ""});
   }
@@ -157,6 +159,42 @@ TEST_F(EventSenderTest, RetriesTheSameLinesWithAWaitThatDoublesUpToItsCap) {
   sender->update();
   EXPECT_EQ(sequences(fake->posted.back().body), range(9, 24)) << "the whole batch size again";
   EXPECT_EQ(acknowledged(), 8u);
+}
+
+// Offline, the waits grow; the network coming back ends the wait, even when it comes while a try
+// is still in flight (that try's failure does not start a new wait). A page that hides sends at
+// once whatever the wait.
+TEST_F(EventSenderTest, TheNetworkComingBackAndThePageHidingEndTheWait) {
+  folder.write("events.jsonl", lines(1, 3));
+  auto sender = makeSender();
+  sender->update();
+  for (int i = 0; i < 4; ++i) {
+    fake->answer(0, "the browser is offline");
+    sender->update();
+    now = sender->nextTryAt();
+    sender->update();
+  }
+  ASSERT_EQ(fake->posted.size(), 5u);
+  fake->online = true;
+  sender->update();  // the fifth try is still in flight
+  fake->answer(0, "the browser is offline");
+  sender->update();
+  ASSERT_EQ(fake->posted.size(), 6u) << "tried again at once, not after " << sender->nextTryAt() - now << " ms";
+  fake->answer(200);
+  sender->update();
+  EXPECT_EQ(acknowledged(), 3u);
+
+  folder.write("events.jsonl", lines(1, 5));
+  sender->eventAdded();
+  now += 1000;
+  sender->update();
+  fake->answer(0, "the browser is offline");
+  sender->update();
+  ASSERT_GT(sender->nextTryAt(), now);
+  sender->sendNow();
+  sender->update();
+  ASSERT_EQ(fake->posted.size(), 8u);
+  EXPECT_EQ(sequences(fake->posted.back().body), range(4, 5));
 }
 
 // The rotated files' unsent lines go first, in sequence order, after an acknowledged part; lines
