@@ -15,7 +15,7 @@ void Obstacles::onTriggerEnter(engine::Collider& other) {
   }
   if (touching.layer() == _bulletLayer) {
     world().system<engine::Sounds>().play(engine::SoundCue::Tick);
-    if (ParticleManager* effects = ParticleManager::Instance()) effects->SpawnBulletObstacleParticle(transform().position());
+    if (ParticleManager* effects = ParticleManager::Instance(world())) effects->SpawnBulletObstacleParticle(transform().position());
     world().system<engine::Tweens>().kill(touching);
     world().destroy(&touching);
   }

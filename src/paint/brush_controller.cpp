@@ -134,7 +134,7 @@ void BrushController::onTriggerExit(engine::Collider& other) {
 void BrushController::EarnMoney() {
   PersistData& data = PersistData::Instance();
   data.Money += data.Income;
-  if (ParticleManager* effects = ParticleManager::Instance())
+  if (ParticleManager* effects = ParticleManager::Instance(world()))
     effects->SpawnMoneyParticle(transform().position() + engine::Vec3{1, 0, 0}, data.Income);
   if (EventManager::OnIncrementalUpgrade.hasSubscribers()) EventManager::OnIncrementalUpgrade.raise();
 }

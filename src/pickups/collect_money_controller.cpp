@@ -24,7 +24,7 @@ void CollectMoneyController::onTriggerEnter(engine::Collider& other) {
     record.Money += record.Income;
     if (EventManager::OnIncomeChange.hasSubscribers()) EventManager::OnIncomeChange.raise();
   }
-  if (ParticleManager* effects = ParticleManager::Instance())
+  if (ParticleManager* effects = ParticleManager::Instance(world()))
     effects->SpawnMoneyParticle(transform().position() + engine::Vec3{0, kBurstRise, 0}, record.Income);
   world().destroy(&gameObject());
   // The object stays until the frame ends: a second contact in this frame must not pay again.

@@ -127,7 +127,7 @@ TEST_P(ShippedLevel, HoldsEverySceneSingletonOnce) {
   EXPECT_EQ(count<HighScoreController>(), 1);
   EXPECT_EQ(count<EndGameController>(), 1);
   EXPECT_EQ(count<PlayerController>(), 1);
-  EXPECT_EQ(GameManager::Instance(), world().findFirstActive<GameManager>());
+  EXPECT_EQ(GameManager::Instance(world()), world().findFirstActive<GameManager>());
   EXPECT_EQ(world().loadedScenes().size(), 2u) << "the level and the additive scene";
 }
 
