@@ -2,7 +2,6 @@
 // A money pickup on the track. The player's first contact pays once: a regular pickup adds the
 // persisted income to the persisted money, an end-game one adds to the player's in-level winnings.
 // Either way a money burst showing the income appears where it was and the pickup goes.
-#include "game/game_layers.h"
 #include "platform/core/component.h"
 #include "platform/core/type_registry.h"
 
@@ -10,7 +9,6 @@ class CollectMoneyController : public engine::Component {
  public:
   static void reflect(engine::Fields<CollectMoneyController>& f);
 
-  static constexpr int _playerLayer = GameLayers::Player;
   static constexpr float kBurstRise = 0.2f;  // world units above the pickup
 
   bool IsHit() const { return _isHit; }

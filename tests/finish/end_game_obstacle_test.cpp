@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/event_manager.h"
+#include "game/game_layers.h"
 #include "game/record/persist_data.h"
 #include "finish/end_game_obstacle.h"
 #include "paint/player_stack_controller.h"
@@ -38,7 +39,7 @@ class EndGameObstacleTest : public testing::Test {
   std::string label() { return obstacle_->findChild("Number")->getComponent<engine::TextMesh>()->text(); }
   // A bullet probe inside the obstacle; its contact comes in the next frame.
   engine::Handle<GameObject> shoot() {
-    GameObject* bullet = stage_.probe(sd_test::TrackStage::kBulletLayer, kAt + Vec3{0, 1, 0});
+    GameObject* bullet = stage_.probe(GameLayers::Bullet, kAt + Vec3{0, 1, 0});
     engine::Handle<GameObject> held = bullet->handle();
     stage_.step();
     return held;
@@ -70,10 +71,10 @@ TEST_F(EndGameObstacleTest, WithBulletPowerOneTheFirstRowBreaksOnItsThirdHit) {
   shoot();
   shoot();
   EXPECT_EQ(component().EndGameObstacleNumber, 1);
-  EXPECT_EQ(obstacle_->layer(), 1);
+  EXPECT_EQ(obstacle_->layer(), GameLayers::Trigger);
   shoot();
   EXPECT_EQ(component().EndGameObstacleNumber, 0);
-  EXPECT_EQ(obstacle_->layer(), 0) << "a number landing on 0 breaks it";
+  EXPECT_EQ(obstacle_->layer(), GameLayers::Default) << "a number landing on 0 breaks it";
   EXPECT_EQ(stage_.haptics().count(engine::HapticImpact::Soft), 3);
 }
 
@@ -87,7 +88,7 @@ TEST_F(EndGameObstacleTest, ABrokenObstacleLosesItsBodyAndLabelAndLiftsItsMoney)
   EXPECT_TRUE(body);
   shoot();
   EXPECT_EQ(component().EndGameObstacleNumber, -1) << "below 0 breaks it too";
-  EXPECT_EQ(obstacle_->layer(), 0);
+  EXPECT_EQ(obstacle_->layer(), GameLayers::Default);
   EXPECT_FALSE(body) << "the body goes at the end of the frame";
   EXPECT_FALSE(obstacle_->findChild("Number")->activeSelf());
   EXPECT_EQ(label(), "-1");
@@ -202,8 +203,8 @@ TEST_F(EndGameObstacleTest, ALevelObstacleCostsStackOnEveryContactAndStaysAsItIs
 
 TEST_F(EndGameObstacleTest, ContactsFromOtherLayersAreIgnored) {
   open(9, true);
-  stage_.probe(1, kAt + Vec3{0, 1, 0});
-  stage_.probe(12, kAt + Vec3{0, 1, 0});
+  stage_.probe(GameLayers::Trigger, kAt + Vec3{0, 1, 0});
+  stage_.probe(GameLayers::EnemyCar, kAt + Vec3{0, 1, 0});
   stage_.step();
   EXPECT_EQ(component().EndGameObstacleNumber, 9);
   EXPECT_EQ(stage_.haptics().totalCount(), 0);

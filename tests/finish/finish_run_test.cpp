@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/game_layers.h"
 #include "game/record/persist_data.h"
 #include "finish/end_game_controller.h"
 #include "finish/end_game_obstacle.h"
@@ -71,7 +72,7 @@ class FinishRun : public testing::Test {
   std::vector<EndGameObstacle*> obstacles() { return world().findAll<EndGameObstacle>(true); }
   int brokenObstacles() {
     int broken = 0;
-    for (EndGameObstacle* o : obstacles()) broken += o->gameObject().layer() == 0 ? 1 : 0;
+    for (EndGameObstacle* o : obstacles()) broken += o->gameObject().layer() == GameLayers::Default ? 1 : 0;
     return broken;
   }
   // The colour of the first mesh of finish-ground segment k.

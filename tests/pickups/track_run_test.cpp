@@ -10,6 +10,7 @@
 #include <string>
 
 #include "combat/player_attack_controller.h"
+#include "game/game_layers.h"
 #include "game/record/persist_data.h"
 #include "paint/brush_controller.h"
 #include "paint/player_stack_controller.h"
@@ -83,7 +84,7 @@ TEST_F(TrackRun, ShootsABottleFullTakesItsPaintAndPoursItIntoTheBrushAtThePaintA
   ASSERT_NE(bottle, nullptr);
   runTo(62);
   EXPECT_GE(bottle->SpawnedCollectable(), 1) << "the bottle was shot full at least once";
-  EXPECT_EQ(object("Paint Bottle").layer(), 0) << "the player ran into the bottle while it held paint";
+  EXPECT_EQ(object("Paint Bottle").layer(), GameLayers::Default) << "the player ran into the bottle while it held paint";
   const int taken = static_cast<int>(log_->pickups.size());
   EXPECT_EQ(taken, bottle->SpawnedCollectable() + 1) << "every released pickup and the one at the bottle";
   for (const auto& p : log_->pickups) EXPECT_EQ(p.color, kRed);

@@ -1,3 +1,4 @@
+#include "game/game_layers.h"
 #include "player/player_controller.h"
 
 #include <gtest/gtest.h>
@@ -274,7 +275,7 @@ class FinishGroundTest : public testing::Test {
   }
   engine::GameObject* tile(float z) {
     engine::GameObject* t = rig.world().createObject("Tile");
-    t->setLayer(19);
+    t->setLayer(GameLayers::FinishGround);
     t->transform().setPosition({0, -1, z});
     t->addComponent<engine::MeshRenderer>();
     t->addComponent<engine::BoxCollider>();
@@ -299,7 +300,7 @@ TEST_F(FinishGroundTest, ThirtyNinthTileWins) {
   EXPECT_TRUE(heard->heard.empty());
   rig.stepSeconds(0.25f);
   EXPECT_EQ(colorOf(tiles[37]), colors[37]);
-  EXPECT_EQ(tiles[37]->layer(), 0);
+  EXPECT_EQ(tiles[37]->layer(), GameLayers::Default);
 
   tiles.push_back(tile(50));
   touch(tiles.back());
@@ -330,7 +331,7 @@ TEST_F(FinishGroundTest, OneTileCountsOnce) {
   EXPECT_NEAR(rig.controller().finishMultiplier, 1.0f, 1e-5f);
   // Other layers are ignored.
   engine::GameObject* other = tile(0);
-  other->setLayer(15);
+  other->setLayer(GameLayers::Ground);
   touch(other);
   EXPECT_EQ(rig.controller().ColorIndex(), 1);
 }
@@ -341,7 +342,7 @@ TEST(PlayerController, TileWithoutAColourLeftKeepsItsOwn) {
   PlayerRig rig;
   rig.step();
   engine::GameObject* t = rig.world().createObject("Tile");
-  t->setLayer(19);
+  t->setLayer(GameLayers::FinishGround);
   auto* renderer = t->addComponent<engine::MeshRenderer>();
   renderer->material()->setColor(kRed);
   rig.controller().onTriggerEnter(*t->addComponent<engine::BoxCollider>());

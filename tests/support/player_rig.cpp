@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "game/event_manager.h"
+#include "game/game_layers.h"
 #include "game/register_game_types.h"
 #include "paint/brush_controller.h"
 #include "paint/brush_group_controller.h"
@@ -232,13 +233,13 @@ PaintArea PlayerRig::addPaintArea(float startZ, float length, float surfaceY, bo
   constexpr float kDepth = 0.5f;  // thickness of the surface slab below its top
 
   area.entry = world_->createObject("PaintEntry");
-  area.entry->setLayer(18);
+  area.entry->setLayer(GameLayers::PaintEnter);
   area.entry->transform().setPosition({0, surfaceY + 1.5f, startZ});
   area.entry->addComponent<engine::BoxCollider>()->setSize({kWidth + 2, 3, 0.5f});
   if (withAreaControllers) area.entry->addComponent<PaintAreaController>();
 
   area.surface = world_->createObject("PaintSurface", area.entry);
-  area.surface->setLayer(13);
+  area.surface->setLayer(GameLayers::Hair);
   area.surface->transform().setPosition({0, surfaceY - kDepth / 2, startZ + length / 2});
   area.collider = area.surface->addComponent<engine::MeshCollider>();
   area.collider->setSize({kWidth, kDepth, length});
@@ -248,11 +249,11 @@ PaintArea PlayerRig::addPaintArea(float startZ, float length, float surfaceY, bo
   area.canvas->setResolution(canvasResolution);
 
   area.exitMarker = world_->createObject("PaintEnd", area.entry);
-  area.exitMarker->setLayer(20);
+  area.exitMarker->setLayer(GameLayers::PaintExit);
   area.exitMarker->transform().setPosition({0, surfaceY, area.endZ});
 
   area.exitTrigger = world_->createObject("PaintExit");
-  area.exitTrigger->setLayer(20);
+  area.exitTrigger->setLayer(GameLayers::PaintExit);
   area.exitTrigger->transform().setPosition({0, surfaceY + 1.5f, area.endZ + 1});
   area.exitTrigger->addComponent<engine::BoxCollider>()->setSize({kWidth + 2, 3, 0.5f});
   if (withAreaControllers) area.exitTrigger->addComponent<PaintAreaController>();

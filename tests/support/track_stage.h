@@ -2,7 +2,7 @@
 // A stretch of track for pickup, combat and effect tests: a fresh data folder, a world stepped at
 // 1/60 s with seed 1, the resource store filled from the project's assets/resources, and the
 // project's prefabs spawned by path. Probes stand in for the things that touch: a small box
-// trigger on layer 17 is a bullet, one on layer 8 the player's body.
+// trigger on `GameLayers::Bullet` is a bullet, one on `GameLayers::Player` the player's body.
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,9 +23,6 @@ namespace sd_test {
 
 class TrackStage {
  public:
-  static constexpr int kPlayerLayer = 8;
-  static constexpr int kBulletLayer = 17;
-
   TrackStage();
   ~TrackStage();
   TrackStage(const TrackStage&) = delete;
