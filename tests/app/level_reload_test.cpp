@@ -24,8 +24,6 @@ namespace {
 class LevelReloadTest : public testing::Test {
  protected:
   void SetUp() override {
-    app::AppRunner::registerTypes();
-    PlayerController::PlayerState = PlayerStates::Idle;
     ASSERT_EQ(app::AppRunner::loadLayers(engine::assetRoot()), "");
     std::string error;
     build_ = engine::JsonSceneSource::create(engine::assetRoot(), error);
@@ -36,10 +34,7 @@ class LevelReloadTest : public testing::Test {
     steps(3);
     ASSERT_EQ(world().activeSceneBuildIndex(), 2) << "level 1 is played";
   }
-  void TearDown() override {
-    runner_.reset();
-    PlayerController::PlayerState = PlayerStates::Idle;
-  }
+  void TearDown() override { runner_.reset(); }
 
   engine::World& world() { return runner_->world(); }
   void steps(int n) {

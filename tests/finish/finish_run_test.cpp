@@ -39,8 +39,6 @@ class FinishRun : public testing::Test {
  protected:
   // Boots the build with a progress file that holds only `bulletPower`, and taps to start.
   void boot(float bulletPower) {
-    sd_test::registerAllTypes();
-    PlayerController::PlayerState = PlayerStates::Idle;
     data_.write("Persist Tolvera", nlohmann::json{{"BulletPower", bulletPower}}.dump());
     std::string error;
     source_ = engine::JsonSceneSource::create(assets_.root(), error);
@@ -51,10 +49,7 @@ class FinishRun : public testing::Test {
     input_.playNext(engine::ScriptedInput::tapAt(2, {540, 1200}));
     ASSERT_TRUE(runner_->boot()) << runner_->error();
   }
-  void TearDown() override {
-    runner_.reset();
-    PlayerController::PlayerState = PlayerStates::Idle;
-  }
+  void TearDown() override { runner_.reset(); }
   void run(int frames) { ASSERT_TRUE(runner_->run(static_cast<std::uint64_t>(frames))) << runner_->error(); }
   // Runs until the run has ended (Dead or Finish), at most 40 s of game time.
   void runToTheEnd() {

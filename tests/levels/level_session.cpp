@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/player_states.h"
 #include "platform/physics/layer_settings.h"
 #include "platform/physics/layer_settings_loader.h"
 #include "player/player_controller.h"
@@ -28,8 +27,6 @@ std::string levelTestName(int buildIndex) {
 }
 
 LevelSession::LevelSession(int buildIndex, nlohmann::json record) {
-  registerAllTypes();
-  PlayerController::PlayerState = PlayerStates::Idle;
   if (std::string problem = engine::installProjectLayerSettings(assetRoot()); !problem.empty()) {
     ADD_FAILURE() << problem;
     return;
@@ -52,10 +49,7 @@ LevelSession::LevelSession(int buildIndex, nlohmann::json record) {
   if (!runner_->boot() || !runner_->step()) ADD_FAILURE() << "build index " << buildIndex << ": " << runner_->error();
 }
 
-LevelSession::~LevelSession() {
-  runner_.reset();
-  PlayerController::PlayerState = PlayerStates::Idle;
-}
+LevelSession::~LevelSession() = default;
 
 bool LevelSession::step() {
   if (!runner_ || !runner_->step()) {

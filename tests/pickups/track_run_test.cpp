@@ -36,8 +36,6 @@ constexpr engine::Color kRed{0.9f, 0.2f, 0.25f, 1};  // the bottle prefab's pain
 class TrackRun : public testing::Test {
  protected:
   void SetUp() override {
-    sd_test::registerAllTypes();
-    PlayerController::PlayerState = PlayerStates::Idle;
     std::string error;
     source_ = engine::JsonSceneSource::create(assets_.root(), error);
     ASSERT_NE(source_, nullptr) << error;
@@ -48,10 +46,7 @@ class TrackRun : public testing::Test {
     ASSERT_TRUE(runner_->boot()) << runner_->error();
     log_ = runner_->world().createObject("Log")->addComponent<sd_test::ChannelLog>();
   }
-  void TearDown() override {
-    runner_.reset();
-    PlayerController::PlayerState = PlayerStates::Idle;
-  }
+  void TearDown() override { runner_.reset(); }
   // Runs frames until the player's z has reached `z`, at most `maxFrames`.
   void runTo(float z, int maxFrames = 3000) {
     for (int i = 0; i < maxFrames && player().transform().position().z < z; ++i) ASSERT_TRUE(runner_->step()) << runner_->error();

@@ -111,29 +111,14 @@ void setFields(engine::Component& component, const nlohmann::ordered_json& field
 }
 
 PlayerRig::PlayerRig(const Options& options) {
-  registerAllTypes();
   if (!options.remoteConfig.empty()) data_.write("remote_config.json", options.remoteConfig);
-  PlayerController::PlayerState = PlayerStates::Idle;
-  world_ = std::make_unique<engine::World>();
-  world_->input().setSource(&input_);
-
-  engine::AssetDatabase assets(assetRoot());
-  engine::LoadProblems problems;
-  auto swerve = assets.prefab("prefabs/player/swerve_input_system.json", problems);
-  auto player = assets.prefab("prefabs/player/player.json", problems);
-  if (!swerve || !player) {
-    ADD_FAILURE() << "player prefabs do not load:\n" << problems.text();
-    player_ = world_->createObject("Player");
-    return;
-  }
-  world_->instantiate(*swerve);
-  player_ = world_->instantiate(*player);
+  spawnAsBuilt("prefabs/player/swerve_input_system.json");
+  player_ = spawnAsBuilt("prefabs/player/player.json");
   setFields(stack(), {{"_stackBoxCapacity", options.boxCapacity}});
 }
 
 PlayerRig::~PlayerRig() {
   world_.reset();
-  PlayerController::PlayerState = PlayerStates::Idle;
   // The world's end disabled every component: nothing may still listen.
   const std::pair<const char*, std::size_t> channels[] = {
       {"OnGameWin", EventManager::OnGameWin.subscriberCount()},
@@ -172,16 +157,6 @@ int PlayerRig::shownBrush() {
   return -1;
 }
 
-void PlayerRig::step(int frames) {
-  for (int i = 0; i < frames; ++i) world_->step(kFrame);
-}
-
-void PlayerRig::stepSeconds(float seconds) { step(static_cast<int>(std::lround(seconds * 60.0f))); }
-
-void PlayerRig::startRun() {
-  if (EventManager::OnGameStart.hasSubscribers()) EventManager::OnGameStart.raise();
-}
-
 engine::GameObject* PlayerRig::makePickup(engine::Color color, engine::Vec3 position) {
   engine::GameObject* pickup = world_->createObject("Pickup");
   pickup->transform().setPosition(position);
@@ -210,19 +185,6 @@ ParticleManager& PlayerRig::addParticleManager() {
             {{"money", markerTemplate("MoneyFx", true)}, {"evolve", markerTemplate("EvolveFx", false)}});
   return *manager;
 }
-
-std::vector<engine::GameObject*> PlayerRig::objectsNamed(const std::string& name) {
-  std::vector<engine::GameObject*> found;
-  for (const auto& scene : world_->loadedScenes())
-    for (engine::GameObject* root : scene->roots())
-      root->visitDepthFirst(true, [&](engine::GameObject& o) {
-        if (o.name() == name && !o.isDestroyed()) found.push_back(&o);
-        return true;
-      });
-  return found;
-}
-
-int PlayerRig::countObjects(const std::string& name) { return static_cast<int>(objectsNamed(name).size()); }
 
 PaintArea PlayerRig::addPaintArea(float startZ, float length, float surfaceY, bool withAreaControllers,
                                   int canvasResolution) {
