@@ -12,8 +12,9 @@ class GateGroupController : public engine::Component {
   // The gate on the side of world x: child 0 below 0, child 1 from 0 on; null if it has none.
   GateController* GateAt(float worldX) const;
 
+ private:
+  // Lifecycle steps, called by the world only.
   void onTriggerEnter(engine::Collider& other) override;
 
- private:
   bool _isHit = false;  // the player has passed
 };

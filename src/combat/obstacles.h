@@ -4,6 +4,7 @@
 #include "platform/core/component.h"
 
 class Obstacles : public engine::Component {
- public:
+ private:
+  // Lifecycle steps, called by the world only.
   void onTriggerEnter(engine::Collider& other) override;
 };

@@ -35,12 +35,13 @@ class EndGameController : public engine::Component {
 
   const std::vector<engine::Color>& GroundColors() const { return _groundColors; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void start() override;
   void onEnable() override;
   void onDisable() override;
   void onTriggerEnter(engine::Collider& other) override;
 
- private:
   void LayFloor();
   void Place(const engine::TemplateRef& source, float distance, int number);
 

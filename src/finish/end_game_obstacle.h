@@ -25,10 +25,11 @@ class EndGameObstacle : public engine::Component {
   bool IsHit() const { return _isHit; }
   engine::TextMesh* NumberText() const { return _numberText.get(); }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void start() override;
   void onTriggerEnter(engine::Collider& other) override;
 
- private:
   void TouchedByPlayer(engine::GameObject& player);
   void HitByBullet(engine::GameObject& bullet);
   void Break();

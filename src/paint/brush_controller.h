@@ -43,12 +43,13 @@ class BrushController : public engine::Component {
   bool HasColor() const { return _hasColor; }
   engine::PaintSphere* PaintSphereOf() const { return _paintSphere.get(); }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void awake() override;
   void update(float dt) override;
   void onTriggerStay(engine::Collider& other, float dt) override;
   void onTriggerExit(engine::Collider& other) override;
 
- private:
   // The map being spent: the stack's own once painting began, else this brush's empty one.
   ColorStack& StackDictionary();
   PlayerStackController* Stack();

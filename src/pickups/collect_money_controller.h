@@ -13,9 +13,10 @@ class CollectMoneyController : public engine::Component {
 
   bool IsHit() const { return _isHit; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void onTriggerEnter(engine::Collider& other) override;
 
- private:
   bool _isHit = false;           // paid; the object goes at the end of the frame
   bool _isEndGameMoney = false;  // true: paid into the player's in-level winnings
 };

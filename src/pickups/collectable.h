@@ -25,9 +25,10 @@ class Collectable : public engine::Component {
   engine::Color GetColor() const { return _color; }
   const engine::TweenHandle& JumpTween() const { return _jumpTween; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void onTriggerEnter(engine::Collider& other) override;
 
- private:
   bool _isHit = false;                     // taken by the player; never reacts again
   engine::Color _color = engine::Color::white();  // the paint this pickup stands for
   engine::TweenHandle _jumpTween;          // the running hop, if any

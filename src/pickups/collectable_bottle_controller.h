@@ -36,10 +36,11 @@ class CollectableBottleController : public engine::Component {
   float CollectableZIndex() const { return _collectableZIndex; }
   float ColorObjectStartScaleY() const { return _colorObjectStartScaleY; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void start() override;
   void onTriggerEnter(engine::Collider& other) override;
 
- private:
   void FillCollectable();
   void SetFillText();
   void SpawnDrops();

@@ -19,5 +19,7 @@ class PaintAreaController : public engine::Component {
   // The first active mesh collider in this object's subtree: the paintable surface.
   engine::MeshCollider* FindPaintSurface() const;
 
+ private:
+  // Lifecycle steps, called by the world only.
   void onTriggerEnter(engine::Collider& other) override;
 };

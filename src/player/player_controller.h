@@ -64,13 +64,14 @@ class PlayerController : public PlayerAnchor {
   float InGameMoney() const { return _inGameMoney; }
   const std::vector<engine::Handle<engine::BoneSpring>>& HairSprings() const { return _hairSprings; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void awake() override;
   void start() override;
   void onEnable() override;
   void onDisable() override;
   void onTriggerEnter(engine::Collider& other) override;
 
- private:
   void MoveToPaintPosition();
   void MoveToDefaultPosition();
   void ColorTile(engine::GameObject& tile);

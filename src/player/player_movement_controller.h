@@ -48,12 +48,13 @@ class PlayerMovementController : public engine::Component {
   float PaintSlowMultiplier() const { return _paintSlowMultiplier; }
   const std::shared_ptr<PlayerSettingsa>& Settings() const { return _playerSettings; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void awake() override;
   void onEnable() override;
   void onDisable() override;
   void update(float dt) override;
 
- private:
   void SwerveMovement(float dt);
   void PaintMovement(float dt);
   void FollowSurface(float dt);

@@ -51,7 +51,11 @@ class EndGameControllerTest : public testing::Test {
       if (child->name() == "Obstacle Row" || child->name() == "End Target") out.push_back(child);
     return out;
   }
-  void touchWall(GameObject& other) { wall().onTriggerEnter(*other.getComponent<engine::Collider>()); }
+  // `other` walks into the wall: the contact comes in the next frame.
+  void touchWall(GameObject& other) {
+    other.transform().setPosition({0, -0.482f, kWallZ});
+    stage_.step();
+  }
 
   sd_test::TrackStage stage_;
   GameObject* finish_ = nullptr;

@@ -45,6 +45,15 @@ class EndGameObstacleTest : public testing::Test {
     return held;
   }
 
+  // The player walks into the obstacle (its contact comes in the next frame) and back out again.
+  void bump(GameObject& player) {
+    const Vec3 away = player.transform().position();
+    player.transform().setPosition(kAt + Vec3{0, -0.482f, 0});
+    stage_.step();
+    player.transform().setPosition(away);
+    stage_.step();
+  }
+
   sd_test::TrackStage stage_;
   GameObject* obstacle_ = nullptr;
 };
@@ -145,7 +154,9 @@ TEST_F(EndGameObstacleTest, TouchingAnIntactEndGameObstacleWinsBeforeThePlayerSt
   EXPECT_TRUE(component().IsHit());
 
   const float z = player.transform().position().z;
-  component().onTriggerEnter(*player.getComponent<engine::Collider>());
+  player.transform().translate({0, 0, -10}, engine::Space::World);  // out of the contact
+  stage_.step();
+  player.transform().translate({0, 0, 10}, engine::Space::World);  // and in again
   shoot();
   EXPECT_EQ(recorder->count("OnGameWin"), 1) << "a hit obstacle ignores every contact";
   EXPECT_EQ(component().EndGameObstacleNumber, 500);
@@ -188,15 +199,14 @@ TEST_F(EndGameObstacleTest, ALevelObstacleCostsStackOnEveryContactAndStaysAsItIs
   auto& stack = *player.getComponent<PlayerStackController>();
   stack.StackCount = 10;
   PlayerController::PlayerState = PlayerStates::Run;
-  engine::Collider& body = *player.getComponent<engine::Collider>();
-  component().onTriggerEnter(body);
+  bump(player);
   EXPECT_FLOAT_EQ(stack.StackCount, 5);
-  component().onTriggerEnter(body);
+  bump(player);
   EXPECT_FLOAT_EQ(stack.StackCount, 3) << "5 loses 2, the half rounded toward zero";
   EXPECT_FALSE(component().IsHit());
   EXPECT_EQ(component().EndGameObstacleNumber, 7);
   EXPECT_EQ(recorder->count("OnGameWin"), 0);
-  component().onTriggerEnter(body);
+  bump(player);
   EXPECT_EQ(recorder->count("OnGameLose"), 1) << "3 is below 5: the run is lost";
   EXPECT_EQ(stage_.haptics().count(engine::HapticImpact::Heavy), 3);
 }

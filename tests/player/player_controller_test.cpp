@@ -281,7 +281,11 @@ class FinishGroundTest : public testing::Test {
     t->addComponent<engine::BoxCollider>();
     return t;
   }
-  void touch(engine::GameObject* t) { rig.controller().onTriggerEnter(*t->getComponent<engine::BoxCollider>()); }
+  // The player stands on the tile: its contact comes in the next frame.
+  void touch(engine::GameObject* t) {
+    t->transform().setPosition(rig.player().transform().position() + engine::Vec3{0, 0.5f, 0});
+    rig.step();
+  }
   engine::Color colorOf(engine::GameObject* t) { return t->getComponent<engine::MeshRenderer>()->material()->color(); }
 
   PlayerRig rig;
@@ -345,8 +349,9 @@ TEST(PlayerController, TileWithoutAColourLeftKeepsItsOwn) {
   t->setLayer(GameLayers::FinishGround);
   auto* renderer = t->addComponent<engine::MeshRenderer>();
   renderer->material()->setColor(kRed);
-  rig.controller().onTriggerEnter(*t->addComponent<engine::BoxCollider>());
-  rig.stepSeconds(0.3f);
+  t->addComponent<engine::BoxCollider>();
+  t->transform().setPosition(rig.player().transform().position() + engine::Vec3{0, 0.5f, 0});
+  rig.stepSeconds(0.3f);  // the contact comes in the first of these frames
   EXPECT_EQ(renderer->material()->color(), kRed);
   EXPECT_EQ(rig.controller().ColorIndex(), 1);
 }

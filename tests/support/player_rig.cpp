@@ -112,6 +112,7 @@ void setFields(engine::Component& component, const nlohmann::ordered_json& field
 
 PlayerRig::PlayerRig(const Options& options) {
   if (!options.remoteConfig.empty()) data_.write("remote_config.json", options.remoteConfig);
+  if (!options.record.is_null()) data_.write("Persist Tolvera", options.record.dump());
   spawnAsBuilt("prefabs/player/swerve_input_system.json");
   player_ = spawnAsBuilt("prefabs/player/player.json");
   setFields(stack(), {{"_stackBoxCapacity", options.boxCapacity}});

@@ -68,9 +68,10 @@ class PlayerRig : public TrackStage {
   struct Options {
     int boxCapacity = 10;      // the prefab's own box size
     std::string remoteConfig;  // contents of remote_config.json, written before the player exists
+    nlohmann::json record;     // progress fields, stored before the player exists; none when null
   };
   PlayerRig() : PlayerRig(Options{}) {}
-  explicit PlayerRig(int boxCapacity) : PlayerRig(Options{boxCapacity, {}}) {}
+  explicit PlayerRig(int boxCapacity) : PlayerRig(Options{boxCapacity, {}, {}}) {}
   explicit PlayerRig(const Options& options);
   ~PlayerRig();
   PlayerRig(const PlayerRig&) = delete;
