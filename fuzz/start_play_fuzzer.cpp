@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runner.world().input().setSource(&bot);
     if (!runner.boot() || !runner.run(kFrames)) std::abort();
     // The arithmetic of a level's end and of the shop, on whatever values were loaded.
-    if (GameManager* manager = GameManager::Instance()) manager->NextLevel();
+    if (GameManager* manager = GameManager::Instance(runner.world())) manager->NextLevel();
     if (IncrementalManager* shop = runner.world().findFirstActive<IncrementalManager>()) {
       shop->IncreaseStamina();
       shop->IncreaseSpeed();

@@ -18,10 +18,11 @@ class CameraController : public engine::Component {
   // OnFinishWall. The end-game camera stays on until the next scene load.
   void OpenEndGameCam();
 
+ private:
+  // Lifecycle steps, called by the world only.
   void onEnable() override;
   void onDisable() override;
 
- private:
   engine::Handle<engine::GameObject> _paintCam;    // view while painting a paint area
   engine::Handle<engine::GameObject> _endGameCam;  // view from the finish wall on
 };

@@ -35,9 +35,10 @@ class GateController : public engine::Component {
   float SkillAmount() const { return _skillAmount; }
   engine::Color StartColor() const { return _startColor; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void awake() override;
 
- private:
   static const char* SkillName(SkillTypes type);
 
   SkillTypes _skillType = SkillTypes::Range;

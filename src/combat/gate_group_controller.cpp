@@ -17,12 +17,12 @@ GateController* GateGroupController::GateAt(float worldX) const {
 void GateGroupController::onTriggerEnter(engine::Collider& other) {
   if (_isHit) return;
   engine::GameObject& touching = other.gameObject();
-  if (touching.layer() == _playerLayer) {
+  if (touching.layer() == GameLayers::Player) {
     if (GateController* gate = GateAt(touching.transform().position().x)) gate->UseSkill();
     _isHit = true;
     return;
   }
-  if (touching.layer() != _bulletLayer) return;
+  if (touching.layer() != GameLayers::Bullet) return;
   float bulletPower = PersistData::Instance().BulletPower;
   float bulletX = touching.transform().position().x;
   touching.setLayer(GameLayers::Default);  // counted here only

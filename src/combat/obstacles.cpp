@@ -1,5 +1,6 @@
 #include "combat/obstacles.h"
 
+#include "game/game_layers.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/fx/sounds.h"
@@ -10,12 +11,12 @@
 
 void Obstacles::onTriggerEnter(engine::Collider& other) {
   engine::GameObject& touching = other.gameObject();
-  if (touching.layer() == _playerLayer) {
+  if (touching.layer() == GameLayers::Player) {
     if (auto* movement = touching.getComponent<PlayerMovementController>()) movement->BounceBackGate();
   }
-  if (touching.layer() == _bulletLayer) {
+  if (touching.layer() == GameLayers::Bullet) {
     world().system<engine::Sounds>().play(engine::SoundCue::Tick);
-    if (ParticleManager* effects = ParticleManager::Instance()) effects->SpawnBulletObstacleParticle(transform().position());
+    if (ParticleManager* effects = ParticleManager::Instance(world())) effects->SpawnBulletObstacleParticle(transform().position());
     world().system<engine::Tweens>().kill(touching);
     world().destroy(&touching);
   }

@@ -40,11 +40,12 @@ class PlayerAttackController : public engine::Component {
   // below 0, the last above the end); null when there are none.
   engine::TemplateRef BulletTemplateFor(int targetIndex) const;
 
+ private:
+  // Lifecycle steps, called by the world only.
   void awake() override;
   void onEnable() override;
   void onDisable() override;
 
- private:
   engine::Routine ShootRoutine();
   void FireBullet(int muzzle);
 

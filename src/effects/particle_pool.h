@@ -25,11 +25,12 @@ class ParticlePool : public engine::Component {
   const std::vector<engine::Handle<engine::GameObject>>& IncomeParticles() const { return _incomeParticles; }
   float IncomeAmount() const { return _incomeAmount; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void start() override;
   void onEnable() override;
   void onDisable() override;
 
- private:
   std::vector<engine::Handle<engine::GameObject>> _incomeParticles;  // idle pop-ups; front = next
   float _incomeAmount = 0;                     // income shown, taken at game start
   engine::Handle<engine::GameObject> _incomePos;  // the player, found at start

@@ -122,7 +122,7 @@ void EndGameController::Place(const engine::TemplateRef& source, float distance,
 
 void EndGameController::onTriggerEnter(engine::Collider& other) {
   engine::GameObject& touching = other.gameObject();
-  if (touching.layer() == _playerLayer) {
+  if (touching.layer() == GameLayers::Player) {
     _playerTransform = touching.handle();
     // The wall reacts to the player once.
     gameObject().setLayer(GameLayers::Default);
@@ -130,7 +130,7 @@ void EndGameController::onTriggerEnter(engine::Collider& other) {
       player->GetEndGameColorList(_groundColors);
     if (EventManager::OnFinishWall.hasSubscribers()) EventManager::OnFinishWall.raise();
   }
-  if (touching.layer() == _enemyCarLayer) world().destroy(&touching);
+  if (touching.layer() == GameLayers::EnemyCar) world().destroy(&touching);
 }
 
 void EndGameController::GameWin() {

@@ -7,7 +7,6 @@
 // is stored.
 #include <vector>
 
-#include "game/game_layers.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"
@@ -19,8 +18,6 @@ class EndGameController : public engine::Component {
  public:
   static void reflect(engine::Fields<EndGameController>& f);
 
-  static constexpr int _playerLayer = GameLayers::Player;
-  static constexpr int _enemyCarLayer = GameLayers::EnemyCar;
   static constexpr int kFloorSegmentCount = 38;
   static constexpr float kFloorSegmentLength = 5.71f;  // world units along the run
   static constexpr int kGroundColorCount = 41;
@@ -38,12 +35,13 @@ class EndGameController : public engine::Component {
 
   const std::vector<engine::Color>& GroundColors() const { return _groundColors; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void start() override;
   void onEnable() override;
   void onDisable() override;
   void onTriggerEnter(engine::Collider& other) override;
 
- private:
   void LayFloor();
   void Place(const engine::TemplateRef& source, float distance, int number);
 

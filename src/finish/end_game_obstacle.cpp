@@ -40,8 +40,8 @@ void EndGameObstacle::ShowNumber() {
 void EndGameObstacle::onTriggerEnter(engine::Collider& other) {
   if (_isHit) return;
   engine::GameObject& touching = other.gameObject();
-  if (touching.layer() == _playerLayer) return TouchedByPlayer(touching);
-  if (touching.layer() == _bulletLayer) HitByBullet(touching);
+  if (touching.layer() == GameLayers::Player) return TouchedByPlayer(touching);
+  if (touching.layer() == GameLayers::Bullet) HitByBullet(touching);
 }
 
 void EndGameObstacle::TouchedByPlayer(engine::GameObject& touching) {

@@ -4,7 +4,6 @@
 // An end-game obstacle (one of the finish rows) that the player touches while intact wins the
 // level and stops the player; a level obstacle (placed in the editor) costs the player part of its
 // stack on every contact instead.
-#include "game/game_layers.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"
@@ -15,8 +14,6 @@ class EndGameObstacle : public engine::Component {
  public:
   static void reflect(engine::Fields<EndGameObstacle>& f);
 
-  static constexpr int _playerLayer = GameLayers::Player;
-  static constexpr int _bulletLayer = GameLayers::Bullet;
   static constexpr float kPulseGrowth = 0.1f;    // added to the start scale by a hit
   static constexpr float kPulseDuration = 0.07f; // seconds each way
   static constexpr float kMoneyRise = 0.68f;     // world units above the obstacle
@@ -28,10 +25,11 @@ class EndGameObstacle : public engine::Component {
   bool IsHit() const { return _isHit; }
   engine::TextMesh* NumberText() const { return _numberText.get(); }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void start() override;
   void onTriggerEnter(engine::Collider& other) override;
 
- private:
   void TouchedByPlayer(engine::GameObject& player);
   void HitByBullet(engine::GameObject& bullet);
   void Break();

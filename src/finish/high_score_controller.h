@@ -19,12 +19,13 @@ class HighScoreController : public engine::Component {
   // OnGameWin: clears the stored marker place.
   void SetHighScoreOnWin();
 
+ private:
+  // Lifecycle steps, called by the world only.
   void start() override;
   void update(float dt) override;
   void onEnable() override;
   void onDisable() override;
 
- private:
   void ShowHighScore();
 
   engine::Handle<engine::TextMesh> _highScoreText;     // the marker's label

@@ -5,7 +5,8 @@
 namespace Scripts::Managers {
 
 class AdditiveManager : public engine::Component {
- public:
+ private:
+  // Lifecycle steps, called by the world only.
   void awake() override;
 };
 

@@ -15,12 +15,6 @@ class GameManager : public MonoSingleton<GameManager>, public engine::TrackingAu
 
   bool IsGameStarted() const { return _isGameStarted; }
 
-  void awake() override;
-  void start() override;
-  void update(float dt) override;
-  void onApplicationPause(bool paused) override;
-  void onApplicationQuit() override;
-
   // The user's answer to the tracking prompt (iPhone): each one initialises analytics.
   void onNotDetermined() override;
   void onRestricted() override;
@@ -28,6 +22,13 @@ class GameManager : public MonoSingleton<GameManager>, public engine::TrackingAu
   void onAuthorized() override;
 
  private:
+  // Lifecycle steps, called by the world only.
+  void awake() override;
+  void start() override;
+  void update(float dt) override;
+  void onApplicationPause(bool paused) override;
+  void onApplicationQuit() override;
+
   bool isStartTap() const;
   static void initializeAnalytics();
 

@@ -3,7 +3,8 @@
 #include "platform/core/component.h"
 
 class InputManager : public engine::Component {
- public:
+ private:
+  // Lifecycle steps, called by the world only.
   void start() override;
   void update(float dt) override;
 };

@@ -6,7 +6,8 @@
 namespace Scripts::Managers {
 
 class SceneLoader : public engine::Component {
- public:
+ private:
+  // Lifecycle steps, called by the world only.
   void awake() override;
 };
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "game/event_manager.h"
+#include "game/game_layers.h"
 #include "game/record/persist_data.h"
 #include "game/play_state.h"
 #include "paint/player_stack_controller.h"
@@ -118,7 +119,7 @@ void BrushController::PaintFrame() {
 }
 
 void BrushController::onTriggerStay(engine::Collider& other, float dt) {
-  if (other.layer() != _hairLayer) return;
+  if (other.layer() != GameLayers::Hair) return;
   _timer += dt;
   if (_timer < _moneyEarnFrequence) return;
   world().system<engine::Haptics>().medium();
@@ -127,14 +128,14 @@ void BrushController::onTriggerStay(engine::Collider& other, float dt) {
 }
 
 void BrushController::onTriggerExit(engine::Collider& other) {
-  if (other.layer() != _hairLayer) return;
+  if (other.layer() != GameLayers::Hair) return;
   _timer = 0;
 }
 
 void BrushController::EarnMoney() {
   PersistData& data = PersistData::Instance();
   data.Money += data.Income;
-  if (ParticleManager* effects = ParticleManager::Instance())
+  if (ParticleManager* effects = ParticleManager::Instance(world()))
     effects->SpawnMoneyParticle(transform().position() + engine::Vec3{1, 0, 0}, data.Income);
   if (EventManager::OnIncrementalUpgrade.hasSubscribers()) EventManager::OnIncrementalUpgrade.raise();
 }

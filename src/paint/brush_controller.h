@@ -5,7 +5,6 @@
 // the paintable surface it earns the persisted income at an interval set by the stack's strength.
 #include <vector>
 
-#include "game/game_layers.h"
 #include "paint/color_stack.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
@@ -21,7 +20,6 @@ class BrushController : public engine::Component {
  public:
   static void reflect(engine::Fields<BrushController>& f);
 
-  static constexpr int _hairLayer = GameLayers::Hair;
   static constexpr float kMinOpacity = 0.02f;
   static constexpr float kSlowestEarn = 1.5f;   // seconds per payment at an empty stack
   static constexpr float kFastestEarn = 0.15f;  // seconds per payment at full strength
@@ -45,12 +43,13 @@ class BrushController : public engine::Component {
   bool HasColor() const { return _hasColor; }
   engine::PaintSphere* PaintSphereOf() const { return _paintSphere.get(); }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void awake() override;
   void update(float dt) override;
   void onTriggerStay(engine::Collider& other, float dt) override;
   void onTriggerExit(engine::Collider& other) override;
 
- private:
   // The map being spent: the stack's own once painting began, else this brush's empty one.
   ColorStack& StackDictionary();
   PlayerStackController* Stack();

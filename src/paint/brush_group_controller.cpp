@@ -28,7 +28,7 @@ void BrushGroupController::BrushEvolation(int index) {
   const engine::GameObject* wanted = _brushes[static_cast<std::size_t>(index)].get();
   if (!wanted || wanted->activeSelf()) return;
   startRoutine(TolveraStudio::Tolvera::WaitAndAction(kEffectDelay, [this] {
-    ParticleManager* effects = ParticleManager::Instance();
+    ParticleManager* effects = ParticleManager::Instance(world());
     PlayerAnchor* player = _player.get();
     if (effects) effects->SpawnEvolveParticle(transform().position(), player ? &player->gameObject() : nullptr);
   }));

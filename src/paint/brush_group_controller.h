@@ -21,11 +21,12 @@ class BrushGroupController : public engine::Component {
 
   const std::vector<engine::Handle<engine::GameObject>>& Brushes() const { return _brushes; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void awake() override;
   void onEnable() override;
   void onDisable() override;
 
- private:
   // Hides every model, then shows model `index`.
   void ShowOnly(int index);
 

@@ -63,11 +63,12 @@ class PlayerStackController : public engine::Component {
   int StackBoxCapacity() const { return _stackBoxCapacity; }
   const std::shared_ptr<engine::Material>& BrushMaterial() const { return _brushMat; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void start() override;
   void onEnable() override;
   void onDisable() override;
 
- private:
   int _stackBoxCapacity = 10;                          // pickups the box holds; reaching it pours
   engine::Handle<engine::GameObject> _stackHolder;     // the box; child i is slot i
   engine::Handle<engine::GameObject> _mainBrush;       // where poured pickups hop to

@@ -1,6 +1,7 @@
 #include "pickups/collect_money_controller.h"
 
 #include "game/event_manager.h"
+#include "game/game_layers.h"
 #include "game/record/persist_data.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -16,7 +17,7 @@ void CollectMoneyController::reflect(engine::Fields<CollectMoneyController>& f) 
 void CollectMoneyController::onTriggerEnter(engine::Collider& other) {
   if (_isHit) return;
   engine::GameObject& touching = other.gameObject();
-  if (touching.layer() != _playerLayer) return;
+  if (touching.layer() != GameLayers::Player) return;
   PersistData& record = PersistData::Instance();
   if (_isEndGameMoney) {
     if (PlayerController* player = touching.getComponent<PlayerController>()) player->CollectMoney();
@@ -24,7 +25,7 @@ void CollectMoneyController::onTriggerEnter(engine::Collider& other) {
     record.Money += record.Income;
     if (EventManager::OnIncomeChange.hasSubscribers()) EventManager::OnIncomeChange.raise();
   }
-  if (ParticleManager* effects = ParticleManager::Instance())
+  if (ParticleManager* effects = ParticleManager::Instance(world()))
     effects->SpawnMoneyParticle(transform().position() + engine::Vec3{0, kBurstRise, 0}, record.Income);
   world().destroy(&gameObject());
   // The object stays until the frame ends: a second contact in this frame must not pay again.

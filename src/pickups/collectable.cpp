@@ -1,6 +1,7 @@
 #include "pickups/collectable.h"
 
 #include "game/event_manager.h"
+#include "game/game_layers.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
@@ -22,7 +23,7 @@ void Collectable::JumpToGround(engine::Vec3 targetPos) {
 }
 
 void Collectable::onTriggerEnter(engine::Collider& other) {
-  if (other.gameObject().layer() != _playerLayer || _isHit) return;
+  if (other.gameObject().layer() != GameLayers::Player || _isHit) return;
   _jumpTween.kill();
   if (EventManager::OnCollectable.hasSubscribers()) EventManager::OnCollectable.raise(&gameObject(), _color);
   _isHit = true;

@@ -2,7 +2,6 @@
 // A colour pickup, the unit of paint: released by a paint bottle (or placed in the track), it
 // hops to the ground and, when the player touches it, announces itself once on OnCollectable with
 // its object and colour. From then on the colour stack owns the object and destroys it later.
-#include "game/game_layers.h"
 #include "platform/core/component.h"
 #include "platform/core/type_registry.h"
 #include "platform/math/color.h"
@@ -13,7 +12,6 @@ class Collectable : public engine::Component {
  public:
   static void reflect(engine::Fields<Collectable>& f);
 
-  static constexpr int _playerLayer = GameLayers::Player;
   // The hop to the release slot: height in world units and seconds.
   static constexpr float kJumpPower = 1.0f;
   static constexpr float kJumpDuration = 0.3f;
@@ -27,9 +25,10 @@ class Collectable : public engine::Component {
   engine::Color GetColor() const { return _color; }
   const engine::TweenHandle& JumpTween() const { return _jumpTween; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void onTriggerEnter(engine::Collider& other) override;
 
- private:
   bool _isHit = false;                     // taken by the player; never reacts again
   engine::Color _color = engine::Color::white();  // the paint this pickup stands for
   engine::TweenHandle _jumpTween;          // the running hop, if any

@@ -51,14 +51,14 @@ void CollectableBottleController::start() {
 
 void CollectableBottleController::onTriggerEnter(engine::Collider& other) {
   engine::GameObject& touching = other.gameObject();
-  if (touching.layer() == _bullet) {
+  if (touching.layer() == GameLayers::Bullet) {
     FillCollectable();
     world().system<engine::Tweens>().kill(touching);
     world().system<engine::Haptics>().soft();
     world().destroy(&touching);
     return;
   }
-  if (touching.layer() != _playerLayer || _fillPercent <= 0) return;
+  if (touching.layer() != GameLayers::Player || _fillPercent <= 0) return;
   gameObject().setLayer(GameLayers::Default);
   PlayerCollectBottle();
   engine::GameObject* liquid = _bottleLiquid.get();

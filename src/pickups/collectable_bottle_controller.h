@@ -3,7 +3,6 @@
 // drop of paint in and raises the paint level shown inside; at 100 it turns half a revolution and
 // releases one colour pickup onto a grid of slots beside it, then starts empty again. A player who
 // runs into a bottle holding any paint takes one more pickup on the spot and the bottle is spent.
-#include "game/game_layers.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"
@@ -20,8 +19,6 @@ class CollectableBottleController : public engine::Component {
  public:
   static void reflect(engine::Fields<CollectableBottleController>& f);
 
-  static constexpr int _bullet = 17;
-  static constexpr int _playerLayer = GameLayers::Player;
   static constexpr float kFillPerPower = 10.0f;       // fill points per unit of bullet power
   static constexpr float kLevelPerPower = 0.01f * 10; // paint-level y scale per unit of bullet power
   static constexpr float kLevelRaiseDuration = 0.1f;  // seconds
@@ -39,10 +36,11 @@ class CollectableBottleController : public engine::Component {
   float CollectableZIndex() const { return _collectableZIndex; }
   float ColorObjectStartScaleY() const { return _colorObjectStartScaleY; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void start() override;
   void onTriggerEnter(engine::Collider& other) override;
 
- private:
   void FillCollectable();
   void SetFillText();
   void SpawnDrops();

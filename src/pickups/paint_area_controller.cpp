@@ -9,7 +9,7 @@
 engine::GameObject* PaintAreaController::FindExitMarker() const {
   engine::GameObject* marker = nullptr;
   gameObject().visitDepthFirst(false, [&](engine::GameObject& o) {
-    if (o.layer() == _areaExitLayer) marker = &o;
+    if (o.layer() == GameLayers::PaintExit) marker = &o;
     return marker == nullptr;
   });
   return marker;
@@ -22,7 +22,7 @@ engine::MeshCollider* PaintAreaController::FindPaintSurface() const {
 void PaintAreaController::onTriggerEnter(engine::Collider& other) {
   engine::GameObject& touching = other.gameObject();
   PlayerController* player = touching.getComponent<PlayerController>();
-  if (touching.layer() == _playerLayer && gameObject().layer() == _areaEnterLayer && player) {
+  if (touching.layer() == GameLayers::Player && gameObject().layer() == GameLayers::PaintEnter && player) {
     // A level without an exit marker below the entry cannot start a paint sequence.
     if (engine::GameObject* marker = FindExitMarker()) {
       player->EnterPaintSequence(FindPaintSurface(), marker->transform().position().z);
@@ -30,5 +30,5 @@ void PaintAreaController::onTriggerEnter(engine::Collider& other) {
     }
   }
   // Exits have no once-only guard: every contact of the player ends the sequence.
-  if (gameObject().layer() == _areaExitLayer && player) player->ExitPaintSequence();
+  if (gameObject().layer() == GameLayers::PaintExit && player) player->ExitPaintSequence();
 }

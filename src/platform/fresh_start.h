@@ -4,8 +4,8 @@
 // caller's), and the caller's own process-wide state. Every start of a run calls it: a headless
 // session, the window, and the test scenarios that play a process restart.
 //
-// World::current() needs no reset here: it follows the live worlds (the last one created that is
-// still alive), so a start with no world alive has none.
+// Worlds hold no process-wide state (each keeps its own systems and singleton cache), so a start
+// resets nothing of them.
 #include <filesystem>
 #include <functional>
 #include <optional>

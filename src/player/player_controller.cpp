@@ -193,7 +193,7 @@ void PlayerController::GetEndGameColorList(const std::vector<engine::Color>& col
 
 void PlayerController::onTriggerEnter(engine::Collider& other) {
   engine::GameObject& tile = other.gameObject();
-  if (tile.layer() != _finishGroundLayer) return;
+  if (tile.layer() != GameLayers::FinishGround) return;
   tile.setLayer(GameLayers::Default);
   finishMultiplier += 0.1f;
   if (_colorIndex == kWinningTileIndex) {

@@ -5,7 +5,6 @@
 // runs out), collects finish money and colours the finish ground until the level is won.
 #include <vector>
 
-#include "game/game_layers.h"
 #include "game/play_state.h"
 #include "game/player_anchor.h"
 #include "game/player_states.h"
@@ -28,9 +27,6 @@ class PlayerController : public PlayerAnchor {
  public:
   static void reflect(engine::Fields<PlayerController>& f);
 
-  // Layers this class tests (the paint entry wall is tested by the paint area itself).
-  static constexpr int _paintEnterWall = 18;
-  static constexpr int _finishGroundLayer = GameLayers::FinishGround;
   // The paint sequence's moves: durations in seconds, places in world units.
   static constexpr float kHandsDelay = 0.7f;             // from the entry until the hands move
   static constexpr float kSideMoveDuration = 2.0f;       // colour table and left hand aside
@@ -68,13 +64,14 @@ class PlayerController : public PlayerAnchor {
   float InGameMoney() const { return _inGameMoney; }
   const std::vector<engine::Handle<engine::BoneSpring>>& HairSprings() const { return _hairSprings; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void awake() override;
   void start() override;
   void onEnable() override;
   void onDisable() override;
   void onTriggerEnter(engine::Collider& other) override;
 
- private:
   void MoveToPaintPosition();
   void MoveToDefaultPosition();
   void ColorTile(engine::GameObject& tile);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "game/event_manager.h"
+#include "game/game_layers.h"
 #include "game/record/persist_data.h"
 #include "game/player_states.h"
 #include "platform/core/world.h"
@@ -83,8 +84,8 @@ void PlayerMovementController::FollowSurface(float dt) {
   const engine::Vec3 origin = here + engine::Vec3::up() * kRayRise + engine::Vec3::forward() * kRayAhead;
   const std::optional<engine::RaycastHit> hit = world().system<engine::PhysicsWorld>().raycast(
       origin, engine::Vec3::down(), std::numeric_limits<float>::infinity(),
-      engine::LayerMask::fromNames({"Ground", "Hair"}));
-  if (!hit || (hit->layer != _hairLayer && hit->layer != _groundLayer)) return;
+      engine::LayerMask::fromLayers({GameLayers::Ground, GameLayers::Hair}));
+  if (!hit || (hit->layer != GameLayers::Hair && hit->layer != GameLayers::Ground)) return;
   const engine::Vec3 goal{hit->point.x, hit->point.y - kSurfaceOffset, here.z};
   t.setPosition(here + (goal - here) * engine::clamp01(dt * kFollowRate));
 }

@@ -4,7 +4,6 @@
 // inside the track's sideways bound. Also throws the player back when it runs into an obstacle.
 #include <memory>
 
-#include "game/game_layers.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/type_registry.h"
@@ -17,8 +16,6 @@ class PlayerMovementController : public engine::Component {
  public:
   static void reflect(engine::Fields<PlayerMovementController>& f);
 
-  static constexpr int _hairLayer = GameLayers::Hair;
-  static constexpr int _groundLayer = GameLayers::Ground;
   static constexpr float kDefaultPaintSlowMultiplier = 3.4f;
   // The remote value's range: 0 would stop the sideways move while painting for good.
   static constexpr float kMinPaintSlowMultiplier = 0.5f;
@@ -51,12 +48,13 @@ class PlayerMovementController : public engine::Component {
   float PaintSlowMultiplier() const { return _paintSlowMultiplier; }
   const std::shared_ptr<PlayerSettingsa>& Settings() const { return _playerSettings; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void awake() override;
   void onEnable() override;
   void onDisable() override;
   void update(float dt) override;
 
- private:
   void SwerveMovement(float dt);
   void PaintMovement(float dt);
   void FollowSurface(float dt);

@@ -17,9 +17,10 @@ class SwerveInputSystem : public engine::Component {
   // the right.
   float MoveFactorX() const { return _moveFactorX; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void update(float dt) override;
 
- private:
   float _lastFrameFingerPositionX = 0;  // pointer x at the previous frame of the drag, screen pixels
   float _moveFactorX = 0;
 };

@@ -38,7 +38,7 @@ void EndGameUIManager::onEnable() {
   EventManager::OnGameStart.subscribe(this, &EndGameUIManager::LevelStarted);
   _moneyAtStart = PersistData::Instance().Money;
   // The level's game manager as it is now; a click after it has gone does nothing.
-  engine::Handle<GameManager> manager = engine::handleOf(GameManager::Instance());
+  engine::Handle<GameManager> manager = engine::handleOf(GameManager::Instance(world()));
   if (engine::Button* button = _continueButton.get()) button->onClick().addListener([manager] {
       if (GameManager* m = manager.get()) m->NextLevel();
     });

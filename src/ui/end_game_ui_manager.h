@@ -31,11 +31,12 @@ class EndGameUIManager : public engine::Component {
   // The result lines at `share` (0..1) of their count-up.
   void ShowResults(float share);
 
+ private:
+  // Lifecycle steps, called by the world only.
   void awake() override;
   void onEnable() override;
   void onDisable() override;
 
- private:
   engine::Handle<engine::Button> _continueButton;  // win view: next level
   engine::Handle<engine::Button> _restartButton;   // restart view: the same level again
   engine::Handle<engine::Text> _giftPercentText;

@@ -50,11 +50,12 @@ class InGameUIManager : public engine::Component {
   // Flies a money icon from a world position up, then to the money counter.
   void MoneySendUi(engine::Vec3 spawnPos, float money);
 
+ private:
+  // Lifecycle steps, called by the world only.
   void start() override;
   void onEnable() override;
   void onDisable() override;
 
- private:
   void CheckUpgradeButton(engine::Button* button, engine::Text* priceLabel, int level, int maxLevel, float price,
                           float money);
 

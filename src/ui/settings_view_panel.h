@@ -24,10 +24,11 @@ class SettingsViewPanel : public engine::Component {
   // Flips "share play statistics" and stores the choice.
   void SetShareStatistics();
 
+ private:
+  // Lifecycle steps, called by the world only.
   void onEnable() override;
   void onDisable() override;
 
- private:
   static constexpr float kShareRowY = 170.0f;  // between the text and the vibration row
 
   void buildShareRow();

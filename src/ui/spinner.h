@@ -12,9 +12,10 @@ class Spinner : public engine::Component {
 
   float Angle() const { return m_angle; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void onEnable() override;
   void update(float dt) override;
 
- private:
   float m_angle = 0.0f;  // degrees
 };

@@ -13,37 +13,26 @@
 #include "finish/end_game_controller.h"
 #include "platform/core/world.h"
 #include "platform/data/asset_root.h"
-#include "platform/data/json_scene_source.h"
-#include "platform/headless/headless_runner.h"
 #include "platform/ui/text.h"
 #include "player/player_controller.h"
-#include "support/temp_data_folder.h"
+#include "support/build_session.h"
 
 namespace {
 
 class LevelReloadTest : public testing::Test {
  protected:
   void SetUp() override {
-    app::AppRunner::registerTypes();
-    PlayerController::PlayerState = PlayerStates::Idle;
     ASSERT_EQ(app::AppRunner::loadLayers(engine::assetRoot()), "");
-    std::string error;
-    build_ = engine::JsonSceneSource::create(engine::assetRoot(), error);
-    ASSERT_NE(build_, nullptr) << error;
-    runner_ = std::make_unique<engine::HeadlessRunner>(build_);
-    ASSERT_TRUE(build_->loadResources(runner_->world().resources(), error)) << error;
-    ASSERT_TRUE(runner_->boot()) << runner_->error();
+    session_ = std::make_unique<sd_test::BuildSession>(sd_test::BuildSession::Options{engine::assetRoot(), nullptr, {}});
+    ASSERT_TRUE(session_->booted());
     steps(3);
     ASSERT_EQ(world().activeSceneBuildIndex(), 2) << "level 1 is played";
   }
-  void TearDown() override {
-    runner_.reset();
-    PlayerController::PlayerState = PlayerStates::Idle;
-  }
+  void TearDown() override { session_.reset(); }
 
-  engine::World& world() { return runner_->world(); }
+  engine::World& world() { return session_->world(); }
   void steps(int n) {
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(runner_->step()) << runner_->error();
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(session_->step());
   }
   float finishZ() {
     EndGameController* finish = world().findFirstActive<EndGameController>();
@@ -58,15 +47,13 @@ class LevelReloadTest : public testing::Test {
   }
 
   sd_test::AssetCopy assets_;
-  sd_test::TempDataFolder data_;
-  std::shared_ptr<engine::JsonSceneSource> build_;
-  std::unique_ptr<engine::HeadlessRunner> runner_;
+  std::unique_ptr<sd_test::BuildSession> session_;
 };
 
 TEST_F(LevelReloadTest, ANewGoodLevelFileRestartsTheLevelFromIt) {
   const float before = finishZ();
   moveFinish(before - 10);
-  app::LevelReload reload(world(), build_, engine::assetRoot());
+  app::LevelReload reload(world(), session_->source(), engine::assetRoot());
   std::ostringstream err;
   EXPECT_TRUE(reload.reload(err)) << err.str();
   steps(2);
@@ -80,7 +67,7 @@ TEST_F(LevelReloadTest, ALevelFileThatDoesNotValidateLeavesTheOldLevelRunningWit
   const float before = finishZ();
   engine::GameObject* player = world().findObject("Player");
   assets_.writeText("scenes/level_01.json", "{\"scene\": {\"name\": \"Level 1\", \"objects\": [{\"instance\": 7}]}}\n");
-  app::LevelReload reload(world(), build_, engine::assetRoot());
+  app::LevelReload reload(world(), session_->source(), engine::assetRoot());
   std::ostringstream err;
   EXPECT_FALSE(reload.reload(err));
   steps(2);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/game_layers.h"
 #include "game/record/persist_data.h"
 #include "platform/core/world.h"
 #include "support/temp_data_folder.h"
@@ -23,7 +24,7 @@ TEST(StateHash, CoversObjectsRecordRandomAndFramesButNotNoiseBelowATenThousandth
   world.random().setSeed(5);
   engine::GameObject* a = world.createObject("A");
   a->transform().setPosition({1, 2, 3});
-  world.createObject("B", a)->setLayer(8);
+  world.createObject("B", a)->setLayer(GameLayers::Player);
   const std::string base = StateHash::of(world);
   EXPECT_EQ(StateHash::of(world), base);
   EXPECT_NE(StateHash::dump(world).find("object 0 1 B layer=8 on 10000 20000 30000"), std::string::npos)
@@ -40,7 +41,7 @@ TEST(StateHash, CoversObjectsRecordRandomAndFramesButNotNoiseBelowATenThousandth
       +[](engine::World& w) { w.random().nextU32(); },
       +[](engine::World&) { PersistData::Instance().Money += 1; },
       +[](engine::World& w) { w.findObject("B")->setActive(false); },
-      +[](engine::World& w) { w.findObject("B")->setLayer(0); },
+      +[](engine::World& w) { w.findObject("B")->setLayer(GameLayers::Default); },
       +[](engine::World& w) { w.step(1.0f / 60); },
   };
   std::string previous = base;

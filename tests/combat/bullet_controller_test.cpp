@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/bullet_controller.h"
+#include "game/game_layers.h"
 #include "support/case_name.h"
 #include "support/track_stage.h"
 
@@ -31,7 +32,7 @@ TEST_P(BulletFlight, ABulletThatHitsNothingEndsAfterItsRange) {
   engine::TemplateRef bullet = stage_.world().resources().find("bullets/bullet_1");
   ASSERT_NE(bullet, nullptr);
   GameObject* shot = stage_.world().instantiate(*bullet, Vec3{0, 0.5f, 2}, engine::Quat::identity());
-  EXPECT_EQ(shot->layer(), 17);
+  EXPECT_EQ(shot->layer(), GameLayers::Bullet);
   shot->getComponent<BulletController>()->Shoot(c.xAxis, c.range);
   engine::Handle<GameObject> handle = shot->handle();
 

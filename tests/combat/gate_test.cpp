@@ -6,6 +6,7 @@
 
 #include "combat/gate_controller.h"
 #include "combat/gate_group_controller.h"
+#include "game/game_layers.h"
 #include "game/record/persist_data.h"
 #include "platform/fx/haptics.h"
 #include "platform/fx/mesh_renderer.h"
@@ -44,13 +45,13 @@ class GateTest : public testing::Test {
   }
   // A bullet entering the pair's trigger at world x.
   engine::Handle<GameObject> shoot(float x) {
-    GameObject* bullet = stage_.probe(sd_test::TrackStage::kBulletLayer, {x, 0.5f, kPairZ}, {0.3f, 0.3f, 0.3f}, "Bullet");
+    GameObject* bullet = stage_.probe(GameLayers::Bullet, {x, 0.5f, kPairZ}, {0.3f, 0.3f, 0.3f}, "Bullet");
     engine::Handle<GameObject> h = bullet->handle();
     stage_.step();
     return h;
   }
   GameObject* walkThrough(float x) {
-    GameObject* body = stage_.probe(sd_test::TrackStage::kPlayerLayer, {x, 1, kPairZ}, {0.5f, 2, 0.5f}, "Body");
+    GameObject* body = stage_.probe(GameLayers::Player, {x, 1, kPairZ}, {0.5f, 2, 0.5f}, "Body");
     stage_.step();
     return body;
   }
@@ -185,7 +186,7 @@ TEST_F(GateTest, ThePairIsPassedOnceAndTheOtherGateIsInertAfterwards) {
   engine::Handle<GameObject> bullet = shoot(-2);
   stage_.step();
   EXPECT_TRUE(bullet) << "the passed pair leaves bullets alone";
-  EXPECT_EQ(bullet->layer(), 17);
+  EXPECT_EQ(bullet->layer(), GameLayers::Bullet);
   EXPECT_FLOAT_EQ(left.getComponent<GateController>()->SkillAmount(), 10);
   EXPECT_EQ(left.findChild("Amount")->getComponent<engine::TextMesh>()->text(), "+10");
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/obstacles.h"
+#include "game/game_layers.h"
 #include "player/player_movement_controller.h"
 #include "support/track_stage.h"
 
@@ -26,7 +27,7 @@ class ObstacleTest : public testing::Test {
 TEST_F(ObstacleTest, EachBulletBurstsOnceAtTheObstaclesPosition) {
   std::vector<engine::Handle<GameObject>> bullets;
   for (Vec3 offset : {Vec3{0.8f, 0.3f, 0}, Vec3{-0.9f, 1.2f, 0.2f}, Vec3{0, 0.7f, -0.2f}})
-    bullets.push_back(stage_.probe(sd_test::TrackStage::kBulletLayer, kObstacleAt + offset, {0.2f, 0.2f, 0.2f}, "Bullet")->handle());
+    bullets.push_back(stage_.probe(GameLayers::Bullet, kObstacleAt + offset, {0.2f, 0.2f, 0.2f}, "Bullet")->handle());
   stage_.step();
   for (const auto& b : bullets) EXPECT_FALSE(b);
   std::vector<GameObject*> bursts = stage_.objectsNamed("Bullet Burst");
@@ -61,7 +62,7 @@ TEST_F(ObstacleTest, ARunningPlayerIsThrownBackAtEachContact) {
 }
 
 TEST_F(ObstacleTest, OtherLayersAreIgnored) {
-  engine::Handle<GameObject> other = stage_.probe(1, kObstacleAt + Vec3{0, 0.5f, 0})->handle();
+  engine::Handle<GameObject> other = stage_.probe(GameLayers::Trigger, kObstacleAt + Vec3{0, 0.5f, 0})->handle();
   stage_.step(2);
   EXPECT_TRUE(other);
   EXPECT_EQ(stage_.countObjects("Bullet Burst"), 0);

@@ -16,13 +16,13 @@ using engine::Vec3;
 class ParticleManagerTest : public testing::Test {
  protected:
   void SetUp() override { stage_.spawn("prefabs/fx/particle_manager.json"); }
-  ParticleManager& effects() { return *ParticleManager::Instance(); }
+  ParticleManager& effects() { return *ParticleManager::Instance(stage_.world()); }
   sd_test::TrackStage stage_;
 };
 
 TEST_F(ParticleManagerTest, IsTheScenesOneInstance) {
-  ASSERT_NE(ParticleManager::Instance(), nullptr);
-  EXPECT_EQ(ParticleManager::Instance()->gameObject().name(), "ParticleManager");
+  ASSERT_NE(ParticleManager::Instance(stage_.world()), nullptr);
+  EXPECT_EQ(ParticleManager::Instance(stage_.world())->gameObject().name(), "ParticleManager");
 }
 
 TEST_F(ParticleManagerTest, AMoneyBurstShowsTheAmountAndIsGoneAfterSixtyFiveHundredths) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/event_manager.h"
+#include "game/game_layers.h"
 #include "game/record/persist_data.h"
 #include "finish/end_game_controller.h"
 #include "finish/end_game_obstacle.h"
@@ -50,7 +51,11 @@ class EndGameControllerTest : public testing::Test {
       if (child->name() == "Obstacle Row" || child->name() == "End Target") out.push_back(child);
     return out;
   }
-  void touchWall(GameObject& other) { wall().onTriggerEnter(*other.getComponent<engine::Collider>()); }
+  // `other` walks into the wall: the contact comes in the next frame.
+  void touchWall(GameObject& other) {
+    other.transform().setPosition({0, -0.482f, kWallZ});
+    stage_.step();
+  }
 
   sd_test::TrackStage stage_;
   GameObject* finish_ = nullptr;
@@ -61,7 +66,7 @@ TEST_F(EndGameControllerTest, LaysThirtyEightSegmentsLabelledXOnePointZeroToXFou
   ASSERT_EQ(holder().childCount(), 38u);
   for (int k = 0; k < 38; ++k) {
     GameObject& segment = *holder().child(static_cast<std::size_t>(k));
-    EXPECT_EQ(segment.layer(), 19) << k;
+    EXPECT_EQ(segment.layer(), GameLayers::FinishGround) << k;
     EXPECT_NEAR(segment.transform().localPosition().z, 5.71f * static_cast<float>(k), 1e-3f) << k;
     EXPECT_FLOAT_EQ(segment.transform().localPosition().x, 0) << k;
     EXPECT_NEAR(segment.transform().position().z, kWallZ + 5.71f * static_cast<float>(k), 1e-3f) << k;
@@ -129,7 +134,7 @@ TEST_F(EndGameControllerTest, APlayerRunningIntoTheWallGetsTheColoursAndStartsTh
   stage_.stepSeconds(0.5f);  // the run carries the player through the wall's trigger
   EXPECT_EQ(PlayerController::PlayerState, PlayerStates::OnFinishWall);
   EXPECT_EQ(heard->count, 1);
-  EXPECT_EQ(finish_->layer(), 0) << "the wall leaves the contact layers";
+  EXPECT_EQ(finish_->layer(), GameLayers::Default) << "the wall leaves the contact layers";
   EXPECT_FALSE(player.isDestroyed()) << "a player contact destroys nothing";
   EXPECT_EQ(player.getComponent<PlayerController>()->ColorIndex(), 1) << "the first segment is met after the wall";
 
@@ -140,11 +145,11 @@ TEST_F(EndGameControllerTest, APlayerRunningIntoTheWallGetsTheColoursAndStartsTh
 
 TEST_F(EndGameControllerTest, AnEnemyCarThatReachesTheWallIsDestroyed) {
   open();
-  GameObject* car = stage_.probe(12, {0, 1, kWallZ - 1}, {1, 1, 1}, "Enemy Car");
+  GameObject* car = stage_.probe(GameLayers::EnemyCar, {0, 1, kWallZ - 1}, {1, 1, 1}, "Enemy Car");
   engine::Handle<GameObject> held = car->handle();
   stage_.step();
   EXPECT_FALSE(held) << "gone at the end of the frame of its contact";
-  EXPECT_EQ(finish_->layer(), 1) << "the wall still waits for the player";
+  EXPECT_EQ(finish_->layer(), GameLayers::Trigger) << "the wall still waits for the player";
 }
 
 TEST_F(EndGameControllerTest, TheSignStandsWhereTheRecordKeepsIt) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/event_manager.h"
+#include "game/game_layers.h"
 #include "game/record/persist_data.h"
 #include "finish/end_game_obstacle.h"
 #include "paint/player_stack_controller.h"
@@ -38,10 +39,19 @@ class EndGameObstacleTest : public testing::Test {
   std::string label() { return obstacle_->findChild("Number")->getComponent<engine::TextMesh>()->text(); }
   // A bullet probe inside the obstacle; its contact comes in the next frame.
   engine::Handle<GameObject> shoot() {
-    GameObject* bullet = stage_.probe(sd_test::TrackStage::kBulletLayer, kAt + Vec3{0, 1, 0});
+    GameObject* bullet = stage_.probe(GameLayers::Bullet, kAt + Vec3{0, 1, 0});
     engine::Handle<GameObject> held = bullet->handle();
     stage_.step();
     return held;
+  }
+
+  // The player walks into the obstacle (its contact comes in the next frame) and back out again.
+  void bump(GameObject& player) {
+    const Vec3 away = player.transform().position();
+    player.transform().setPosition(kAt + Vec3{0, -0.482f, 0});
+    stage_.step();
+    player.transform().setPosition(away);
+    stage_.step();
   }
 
   sd_test::TrackStage stage_;
@@ -70,10 +80,10 @@ TEST_F(EndGameObstacleTest, WithBulletPowerOneTheFirstRowBreaksOnItsThirdHit) {
   shoot();
   shoot();
   EXPECT_EQ(component().EndGameObstacleNumber, 1);
-  EXPECT_EQ(obstacle_->layer(), 1);
+  EXPECT_EQ(obstacle_->layer(), GameLayers::Trigger);
   shoot();
   EXPECT_EQ(component().EndGameObstacleNumber, 0);
-  EXPECT_EQ(obstacle_->layer(), 0) << "a number landing on 0 breaks it";
+  EXPECT_EQ(obstacle_->layer(), GameLayers::Default) << "a number landing on 0 breaks it";
   EXPECT_EQ(stage_.haptics().count(engine::HapticImpact::Soft), 3);
 }
 
@@ -87,7 +97,7 @@ TEST_F(EndGameObstacleTest, ABrokenObstacleLosesItsBodyAndLabelAndLiftsItsMoney)
   EXPECT_TRUE(body);
   shoot();
   EXPECT_EQ(component().EndGameObstacleNumber, -1) << "below 0 breaks it too";
-  EXPECT_EQ(obstacle_->layer(), 0);
+  EXPECT_EQ(obstacle_->layer(), GameLayers::Default);
   EXPECT_FALSE(body) << "the body goes at the end of the frame";
   EXPECT_FALSE(obstacle_->findChild("Number")->activeSelf());
   EXPECT_EQ(label(), "-1");
@@ -144,7 +154,9 @@ TEST_F(EndGameObstacleTest, TouchingAnIntactEndGameObstacleWinsBeforeThePlayerSt
   EXPECT_TRUE(component().IsHit());
 
   const float z = player.transform().position().z;
-  component().onTriggerEnter(*player.getComponent<engine::Collider>());
+  player.transform().translate({0, 0, -10}, engine::Space::World);  // out of the contact
+  stage_.step();
+  player.transform().translate({0, 0, 10}, engine::Space::World);  // and in again
   shoot();
   EXPECT_EQ(recorder->count("OnGameWin"), 1) << "a hit obstacle ignores every contact";
   EXPECT_EQ(component().EndGameObstacleNumber, 500);
@@ -187,23 +199,22 @@ TEST_F(EndGameObstacleTest, ALevelObstacleCostsStackOnEveryContactAndStaysAsItIs
   auto& stack = *player.getComponent<PlayerStackController>();
   stack.StackCount = 10;
   PlayerController::PlayerState = PlayerStates::Run;
-  engine::Collider& body = *player.getComponent<engine::Collider>();
-  component().onTriggerEnter(body);
+  bump(player);
   EXPECT_FLOAT_EQ(stack.StackCount, 5);
-  component().onTriggerEnter(body);
+  bump(player);
   EXPECT_FLOAT_EQ(stack.StackCount, 3) << "5 loses 2, the half rounded toward zero";
   EXPECT_FALSE(component().IsHit());
   EXPECT_EQ(component().EndGameObstacleNumber, 7);
   EXPECT_EQ(recorder->count("OnGameWin"), 0);
-  component().onTriggerEnter(body);
+  bump(player);
   EXPECT_EQ(recorder->count("OnGameLose"), 1) << "3 is below 5: the run is lost";
   EXPECT_EQ(stage_.haptics().count(engine::HapticImpact::Heavy), 3);
 }
 
 TEST_F(EndGameObstacleTest, ContactsFromOtherLayersAreIgnored) {
   open(9, true);
-  stage_.probe(1, kAt + Vec3{0, 1, 0});
-  stage_.probe(12, kAt + Vec3{0, 1, 0});
+  stage_.probe(GameLayers::Trigger, kAt + Vec3{0, 1, 0});
+  stage_.probe(GameLayers::EnemyCar, kAt + Vec3{0, 1, 0});
   stage_.step();
   EXPECT_EQ(component().EndGameObstacleNumber, 9);
   EXPECT_EQ(stage_.haptics().totalCount(), 0);

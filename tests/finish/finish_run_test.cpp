@@ -12,19 +12,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/game_layers.h"
 #include "game/record/persist_data.h"
 #include "finish/end_game_controller.h"
 #include "finish/end_game_obstacle.h"
 #include "platform/anim/animator.h"
-#include "platform/data/json_scene_source.h"
 #include "platform/fx/mesh_renderer.h"
-#include "platform/headless/headless_runner.h"
 #include "platform/headless/scripted_input.h"
 #include "platform/ui/widget.h"
 #include "player/player_controller.h"
+#include "support/build_session.h"
 #include "support/overlaid_assets.h"
 #include "support/player_rig.h"
-#include "support/temp_data_folder.h"
 #include "source_tree.h"
 
 namespace {
@@ -38,40 +37,29 @@ class FinishRun : public testing::Test {
  protected:
   // Boots the build with a progress file that holds only `bulletPower`, and taps to start.
   void boot(float bulletPower) {
-    sd_test::registerAllTypes();
-    PlayerController::PlayerState = PlayerStates::Idle;
-    data_.write("Persist Tolvera", nlohmann::json{{"BulletPower", bulletPower}}.dump());
-    std::string error;
-    source_ = engine::JsonSceneSource::create(assets_.root(), error);
-    ASSERT_NE(source_, nullptr) << error;
-    runner_ = std::make_unique<engine::HeadlessRunner>(source_);
-    ASSERT_TRUE(source_->loadResources(runner_->world().resources(), error)) << error;
-    runner_->world().input().setSource(&input_);
-    input_.playNext(engine::ScriptedInput::tapAt(2, {540, 1200}));
-    ASSERT_TRUE(runner_->boot()) << runner_->error();
+    session_ = std::make_unique<sd_test::BuildSession>(sd_test::BuildSession::Options{
+        assets_.root(), {{"BulletPower", bulletPower}}, engine::ScriptedInput::tapAt(2, {540, 1200})});
+    ASSERT_TRUE(session_->booted());
   }
-  void TearDown() override {
-    runner_.reset();
-    PlayerController::PlayerState = PlayerStates::Idle;
-  }
-  void run(int frames) { ASSERT_TRUE(runner_->run(static_cast<std::uint64_t>(frames))) << runner_->error(); }
+  void TearDown() override { session_.reset(); }
+  void run(int frames) { ASSERT_TRUE(session_->run(frames)); }
   // Runs until the run has ended (Dead or Finish), at most 40 s of game time.
   void runToTheEnd() {
     for (int i = 0; i < 2400; ++i) {
-      ASSERT_TRUE(runner_->step()) << runner_->error();
+      ASSERT_TRUE(session_->step());
       if (PlayerController::PlayerState == PlayerStates::Dead || PlayerController::PlayerState == PlayerStates::Finish)
         return;
     }
     FAIL() << "the run did not end; the player stands at z " << player().transform().position().z;
   }
-  engine::World& world() { return runner_->world(); }
+  engine::World& world() { return session_->world(); }
   PlayerController& player() { return *world().findFirstActive<PlayerController>(); }
   GameObject& object(const std::string& name) { return *world().findObject(name); }
   EndGameController& wall() { return *world().findFirstActive<EndGameController>(); }
   std::vector<EndGameObstacle*> obstacles() { return world().findAll<EndGameObstacle>(true); }
   int brokenObstacles() {
     int broken = 0;
-    for (EndGameObstacle* o : obstacles()) broken += o->gameObject().layer() == 0 ? 1 : 0;
+    for (EndGameObstacle* o : obstacles()) broken += o->gameObject().layer() == GameLayers::Default ? 1 : 0;
     return broken;
   }
   // The colour of the first mesh of finish-ground segment k.
@@ -80,11 +68,11 @@ class FinishRun : public testing::Test {
     return segment.getComponentInChildren<engine::MeshRenderer>()->material()->color();
   }
   void tapOn(const std::string& name) {
-    input_.playNext(engine::ScriptedInput::tapAt(1, object(name).getComponent<engine::Widget>()->screenRect().centre()));
+    session_->script().playNext(engine::ScriptedInput::tapAt(1, object(name).getComponent<engine::Widget>()->screenRect().centre()));
     run(2);
   }
   nlohmann::json savedRecord() {
-    std::string bytes = data_.read("Persist Tolvera");
+    std::string bytes = session_->data().read("Persist Tolvera");
     if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
     return nlohmann::json::parse(bytes);
   }
@@ -96,11 +84,8 @@ class FinishRun : public testing::Test {
     run(1);
   }
 
-  sd_test::TempDataFolder data_;
   sd_test::OverlaidAssets assets_{std::filesystem::path(SD_SOURCE_DIR) / "tests" / "finish" / "fixtures" / "finish_run", "finish-run"};
-  engine::ScriptedInput input_;
-  std::shared_ptr<engine::JsonSceneSource> source_;
-  std::unique_ptr<engine::HeadlessRunner> runner_;
+  std::unique_ptr<sd_test::BuildSession> session_;
 };
 
 TEST_F(FinishRun, BreaksTheFirstRowsAndWinsAtTheFirstRowItCannotBreak) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/event_manager.h"
+#include "game/game_layers.h"
 #include "game/record/persist_data.h"
 #include "finish/high_score_controller.h"
 #include "platform/ui/text_mesh.h"
@@ -20,7 +21,7 @@ class HighScoreTest : public testing::Test {
   // A stand-in player that moves only when the test moves it, at `playerZ`, and the marker.
   void open(float playerZ) {
     player_ = stage_.world().createObject("Player");
-    player_->setLayer(8);
+    player_->setLayer(GameLayers::Player);
     player_->addComponent<PlayerController>();
     player_->transform().setPosition({0, -0.482f, playerZ});
     marker_ = stage_.spawn("prefabs/finish/high_score_marker.json", {0, 0, 5});

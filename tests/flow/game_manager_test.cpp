@@ -30,7 +30,7 @@ TEST(GameManager, LevelCreationRecordsTheSceneReportsTheStartAndSetsUpInput) {
   FlowScenario s;
   s.bootIntoLevel();
   EXPECT_EQ(s.loadedScenes(), (Strings{"Level 1", "Additive Scene"}));
-  ASSERT_NE(GameManager::Instance(), nullptr);
+  ASSERT_NE(GameManager::Instance(s.world()), nullptr);
   EXPECT_FALSE(s.world().input().multiTouchEnabled());
   EXPECT_EQ(s.world().targetFrameRate(), 60);
   EXPECT_EQ(record().LastSceneIndex, 2);
@@ -70,7 +70,7 @@ TEST(GameManager, OnIPhoneEveryTrackingAnswerInitialisesAnalytics) {
     engine::Services::setAnalytics(analytics);
     s.bootIntoLevel();
     s.step();
-    ASSERT_EQ(analytics->asked, GameManager::Instance());
+    ASSERT_EQ(analytics->asked, GameManager::Instance(s.world()));
     EXPECT_EQ(analytics->initializations, 0);  // waits for the answer
     (analytics->asked->*answer)();
     EXPECT_EQ(analytics->initializations, 1);
@@ -133,7 +133,7 @@ TEST(GameManager, FirstTapOutsideTheUiStartsTheRun) {
     s.script({c.frame});
     s.step();
     EXPECT_EQ(StartCounter::starts, c.starts ? 1 : 0);
-    EXPECT_EQ(GameManager::Instance()->IsGameStarted(), c.starts);
+    EXPECT_EQ(GameManager::Instance(s.world())->IsGameStarted(), c.starts);
     EXPECT_EQ(asked, c.askedFinger == -2 ? std::vector<int>{} : std::vector<int>{c.askedFinger});
   }
 }
@@ -162,11 +162,11 @@ TEST(GameManager, ReloadedLevelWaitsForANewTapWithThePlayStateIdle) {
   s.step(2);
   ASSERT_EQ(StartCounter::starts, 1);
   PlayerController::PlayerState = PlayerStates::Dead;  // how a lost run ends
-  GameManager* old = GameManager::Instance();
+  GameManager* old = GameManager::Instance(s.world());
   old->RestartLevel();
   s.step();
-  EXPECT_NE(GameManager::Instance(), old);
-  EXPECT_FALSE(GameManager::Instance()->IsGameStarted());
+  EXPECT_NE(GameManager::Instance(s.world()), old);
+  EXPECT_FALSE(GameManager::Instance(s.world())->IsGameStarted());
   EXPECT_EQ(PlayerController::PlayerState, PlayerStates::Idle);
   s.script(ScriptedInput::tapAt(1, {540, 600}));
   s.step(2);

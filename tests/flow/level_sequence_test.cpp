@@ -32,11 +32,11 @@ TEST(LevelSequence, RestartingLevelFourThreeTimesReportsOneStartAndThreeFailures
   FlowScenario s;
   startAt(s, 4, 5);
   for (int i = 0; i < 3; ++i) {
-    GameManager* before = GameManager::Instance();
+    GameManager* before = GameManager::Instance(s.world());
     before->RestartLevel();
-    EXPECT_EQ(GameManager::Instance(), before);  // the load takes effect after this frame
+    EXPECT_EQ(GameManager::Instance(s.world()), before);  // the load takes effect after this frame
     s.step();
-    EXPECT_NE(GameManager::Instance(), before);
+    EXPECT_NE(GameManager::Instance(s.world()), before);
     EXPECT_EQ(s.world().activeSceneBuildIndex(), 5);
     EXPECT_EQ(s.progressFile()["CurrentLevel"], 4);
   }
@@ -48,7 +48,7 @@ TEST(LevelSequence, RestartingLevelFourThreeTimesReportsOneStartAndThreeFailures
 TEST(LevelSequence, NextLevelSavesTheNewLevelNumberBeforeTheNextSceneAppears) {
   FlowScenario s;
   s.bootIntoLevel();
-  GameManager::Instance()->NextLevel();
+  GameManager::Instance(s.world())->NextLevel();
   // Same frame: the old scene still runs, the file already holds the new number.
   EXPECT_EQ(s.world().activeSceneBuildIndex(), 2);
   EXPECT_EQ(s.progressFile()["CurrentLevel"], 2);
@@ -66,7 +66,7 @@ TEST(LevelSequence, AfterTheLastSceneTheSequenceLoopsToLevelLoopStartIndex) {
   s.bootIntoLevel();
   std::vector<int> scenes;
   for (int i = 0; i < 12; ++i) {
-    GameManager::Instance()->NextLevel();
+    GameManager::Instance(s.world())->NextLevel();
     s.step();
     scenes.push_back(s.world().activeSceneBuildIndex());
   }
@@ -78,7 +78,7 @@ TEST(LevelSequence, AfterTheLastSceneTheSequenceLoopsToLevelLoopStartIndex) {
 TEST(LevelSequence, LoopStartComesFromTheProgressRecord) {
   FlowScenario s;
   startAt(s, 20, 9, 7);
-  GameManager::Instance()->NextLevel();
+  GameManager::Instance(s.world())->NextLevel();
   s.step();
   EXPECT_EQ(s.world().activeSceneBuildIndex(), 7);
   EXPECT_EQ(s.levelEvents(), (Strings{"level_started:20", "level_completed:21", "level_started:21"}));
@@ -89,7 +89,7 @@ TEST(LevelSequence, LoopStartThatNamesNoLevelGoesToTheFirstLevel) {
     SCOPED_TRACE(loopStart);
     FlowScenario s;
     startAt(s, 8, 9, loopStart);
-    GameManager::Instance()->NextLevel();
+    GameManager::Instance(s.world())->NextLevel();
     s.step();
     EXPECT_EQ(s.world().activeSceneBuildIndex(), 2);
     ASSERT_EQ(s.data().warnings().size(), 1u);

@@ -69,4 +69,25 @@ TEST(GameFreshStart, EmptiesTheAnnouncementChannels) {
   EXPECT_EQ(listener.skill, 0);
 }
 
+// The test rigs start like the game: a test's data folder is put in use through the same fresh
+// start, and its end runs it again, so no test sees what the one before it left.
+TEST(GameFreshStart, ATestsDataFolderStartsAndEndsAsTheGameStarts) {
+  struct Listener {
+    void onWin() {}
+  } listener;
+  PlayState::Current = PlayerStates::Dead;
+  EventManager::OnGameWin.subscribe(&listener, &Listener::onWin);
+  {
+    sd_test::TempDataFolder folder;
+    EXPECT_EQ(engine::DataFolder::get(), folder.path());
+    EXPECT_EQ(PlayState::Current, PlayerStates::Idle);
+    EXPECT_FALSE(EventManager::OnGameWin.hasSubscribers());
+    EXPECT_NE(engine::TypeRegistry::global().findComponent("PlayerController"), nullptr);
+    PlayState::Current = PlayerStates::Finish;
+    EventManager::OnGameWin.subscribe(&listener, &Listener::onWin);
+  }
+  EXPECT_EQ(PlayState::Current, PlayerStates::Idle);
+  EXPECT_FALSE(EventManager::OnGameWin.hasSubscribers());
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-// The scene singleton: searched only while its cache is empty or gone, never created.
+// The scene singleton: searched only while its world's cache is empty or gone, never created.
 #include "game/mono_singleton.h"
 
 #include <gtest/gtest.h>
@@ -28,24 +28,24 @@ Solo* addSolo(World& w, int id) {
 
 TEST(MonoSingleton, NoneFoundIsNullAndTheNextAccessSearchesAgain) {
   World w;
-  EXPECT_EQ(Solo::Instance(), nullptr);
+  EXPECT_EQ(Solo::Instance(w), nullptr);
   Solo* s = addSolo(w, 1);
-  EXPECT_EQ(Solo::Instance(), s);
+  EXPECT_EQ(Solo::Instance(w), s);
   EXPECT_EQ(w.liveObjectCount(), 1u);  // never creates one
 }
 
 TEST(MonoSingleton, KeepsItsComponentUntilItIsGoneThenFindsTheNextOne) {
   World w;
   Solo* first = addSolo(w, 1);
-  EXPECT_EQ(Solo::Instance(), first);
+  EXPECT_EQ(Solo::Instance(w), first);
   // Not gone, only switched off: the cache is kept, no new search finds the second one.
   Solo* second = addSolo(w, 2);
   first->gameObject().setActive(false);
-  EXPECT_EQ(Solo::Instance(), first);
+  EXPECT_EQ(Solo::Instance(w), first);
   w.destroy(&first->gameObject());
-  EXPECT_EQ(Solo::Instance(), first);  // usable until the end of the frame
+  EXPECT_EQ(Solo::Instance(w), first);  // usable until the end of the frame
   w.step(kDt);
-  EXPECT_EQ(Solo::Instance(), second);
+  EXPECT_EQ(Solo::Instance(w), second);
 }
 
 TEST(MonoSingleton, AfterASceneReloadFindsTheNewScenesComponent) {
@@ -59,38 +59,39 @@ TEST(MonoSingleton, AfterASceneReloadFindsTheNewScenesComponent) {
   w.setSceneSource(source);
   w.loadScene(0);
   ASSERT_TRUE(w.applyPendingLoad());
-  Solo* old = Solo::Instance();
+  Solo* old = Solo::Instance(w);
   ASSERT_NE(old, nullptr);
   EXPECT_EQ(old->id, 1);
   w.loadScene(0);
   w.step(kDt);
-  ASSERT_NE(Solo::Instance(), nullptr);
-  EXPECT_EQ(Solo::Instance()->id, 2);
+  ASSERT_NE(Solo::Instance(w), nullptr);
+  EXPECT_EQ(Solo::Instance(w)->id, 2);
 }
 
 TEST(MonoSingleton, InactiveComponentsAreNotFound) {
   World w;
   Solo* hidden = addSolo(w, 1);
   hidden->gameObject().setActive(false);
-  EXPECT_EQ(Solo::Instance(), nullptr);
+  EXPECT_EQ(Solo::Instance(w), nullptr);
   hidden->gameObject().setActive(true);
-  EXPECT_EQ(Solo::Instance(), hidden);
+  EXPECT_EQ(Solo::Instance(w), hidden);
 }
 
-// Each world keeps its own: with two alive, the current one answers, and the first world's
-// component comes back (without a new search) once the second has gone.
+// Each world keeps its own: with two alive, each answers with its own component, and the first
+// world's cache still names its component after the second has gone.
 TEST(MonoSingleton, TwoWorldsAliveEachAnswersWithItsOwn) {
   auto first = std::make_unique<World>();
   Solo* a = addSolo(*first, 1);
-  EXPECT_EQ(Solo::Instance(), a);
+  EXPECT_EQ(Solo::Instance(*first), a);
   auto second = std::make_unique<World>();
-  EXPECT_EQ(Solo::Instance(), nullptr);  // the second world holds none yet
+  EXPECT_EQ(Solo::Instance(*second), nullptr);  // the second world holds none yet
   Solo* b = addSolo(*second, 2);
-  EXPECT_EQ(Solo::Instance(), b);
+  EXPECT_EQ(Solo::Instance(*second), b);
+  EXPECT_EQ(Solo::Instance(*first), a);
   // Switched off but alive: the first world's cache still names it after the second has gone.
   a->gameObject().setActive(false);
   second.reset();
-  EXPECT_EQ(Solo::Instance(), a);
+  EXPECT_EQ(Solo::Instance(*first), a);
 }
 
 }  // namespace

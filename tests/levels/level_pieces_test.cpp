@@ -21,6 +21,7 @@
 #include "flow/additive_manager.h"
 #include "flow/game_manager.h"
 #include "flow/input_manager.h"
+#include "game/game_layers.h"
 #include "levels/level_session.h"
 #include "paint/player_stack_controller.h"
 #include "pickups/collect_money_controller.h"
@@ -49,11 +50,6 @@ namespace {
 
 using engine::GameObject;
 
-constexpr int kPlayerLayer = 8;
-constexpr int kHairLayer = 13;
-constexpr int kGroundLayer = 15;
-constexpr int kAreaEntryLayer = 18;
-constexpr int kAreaExitLayer = 20;
 constexpr float kMinTrack = 250;  // world units from the start to the finish wall
 constexpr float kMaxTrack = 450;
 // The first level of each piece (pickups and money are in every level).
@@ -127,7 +123,7 @@ TEST_P(ShippedLevel, HoldsEverySceneSingletonOnce) {
   EXPECT_EQ(count<HighScoreController>(), 1);
   EXPECT_EQ(count<EndGameController>(), 1);
   EXPECT_EQ(count<PlayerController>(), 1);
-  EXPECT_EQ(GameManager::Instance(), world().findFirstActive<GameManager>());
+  EXPECT_EQ(GameManager::Instance(world()), world().findFirstActive<GameManager>());
   EXPECT_EQ(world().loadedScenes().size(), 2u) << "the level and the additive scene";
 }
 
@@ -135,7 +131,7 @@ TEST_P(ShippedLevel, ThePlayerStandsAtTheStartOnItsLayerWithItsComponents) {
   PlayerController* player = session_->player();
   ASSERT_NE(player, nullptr);
   GameObject& o = player->gameObject();
-  EXPECT_EQ(o.layer(), kPlayerLayer);
+  EXPECT_EQ(o.layer(), GameLayers::Player);
   EXPECT_NE(o.getComponent<engine::Collider>(), nullptr);
   EXPECT_NE(o.getComponent<PlayerAnimationController>(), nullptr);
   EXPECT_NE(o.getComponent<PlayerMovementController>(), nullptr);
@@ -158,14 +154,14 @@ TEST_P(ShippedLevel, TheFinishEndsATrackOf250To450Units) {
 TEST_P(ShippedLevel, GroundLiesUnderTheWholeTrack) {
   // The paint movement casts straight down onto "Ground" (and the paint surfaces on "Hair").
   const engine::LayerMask mask = engine::LayerMask::fromNames({"Ground", "Hair"});
-  ASSERT_TRUE(mask.contains(kGroundLayer));
+  ASSERT_TRUE(mask.contains(GameLayers::Ground));
   engine::PhysicsWorld& physics = world().system<engine::PhysicsWorld>();
   const float bound = swerveBound();
   int gaps = 0;
   for (float z = -5.0f; z < finishZ(); z += 0.5f) {
     for (float x : {-bound, 0.0f, bound}) {
       std::optional<engine::RaycastHit> hit = physics.raycast({x, 5.0f, z}, {0, -1, 0}, 20.0f, mask);
-      if (hit && (hit->layer == kGroundLayer || hit->layer == kHairLayer)) continue;
+      if (hit && (hit->layer == GameLayers::Ground || hit->layer == GameLayers::Hair)) continue;
       if (++gaps <= 5) ADD_FAILURE() << "no ground under x " << x << ", z " << z;
     }
   }
@@ -266,8 +262,8 @@ TEST_P(ShippedLevel, EachPaintAreaHasItsSurfaceItsEndAndAnExitBehind) {
   std::vector<GameObject*> entries;
   std::vector<GameObject*> exits;
   for (PaintAreaController* area : all<PaintAreaController>()) {
-    if (area->gameObject().layer() == kAreaEntryLayer) entries.push_back(&area->gameObject());
-    if (area->gameObject().layer() == kAreaExitLayer) exits.push_back(&area->gameObject());
+    if (area->gameObject().layer() == GameLayers::PaintEnter) entries.push_back(&area->gameObject());
+    if (area->gameObject().layer() == GameLayers::PaintExit) exits.push_back(&area->gameObject());
   }
   if (levelNumber() < kFirstLevelWithPaintAreas) {
     EXPECT_EQ(entries.size(), 0u) << "paint areas come later";
@@ -279,7 +275,7 @@ TEST_P(ShippedLevel, EachPaintAreaHasItsSurfaceItsEndAndAnExitBehind) {
     expectOnTheTrack(*entry, "paint area");
     GameObject* marker = nullptr;
     entry->visitDepthFirst(false, [&](GameObject& o) {
-      if (o.layer() == kAreaExitLayer) marker = &o;
+      if (o.layer() == GameLayers::PaintExit) marker = &o;
       return marker == nullptr;
     });
     ASSERT_NE(marker, nullptr) << "an end marker on layer 20 below the entry";
@@ -288,7 +284,7 @@ TEST_P(ShippedLevel, EachPaintAreaHasItsSurfaceItsEndAndAnExitBehind) {
 
     engine::MeshCollider* surface = entry->getComponentInChildren<engine::MeshCollider>();
     ASSERT_NE(surface, nullptr) << "a paintable surface below the entry";
-    EXPECT_EQ(surface->gameObject().layer(), kHairLayer);
+    EXPECT_EQ(surface->gameObject().layer(), GameLayers::Hair);
 
     int exitsHere = 0;
     for (GameObject* exit : exits)

@@ -4,10 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
-#include "game/player_states.h"
-#include "platform/physics/layer_settings.h"
-#include "platform/physics/layer_settings_loader.h"
 #include "player/player_controller.h"
 #include "support/player_rig.h"
 
@@ -27,44 +25,18 @@ std::string levelTestName(int buildIndex) {
   return std::string("Level") + (level < 10 ? "0" : "") + std::to_string(level);
 }
 
-LevelSession::LevelSession(int buildIndex, nlohmann::json record) {
-  registerAllTypes();
-  PlayerController::PlayerState = PlayerStates::Idle;
-  if (std::string problem = engine::installProjectLayerSettings(assetRoot()); !problem.empty()) {
-    ADD_FAILURE() << problem;
-    return;
-  }
+namespace {
+nlohmann::json naming(nlohmann::json record, int buildIndex) {
   record["LastSceneIndex"] = buildIndex;
-  data_.write("Persist Tolvera", record.dump());
+  return record;
+}
+}  // namespace
 
-  std::string error;
-  source_ = engine::JsonSceneSource::create(assetRoot(), error);
-  if (!source_) {
-    ADD_FAILURE() << "the build list does not load:\n" << error;
-    return;
-  }
-  runner_ = std::make_unique<engine::HeadlessRunner>(source_);
-  if (!source_->loadResources(runner_->world().resources(), error)) {
-    ADD_FAILURE() << "the resources do not load:\n" << error;
-    return;
-  }
-  runner_->world().input().setSource(&script_);
-  if (!runner_->boot() || !runner_->step()) ADD_FAILURE() << "build index " << buildIndex << ": " << runner_->error();
+LevelSession::LevelSession(int buildIndex, nlohmann::json record)
+    : BuildSession(Options{{}, naming(std::move(record), buildIndex), {}}) {
+  if (booted() && !runner().step()) ADD_FAILURE() << "build index " << buildIndex << ": " << runner().error();
 }
 
-LevelSession::~LevelSession() {
-  runner_.reset();
-  PlayerController::PlayerState = PlayerStates::Idle;
-}
-
-bool LevelSession::step() {
-  if (!runner_ || !runner_->step()) {
-    ADD_FAILURE() << (runner_ ? runner_->error() : std::string("no runner"));
-    return false;
-  }
-  return true;
-}
-
-PlayerController* LevelSession::player() { return runner_ ? world().findFirstActive<PlayerController>() : nullptr; }
+PlayerController* LevelSession::player() { return booted() ? world().findFirstActive<PlayerController>() : nullptr; }
 
 }  // namespace sd_test

@@ -1,18 +1,13 @@
 #pragma once
-// One shipped level played headless: a fresh data folder whose progress record names the level
-// (LastSceneIndex), the project's layer table, the real build list and resources from assets/,
-// and a runner booted through the boot scene into that level, stepped at 1/60 s with seed 1.
+// One shipped level played headless: the project's build (BuildSession) started with a progress
+// record that names the level (LastSceneIndex), booted through the boot scene into that level.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/world.h"
-#include "platform/data/json_scene_source.h"
-#include "platform/headless/headless_runner.h"
-#include "platform/headless/scripted_input.h"
-#include "support/temp_data_folder.h"
+#include "support/build_session.h"
 
 class PlayerController;
 
@@ -24,31 +19,14 @@ std::vector<int> shippedLevelIndices();
 // "Level01" for build index 2, and so on (test names).
 std::string levelTestName(int buildIndex);
 
-class LevelSession {
+class LevelSession : public BuildSession {
  public:
-  // `record` holds progress fields to start with (LastSceneIndex is set from `buildIndex`). The
-  // world reads script() until a test gives it another input source. Fails the test when it
-  // cannot boot.
+  // `record` holds progress fields to start with (LastSceneIndex is set from `buildIndex`). Boots
+  // and steps one frame, so the level is loaded; fails the test when it cannot.
   explicit LevelSession(int buildIndex, nlohmann::json record = nlohmann::json::object());
-  ~LevelSession();
-  LevelSession(const LevelSession&) = delete;
-  LevelSession& operator=(const LevelSession&) = delete;
 
-  bool booted() const { return runner_ && !runner_->failed(); }
-  engine::World& world() { return runner_->world(); }
-  engine::ScriptedInput& script() { return script_; }
-  TempDataFolder& data() { return data_; }
-
-  // One frame; false (with the runner's error in the test output) when the frame failed.
-  bool step();
   // The player of the loaded level, or null.
   PlayerController* player();
-
- private:
-  TempDataFolder data_;
-  engine::ScriptedInput script_;
-  std::shared_ptr<engine::JsonSceneSource> source_;
-  std::unique_ptr<engine::HeadlessRunner> runner_;
 };
 
 }  // namespace sd_test

@@ -48,7 +48,6 @@ int nearestColor(engine::Color c) {
 class PaintRun : public testing::Test {
  protected:
   void SetUp() override {
-    sd_test::registerAllTypes();
     assets = std::make_shared<engine::AssetDatabase>(sd_test::assetRoot());
     engine::LoadProblems problems;
     level.player = assets->prefab("prefabs/player/player.json", problems);
@@ -79,10 +78,7 @@ class PaintRun : public testing::Test {
     input.playNext(engine::ScriptedInput::tapAt(3, {540, 900}));
     ASSERT_TRUE(runner->boot()) << runner->error();
   }
-  void TearDown() override {
-    runner.reset();
-    PlayerController::PlayerState = PlayerStates::Idle;
-  }
+  void TearDown() override { runner.reset(); }
   engine::World& world() { return runner->world(); }
   PlayerController& player() { return *world().findFirstActive<PlayerController>(); }
   PlayerStackController& stack() { return *world().findFirstActive<PlayerStackController>(); }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "game/game_layers.h"
 #include "game/record/persist_data.h"
 #include "pickups/collect_money_controller.h"
 #include "platform/ui/text_mesh.h"
@@ -75,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Pickups, MoneyKinds,
 
 TEST_F(MoneyTest, TwoContactsInOneFramePayOnce) {
   stage_.spawn("prefabs/pickups/money.json", kMoneyAt);
-  stage_.probe(sd_test::TrackStage::kPlayerLayer, kMoneyAt + Vec3{0.2f, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, "Body A");
-  stage_.probe(sd_test::TrackStage::kPlayerLayer, kMoneyAt + Vec3{-0.2f, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, "Body B");
+  stage_.probe(GameLayers::Player, kMoneyAt + Vec3{0.2f, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, "Body A");
+  stage_.probe(GameLayers::Player, kMoneyAt + Vec3{-0.2f, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, "Body B");
   stage_.step(2);
   EXPECT_FLOAT_EQ(PersistData::Instance().Money, 105);
   EXPECT_EQ(log_->count("OnIncomeChange"), 1);
@@ -85,7 +86,7 @@ TEST_F(MoneyTest, TwoContactsInOneFramePayOnce) {
 
 TEST_F(MoneyTest, EndGameMoneyTouchedByABodyWithoutAPlayerPaysNothingButStillGoes) {
   stage_.spawn("prefabs/pickups/end_game_money.json", kMoneyAt);
-  stage_.probe(sd_test::TrackStage::kPlayerLayer, kMoneyAt + Vec3{0, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
+  stage_.probe(GameLayers::Player, kMoneyAt + Vec3{0, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
   stage_.step();
   EXPECT_FLOAT_EQ(PersistData::Instance().Money, 100);
   EXPECT_EQ(stage_.countObjects("End Game Money"), 0);
@@ -93,7 +94,7 @@ TEST_F(MoneyTest, EndGameMoneyTouchedByABodyWithoutAPlayerPaysNothingButStillGoe
 
 TEST_F(MoneyTest, OtherLayersAreIgnored) {
   GameObject* money = stage_.spawn("prefabs/pickups/money.json", kMoneyAt);
-  stage_.probe(sd_test::TrackStage::kBulletLayer, kMoneyAt + Vec3{0, 0.5f, 0});
+  stage_.probe(GameLayers::Bullet, kMoneyAt + Vec3{0, 0.5f, 0});
   stage_.step(2);
   EXPECT_FALSE(money->getComponent<CollectMoneyController>()->IsHit());
   EXPECT_FLOAT_EQ(PersistData::Instance().Money, 100);

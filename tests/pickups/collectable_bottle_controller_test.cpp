@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_layers.h"
 #include "game/record/persist_data.h"
 #include "pickups/collectable.h"
 #include "pickups/collectable_bottle_controller.h"
@@ -45,7 +46,7 @@ class BottleTest : public testing::Test {
   }
   // One bullet reaching the bottle: it enters the trigger in the next frame's contact pass.
   engine::Handle<GameObject> hit() {
-    GameObject* bullet = stage_.probe(sd_test::TrackStage::kBulletLayer, kBottleAt + Vec3{0, 0.5f, 0}, {0.3f, 0.3f, 0.3f}, "Bullet");
+    GameObject* bullet = stage_.probe(GameLayers::Bullet, kBottleAt + Vec3{0, 0.5f, 0}, {0.3f, 0.3f, 0.3f}, "Bullet");
     engine::Handle<GameObject> handle = bullet->handle();
     stage_.step();
     return handle;
@@ -204,10 +205,10 @@ TEST_F(BottleTest, APlayerTouchingABottleWithPaintTakesOnePickupOnTheSpot) {
   const Vec3 meshAt = part("Bottle Mesh").transform().position();
   const float gridX = controller().CollectableXIndex();
   const float gridZ = controller().CollectableZIndex();
-  GameObject* player = stage_.probe(sd_test::TrackStage::kPlayerLayer, kBottleAt + Vec3{0, 1, 0}, {1, 2, 1}, "Player");
+  GameObject* player = stage_.probe(GameLayers::Player, kBottleAt + Vec3{0, 1, 0}, {1, 2, 1}, "Player");
   stage_.step();
 
-  EXPECT_EQ(bottle_->layer(), 0);
+  EXPECT_EQ(bottle_->layer(), GameLayers::Default);
   EXPECT_FALSE(part("Bottle Mesh").activeSelf());
   EXPECT_EQ(bottle_->findChild("Paint"), nullptr) << "the liquid's parent is gone";
   ASSERT_EQ(pickups().size(), 1u);
@@ -236,15 +237,15 @@ TEST_F(BottleTest, APlayerTouchingABottleWithPaintTakesOnePickupOnTheSpot) {
 }
 
 TEST_F(BottleTest, AnEmptyBottleIgnoresThePlayer) {
-  stage_.probe(sd_test::TrackStage::kPlayerLayer, kBottleAt + Vec3{0, 1, 0}, {1, 2, 1}, "Player");
+  stage_.probe(GameLayers::Player, kBottleAt + Vec3{0, 1, 0}, {1, 2, 1}, "Player");
   stage_.step(2);
-  EXPECT_EQ(bottle_->layer(), 1);
+  EXPECT_EQ(bottle_->layer(), GameLayers::Trigger);
   EXPECT_TRUE(part("Bottle Mesh").activeSelf());
   EXPECT_TRUE(pickups().empty());
 }
 
 TEST_F(BottleTest, ContactsFromOtherLayersAreIgnored) {
-  stage_.probe(15, kBottleAt + Vec3{0, 1, 0}, {1, 2, 1}, "Ground");
+  stage_.probe(GameLayers::Ground, kBottleAt + Vec3{0, 1, 0}, {1, 2, 1}, "Ground");
   stage_.step(2);
   EXPECT_FLOAT_EQ(controller().FillPercent(), 0);
   EXPECT_EQ(stage_.countObjects("Ground"), 1);

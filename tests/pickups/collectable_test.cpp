@@ -1,6 +1,7 @@
 // A colour pickup: its tint, its hop, and being taken by the player once.
 #include <gtest/gtest.h>
 
+#include "game/game_layers.h"
 #include "pickups/collectable.h"
 #include "platform/fx/mesh_renderer.h"
 #include "support/channel_log.h"
@@ -39,7 +40,7 @@ TEST_F(CollectableTest, APickupTakenMidJumpStopsThereAndIsAnnouncedOnce) {
   collectable().JumpToGround({0, 0.2f, 3});
   stage_.step(10);
   ASSERT_TRUE(collectable().JumpTween().isActive());
-  GameObject* player = touch(sd_test::TrackStage::kPlayerLayer);
+  GameObject* player = touch(GameLayers::Player);
   stage_.step();
   const Vec3 stoppedAt = pickup_->transform().position();
   EXPECT_GT(stoppedAt.z, 0.5f);
@@ -62,7 +63,7 @@ TEST_F(CollectableTest, APickupTakenMidJumpStopsThereAndIsAnnouncedOnce) {
 TEST_F(CollectableTest, WithoutAListenerATouchedPickupStillCountsAsTaken) {
   collectable().JumpToGround({0, 0.2f, 3});
   stage_.step(10);
-  touch(sd_test::TrackStage::kPlayerLayer);
+  touch(GameLayers::Player);
   stage_.step();
   EXPECT_TRUE(collectable().IsHit());
   const Vec3 stoppedAt = pickup_->transform().position();
@@ -72,7 +73,7 @@ TEST_F(CollectableTest, WithoutAListenerATouchedPickupStillCountsAsTaken) {
 
 TEST_F(CollectableTest, OnlyThePlayerTakesAPickup) {
   sd_test::ChannelLog& log = listen();
-  touch(sd_test::TrackStage::kBulletLayer);
+  touch(GameLayers::Bullet);
   touch(1);
   stage_.step(2);
   EXPECT_FALSE(collectable().IsHit());

@@ -2,6 +2,7 @@
 // entry; every contact with an exit ends it.
 #include <gtest/gtest.h>
 
+#include "game/game_layers.h"
 #include "paint/brush_controller.h"
 #include "pickups/paint_area_controller.h"
 #include "platform/physics/mesh_collider.h"
@@ -41,10 +42,10 @@ class PaintAreaTest : public testing::Test {
 TEST_F(PaintAreaTest, ThePrefabPlacesTheSurfaceAndTheExitBelowTheEntry) {
   PaintAreaController* controller = entry().getComponent<PaintAreaController>();
   ASSERT_NE(controller, nullptr);
-  EXPECT_EQ(entry().layer(), 18);
+  EXPECT_EQ(entry().layer(), GameLayers::PaintEnter);
   EXPECT_EQ(controller->FindExitMarker(), &marker());
   ASSERT_NE(controller->FindPaintSurface(), nullptr);
-  EXPECT_EQ(controller->FindPaintSurface()->gameObject().layer(), 13);
+  EXPECT_EQ(controller->FindPaintSurface()->gameObject().layer(), GameLayers::Hair);
   EXPECT_FLOAT_EQ(marker().transform().position().z, kAreaEnd);
   EXPECT_FLOAT_EQ(area_->findChild("Exit")->transform().position().z, kAreaEnd) << "the exit stands at the wall's end";
 }
@@ -52,7 +53,7 @@ TEST_F(PaintAreaTest, ThePrefabPlacesTheSurfaceAndTheExitBelowTheEntry) {
 TEST_F(PaintAreaTest, TheEntryStartsThePaintSequenceOnce) {
   movePlayerTo(kAreaZ);
   EXPECT_EQ(log_->count("PaintSequence"), 1);
-  EXPECT_EQ(entry().layer(), 0);
+  EXPECT_EQ(entry().layer(), GameLayers::Default);
   EXPECT_EQ(PlayerController::PlayerState, PlayerStates::Idle);
   const auto& springs = player_->getComponent<PlayerController>()->HairSprings();
   ASSERT_FALSE(springs.empty());
@@ -87,14 +88,14 @@ TEST_F(PaintAreaTest, AnExitEndsTheSequenceOnEveryContact) {
   movePlayerTo(kAreaEnd - 5);
   movePlayerTo(kAreaEnd);
   EXPECT_EQ(log_->count("OnExitPaintSequence"), 2);
-  EXPECT_EQ(area_->findChild("Exit")->layer(), 20);
+  EXPECT_EQ(area_->findChild("Exit")->layer(), GameLayers::PaintExit);
 }
 
 TEST_F(PaintAreaTest, ABodyWithoutAPlayerDoesNothing) {
-  stage_.probe(sd_test::TrackStage::kPlayerLayer, {0, 1, kAreaZ}, {1, 2, 1});
-  stage_.probe(sd_test::TrackStage::kPlayerLayer, {0, 1, kAreaEnd}, {1, 2, 1});
+  stage_.probe(GameLayers::Player, {0, 1, kAreaZ}, {1, 2, 1});
+  stage_.probe(GameLayers::Player, {0, 1, kAreaEnd}, {1, 2, 1});
   stage_.step(2);
-  EXPECT_EQ(entry().layer(), 18);
+  EXPECT_EQ(entry().layer(), GameLayers::PaintEnter);
   EXPECT_EQ(log_->count("PaintSequence"), 0);
   EXPECT_EQ(log_->count("OnExitPaintSequence"), 0);
 }
@@ -103,7 +104,7 @@ TEST_F(PaintAreaTest, AnEntryWithoutAnActiveExitMarkerCannotStart) {
   marker().setActive(false);
   movePlayerTo(kAreaZ);
   EXPECT_EQ(log_->count("PaintSequence"), 0);
-  EXPECT_EQ(entry().layer(), 18);
+  EXPECT_EQ(entry().layer(), GameLayers::PaintEnter);
 }
 
 }  // namespace

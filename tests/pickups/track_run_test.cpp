@@ -10,19 +10,18 @@
 #include <string>
 
 #include "combat/player_attack_controller.h"
+#include "game/game_layers.h"
 #include "game/record/persist_data.h"
 #include "paint/brush_controller.h"
 #include "paint/player_stack_controller.h"
 #include "pickups/collectable_bottle_controller.h"
-#include "platform/data/json_scene_source.h"
 #include "platform/fx/paint_canvas.h"
-#include "platform/headless/headless_runner.h"
 #include "platform/headless/scripted_input.h"
 #include "player/player_controller.h"
+#include "support/build_session.h"
 #include "support/channel_log.h"
 #include "support/overlaid_assets.h"
 #include "support/player_rig.h"
-#include "support/temp_data_folder.h"
 #include "source_tree.h"
 
 namespace {
@@ -35,36 +34,23 @@ constexpr engine::Color kRed{0.9f, 0.2f, 0.25f, 1};  // the bottle prefab's pain
 class TrackRun : public testing::Test {
  protected:
   void SetUp() override {
-    sd_test::registerAllTypes();
-    PlayerController::PlayerState = PlayerStates::Idle;
-    std::string error;
-    source_ = engine::JsonSceneSource::create(assets_.root(), error);
-    ASSERT_NE(source_, nullptr) << error;
-    runner_ = std::make_unique<engine::HeadlessRunner>(source_);
-    ASSERT_TRUE(source_->loadResources(runner_->world().resources(), error)) << error;
-    runner_->world().input().setSource(&input_);
-    input_.playNext(engine::ScriptedInput::tapAt(2, {540, 1200}));
-    ASSERT_TRUE(runner_->boot()) << runner_->error();
-    log_ = runner_->world().createObject("Log")->addComponent<sd_test::ChannelLog>();
+    session_ = std::make_unique<sd_test::BuildSession>(
+        sd_test::BuildSession::Options{assets_.root(), nullptr, engine::ScriptedInput::tapAt(2, {540, 1200})});
+    ASSERT_TRUE(session_->booted());
+    log_ = session_->world().createObject("Log")->addComponent<sd_test::ChannelLog>();
   }
-  void TearDown() override {
-    runner_.reset();
-    PlayerController::PlayerState = PlayerStates::Idle;
-  }
+  void TearDown() override { session_.reset(); }
   // Runs frames until the player's z has reached `z`, at most `maxFrames`.
   void runTo(float z, int maxFrames = 3000) {
-    for (int i = 0; i < maxFrames && player().transform().position().z < z; ++i) ASSERT_TRUE(runner_->step()) << runner_->error();
+    for (int i = 0; i < maxFrames && player().transform().position().z < z; ++i) ASSERT_TRUE(session_->step());
   }
-  void run(int frames) { ASSERT_TRUE(runner_->run(static_cast<std::uint64_t>(frames))) << runner_->error(); }
-  GameObject& player() { return runner_->world().findFirstActive<PlayerController>()->gameObject(); }
+  void run(int frames) { ASSERT_TRUE(session_->run(frames)); }
+  GameObject& player() { return session_->world().findFirstActive<PlayerController>()->gameObject(); }
   PlayerStackController& stack() { return *player().getComponent<PlayerStackController>(); }
-  GameObject& object(const std::string& name) { return *runner_->world().findObject(name); }
+  GameObject& object(const std::string& name) { return *session_->world().findObject(name); }
 
-  sd_test::TempDataFolder data_;
   sd_test::OverlaidAssets assets_{std::filesystem::path(SD_SOURCE_DIR) / "tests" / "pickups" / "fixtures" / "track", "track"};
-  engine::ScriptedInput input_;
-  std::shared_ptr<engine::JsonSceneSource> source_;
-  std::unique_ptr<engine::HeadlessRunner> runner_;
+  std::unique_ptr<sd_test::BuildSession> session_;
   sd_test::ChannelLog* log_ = nullptr;
 };
 
@@ -83,7 +69,7 @@ TEST_F(TrackRun, ShootsABottleFullTakesItsPaintAndPoursItIntoTheBrushAtThePaintA
   ASSERT_NE(bottle, nullptr);
   runTo(62);
   EXPECT_GE(bottle->SpawnedCollectable(), 1) << "the bottle was shot full at least once";
-  EXPECT_EQ(object("Paint Bottle").layer(), 0) << "the player ran into the bottle while it held paint";
+  EXPECT_EQ(object("Paint Bottle").layer(), GameLayers::Default) << "the player ran into the bottle while it held paint";
   const int taken = static_cast<int>(log_->pickups.size());
   EXPECT_EQ(taken, bottle->SpawnedCollectable() + 1) << "every released pickup and the one at the bottle";
   for (const auto& p : log_->pickups) EXPECT_EQ(p.color, kRed);

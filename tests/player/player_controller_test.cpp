@@ -1,3 +1,4 @@
+#include "game/game_layers.h"
 #include "player/player_controller.h"
 
 #include <gtest/gtest.h>
@@ -274,13 +275,17 @@ class FinishGroundTest : public testing::Test {
   }
   engine::GameObject* tile(float z) {
     engine::GameObject* t = rig.world().createObject("Tile");
-    t->setLayer(19);
+    t->setLayer(GameLayers::FinishGround);
     t->transform().setPosition({0, -1, z});
     t->addComponent<engine::MeshRenderer>();
     t->addComponent<engine::BoxCollider>();
     return t;
   }
-  void touch(engine::GameObject* t) { rig.controller().onTriggerEnter(*t->getComponent<engine::BoxCollider>()); }
+  // The player stands on the tile: its contact comes in the next frame.
+  void touch(engine::GameObject* t) {
+    t->transform().setPosition(rig.player().transform().position() + engine::Vec3{0, 0.5f, 0});
+    rig.step();
+  }
   engine::Color colorOf(engine::GameObject* t) { return t->getComponent<engine::MeshRenderer>()->material()->color(); }
 
   PlayerRig rig;
@@ -299,7 +304,7 @@ TEST_F(FinishGroundTest, ThirtyNinthTileWins) {
   EXPECT_TRUE(heard->heard.empty());
   rig.stepSeconds(0.25f);
   EXPECT_EQ(colorOf(tiles[37]), colors[37]);
-  EXPECT_EQ(tiles[37]->layer(), 0);
+  EXPECT_EQ(tiles[37]->layer(), GameLayers::Default);
 
   tiles.push_back(tile(50));
   touch(tiles.back());
@@ -330,7 +335,7 @@ TEST_F(FinishGroundTest, OneTileCountsOnce) {
   EXPECT_NEAR(rig.controller().finishMultiplier, 1.0f, 1e-5f);
   // Other layers are ignored.
   engine::GameObject* other = tile(0);
-  other->setLayer(15);
+  other->setLayer(GameLayers::Ground);
   touch(other);
   EXPECT_EQ(rig.controller().ColorIndex(), 1);
 }
@@ -341,11 +346,12 @@ TEST(PlayerController, TileWithoutAColourLeftKeepsItsOwn) {
   PlayerRig rig;
   rig.step();
   engine::GameObject* t = rig.world().createObject("Tile");
-  t->setLayer(19);
+  t->setLayer(GameLayers::FinishGround);
   auto* renderer = t->addComponent<engine::MeshRenderer>();
   renderer->material()->setColor(kRed);
-  rig.controller().onTriggerEnter(*t->addComponent<engine::BoxCollider>());
-  rig.stepSeconds(0.3f);
+  t->addComponent<engine::BoxCollider>();
+  t->transform().setPosition(rig.player().transform().position() + engine::Vec3{0, 0.5f, 0});
+  rig.stepSeconds(0.3f);  // the contact comes in the first of these frames
   EXPECT_EQ(renderer->material()->color(), kRed);
   EXPECT_EQ(rig.controller().ColorIndex(), 1);
 }

@@ -128,9 +128,9 @@ TEST(PlayerMovementController, TheSpeedUpgradeLevelRaisesTheRunSpeedUpToTheCap) 
 
 TEST(PlayerMovementController, RunsAtTheSpeedOfTheStoredUpgradeLevel) {
   for (int level : {1, 10}) {
-    PlayerRig rig;  // a fresh data folder: level 1
-    PersistData::Instance().SpeedLevel = level;
-    rig.movement().awake();  // the level is read when the player is made, as at a level's start
+    PlayerRig::Options stored;
+    stored.record = {{"SpeedLevel", level}};
+    PlayerRig rig(stored);  // the level is read when the player is made, as at a level's start
     rig.step();
     rig.startRun();
     const float z0 = position(rig).z;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "game/event_manager.h"
+#include "game/game_layers.h"
 #include "game/register_game_types.h"
 #include "paint/brush_controller.h"
 #include "paint/brush_group_controller.h"
@@ -110,29 +111,15 @@ void setFields(engine::Component& component, const nlohmann::ordered_json& field
 }
 
 PlayerRig::PlayerRig(const Options& options) {
-  registerAllTypes();
   if (!options.remoteConfig.empty()) data_.write("remote_config.json", options.remoteConfig);
-  PlayerController::PlayerState = PlayerStates::Idle;
-  world_ = std::make_unique<engine::World>();
-  world_->input().setSource(&input_);
-
-  engine::AssetDatabase assets(assetRoot());
-  engine::LoadProblems problems;
-  auto swerve = assets.prefab("prefabs/player/swerve_input_system.json", problems);
-  auto player = assets.prefab("prefabs/player/player.json", problems);
-  if (!swerve || !player) {
-    ADD_FAILURE() << "player prefabs do not load:\n" << problems.text();
-    player_ = world_->createObject("Player");
-    return;
-  }
-  world_->instantiate(*swerve);
-  player_ = world_->instantiate(*player);
+  if (!options.record.is_null()) data_.write("Persist Tolvera", options.record.dump());
+  spawnAsBuilt("prefabs/player/swerve_input_system.json");
+  player_ = spawnAsBuilt("prefabs/player/player.json");
   setFields(stack(), {{"_stackBoxCapacity", options.boxCapacity}});
 }
 
 PlayerRig::~PlayerRig() {
   world_.reset();
-  PlayerController::PlayerState = PlayerStates::Idle;
   // The world's end disabled every component: nothing may still listen.
   const std::pair<const char*, std::size_t> channels[] = {
       {"OnGameWin", EventManager::OnGameWin.subscriberCount()},
@@ -171,16 +158,6 @@ int PlayerRig::shownBrush() {
   return -1;
 }
 
-void PlayerRig::step(int frames) {
-  for (int i = 0; i < frames; ++i) world_->step(kFrame);
-}
-
-void PlayerRig::stepSeconds(float seconds) { step(static_cast<int>(std::lround(seconds * 60.0f))); }
-
-void PlayerRig::startRun() {
-  if (EventManager::OnGameStart.hasSubscribers()) EventManager::OnGameStart.raise();
-}
-
 engine::GameObject* PlayerRig::makePickup(engine::Color color, engine::Vec3 position) {
   engine::GameObject* pickup = world_->createObject("Pickup");
   pickup->transform().setPosition(position);
@@ -210,19 +187,6 @@ ParticleManager& PlayerRig::addParticleManager() {
   return *manager;
 }
 
-std::vector<engine::GameObject*> PlayerRig::objectsNamed(const std::string& name) {
-  std::vector<engine::GameObject*> found;
-  for (const auto& scene : world_->loadedScenes())
-    for (engine::GameObject* root : scene->roots())
-      root->visitDepthFirst(true, [&](engine::GameObject& o) {
-        if (o.name() == name && !o.isDestroyed()) found.push_back(&o);
-        return true;
-      });
-  return found;
-}
-
-int PlayerRig::countObjects(const std::string& name) { return static_cast<int>(objectsNamed(name).size()); }
-
 PaintArea PlayerRig::addPaintArea(float startZ, float length, float surfaceY, bool withAreaControllers,
                                   int canvasResolution) {
   PaintArea area;
@@ -232,13 +196,13 @@ PaintArea PlayerRig::addPaintArea(float startZ, float length, float surfaceY, bo
   constexpr float kDepth = 0.5f;  // thickness of the surface slab below its top
 
   area.entry = world_->createObject("PaintEntry");
-  area.entry->setLayer(18);
+  area.entry->setLayer(GameLayers::PaintEnter);
   area.entry->transform().setPosition({0, surfaceY + 1.5f, startZ});
   area.entry->addComponent<engine::BoxCollider>()->setSize({kWidth + 2, 3, 0.5f});
   if (withAreaControllers) area.entry->addComponent<PaintAreaController>();
 
   area.surface = world_->createObject("PaintSurface", area.entry);
-  area.surface->setLayer(13);
+  area.surface->setLayer(GameLayers::Hair);
   area.surface->transform().setPosition({0, surfaceY - kDepth / 2, startZ + length / 2});
   area.collider = area.surface->addComponent<engine::MeshCollider>();
   area.collider->setSize({kWidth, kDepth, length});
@@ -248,11 +212,11 @@ PaintArea PlayerRig::addPaintArea(float startZ, float length, float surfaceY, bo
   area.canvas->setResolution(canvasResolution);
 
   area.exitMarker = world_->createObject("PaintEnd", area.entry);
-  area.exitMarker->setLayer(20);
+  area.exitMarker->setLayer(GameLayers::PaintExit);
   area.exitMarker->transform().setPosition({0, surfaceY, area.endZ});
 
   area.exitTrigger = world_->createObject("PaintExit");
-  area.exitTrigger->setLayer(20);
+  area.exitTrigger->setLayer(GameLayers::PaintExit);
   area.exitTrigger->transform().setPosition({0, surfaceY + 1.5f, area.endZ + 1});
   area.exitTrigger->addComponent<engine::BoxCollider>()->setSize({kWidth + 2, 3, 0.5f});
   if (withAreaControllers) area.exitTrigger->addComponent<PaintAreaController>();

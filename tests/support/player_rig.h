@@ -1,8 +1,9 @@
 #pragma once
-// A level in miniature for player and paint tests: a fresh data folder, a world stepped at 1/60 s,
-// the swerve input, the real player prefab (assets/prefabs/player/player.json) and, on request, a
-// paint area, pickups and an effect manager. Editor fields are set through the types' reflected
-// fields, as level data sets them.
+// A level in miniature for player and paint tests: a stretch of track (TrackStage: the fresh data
+// folder, the world stepped at 1/60 s) with the swerve input, the real player prefab
+// (assets/prefabs/player/player.json) where the prefab places it and, on request, a paint area,
+// pickups and an effect manager. Editor fields are set through the types' reflected fields, as
+// level data sets them.
 #include <map>
 #include <memory>
 #include <string>
@@ -13,11 +14,9 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/template.h"
-#include "platform/core/world.h"
-#include "platform/headless/scripted_input.h"
 #include "platform/math/color.h"
 #include "support/channel_recorder.h"
-#include "support/temp_data_folder.h"
+#include "support/track_stage.h"
 
 class BrushController;
 class BrushGroupController;
@@ -64,21 +63,20 @@ struct PaintArea {
   float endZ = 0;
 };
 
-class PlayerRig {
+class PlayerRig : public TrackStage {
  public:
   struct Options {
     int boxCapacity = 10;      // the prefab's own box size
     std::string remoteConfig;  // contents of remote_config.json, written before the player exists
+    nlohmann::json record;     // progress fields, stored before the player exists; none when null
   };
   PlayerRig() : PlayerRig(Options{}) {}
-  explicit PlayerRig(int boxCapacity) : PlayerRig(Options{boxCapacity, {}}) {}
+  explicit PlayerRig(int boxCapacity) : PlayerRig(Options{boxCapacity, {}, {}}) {}
   explicit PlayerRig(const Options& options);
   ~PlayerRig();
   PlayerRig(const PlayerRig&) = delete;
   PlayerRig& operator=(const PlayerRig&) = delete;
 
-  engine::World& world() { return *world_; }
-  TempDataFolder& data() { return data_; }
   engine::GameObject& player() { return *player_; }
   PlayerController& controller();
   PlayerStackController& stack();
@@ -91,15 +89,6 @@ class PlayerRig {
   // The shown model's index, or -1.
   int shownBrush();
 
-  // Steps `frames` frames of 1/60 s.
-  void step(int frames = 1);
-  // Steps until `seconds` of game time have passed from now (rounded to whole frames).
-  void stepSeconds(float seconds);
-  // Sets the pointer frames read from the next frame on.
-  void script(std::vector<engine::PointerFrame> frames) { input_.playNext(std::move(frames)); }
-
-  // Raises OnGameStart as the game manager does on the first tap.
-  void startRun();
   // A pickup object of `color` at `position`, as a colour pickup would be.
   engine::GameObject* makePickup(engine::Color color, engine::Vec3 position = {0, 0.5f, 3});
   // Takes a pickup as the player does when it touches one (OnCollectable).
@@ -109,17 +98,11 @@ class PlayerRig {
   // An effect manager whose money and evolve effects are small marker objects named
   // "MoneyFx" and "EvolveFx".
   ParticleManager& addParticleManager();
-  // Objects with this name anywhere in the loaded scenes (destroyed ones excluded).
-  int countObjects(const std::string& name);
-  std::vector<engine::GameObject*> objectsNamed(const std::string& name);
 
   PaintArea addPaintArea(float startZ, float length, float surfaceY = 0.0f, bool withAreaControllers = false,
                          int canvasResolution = 128);
 
  private:
-  TempDataFolder data_;
-  engine::ScriptedInput input_;
-  std::unique_ptr<engine::World> world_;
   engine::GameObject* player_ = nullptr;
 };
 

@@ -7,10 +7,10 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "game/record/persist_data.h"
+#include "game/game_fresh_start.h"
+#include "platform/fresh_start.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/file_system_calls.h"
-#include "platform/services/services.h"
 
 namespace sd_test {
 
@@ -18,21 +18,17 @@ TempDataFolder::TempDataFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "swatch-dash-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
   path_ = pattern;
-  resetProcessState();
-  engine::DataFolder::set(path_);
+  engine::resetFileSystemCalls();
+  if (!engine::startFresh(gameFreshStart(path_))) throw std::runtime_error("the fresh start refused " + pattern);
 }
 
+// The next test finds the state of a new process, whether or not it makes a folder of its own.
 TempDataFolder::~TempDataFolder() {
-  resetProcessState();
+  engine::resetFileSystemCalls();
+  engine::startFresh(gameFreshStart());
   engine::DataFolder::reset();
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
-}
-
-void TempDataFolder::resetProcessState() {
-  engine::resetFileSystemCalls();
-  engine::Services::reset();
-  PersistManager<PersistData>::DropInstance();
 }
 
 bool TempDataFolder::exists(std::string_view name) const {

@@ -1,7 +1,9 @@
 #pragma once
-// A fresh, empty data folder for one test: made under the system's temporary folder, installed as
-// the engine's data folder with fresh services, real file calls and no progress record, and
-// removed again (with everything in it) when the object goes. Log lines are captured meanwhile.
+// A fresh, empty data folder for one test: made under the system's temporary folder and started as
+// the game starts a run (engine::startFresh(gameFreshStart(folder)): fresh services, no progress
+// record, the play state Idle, empty channels, every type registered) with real file calls; when
+// the object goes the same fresh start runs again and the folder is removed with everything in
+// it. Log lines are captured meanwhile.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -33,8 +35,6 @@ class TempDataFolder {
   std::vector<std::string> errors() const;
 
  private:
-  static void resetProcessState();
-
   std::filesystem::path path_;
   engine::LogCapture log_;
 };

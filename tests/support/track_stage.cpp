@@ -9,14 +9,11 @@
 #include "platform/data/load_problems.h"
 #include "platform/fx/haptics.h"
 #include "platform/physics/box_collider.h"
-#include "player/player_controller.h"
 #include "support/player_rig.h"
 
 namespace sd_test {
 
 TrackStage::TrackStage() {
-  registerAllTypes();
-  PlayerController::PlayerState = PlayerStates::Idle;
   assets_ = std::make_unique<engine::AssetDatabase>(assetRoot());
   world_ = std::make_unique<engine::World>();
   world_->input().setSource(&input_);
@@ -24,10 +21,7 @@ TrackStage::TrackStage() {
   if (!assets_->loadResources(world_->resources(), problems)) ADD_FAILURE() << "resources do not load:\n" << problems.text();
 }
 
-TrackStage::~TrackStage() {
-  world_.reset();
-  PlayerController::PlayerState = PlayerStates::Idle;
-}
+TrackStage::~TrackStage() = default;
 
 engine::Haptics& TrackStage::haptics() { return world_->system<engine::Haptics>(); }
 
@@ -39,11 +33,15 @@ engine::TemplateRef TrackStage::prefab(const std::string& path) {
 }
 
 engine::GameObject* TrackStage::spawn(const std::string& path, engine::Vec3 position) {
-  engine::TemplateRef t = prefab(path);
-  if (!t) return world_->createObject("Missing " + path);
-  engine::GameObject* copy = world_->instantiate(*t);
+  engine::GameObject* copy = spawnAsBuilt(path);
   copy->transform().setPosition(position);
   return copy;
+}
+
+engine::GameObject* TrackStage::spawnAsBuilt(const std::string& path) {
+  engine::TemplateRef t = prefab(path);
+  if (!t) return world_->createObject("Missing " + path);
+  return world_->instantiate(*t);
 }
 
 engine::GameObject* TrackStage::probe(int layer, engine::Vec3 position, engine::Vec3 size, const std::string& name) {

@@ -1,8 +1,8 @@
 #pragma once
-// A stretch of track for pickup, combat and effect tests: a fresh data folder, a world stepped at
-// 1/60 s with seed 1, the resource store filled from the project's assets/resources, and the
-// project's prefabs spawned by path. Probes stand in for the things that touch: a small box
-// trigger on layer 17 is a bullet, one on layer 8 the player's body.
+// A stretch of track for pickup, combat and effect tests: a fresh data folder (the game's fresh
+// start, TempDataFolder), a world stepped at 1/60 s with seed 1, the resource store filled from
+// the project's assets/resources, and the project's prefabs spawned by path. Probes stand in for the things that touch: a small box
+// trigger on `GameLayers::Bullet` is a bullet, one on `GameLayers::Player` the player's body.
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,9 +23,6 @@ namespace sd_test {
 
 class TrackStage {
  public:
-  static constexpr int kPlayerLayer = 8;
-  static constexpr int kBulletLayer = 17;
-
   TrackStage();
   ~TrackStage();
   TrackStage(const TrackStage&) = delete;
@@ -40,6 +37,8 @@ class TrackStage {
   engine::TemplateRef prefab(const std::string& path);
   // A copy of that prefab with its root at `position` (its creation steps have run).
   engine::GameObject* spawn(const std::string& path, engine::Vec3 position = {});
+  // A copy of that prefab where the prefab places its root.
+  engine::GameObject* spawnAsBuilt(const std::string& path);
   // An object with a box trigger of `size` on `layer`, centred at `position`.
   engine::GameObject* probe(int layer, engine::Vec3 position, engine::Vec3 size = {0.3f, 0.3f, 0.3f},
                             const std::string& name = "Probe");
@@ -58,7 +57,7 @@ class TrackStage {
   std::vector<engine::GameObject*> objectsNamed(const std::string& name);
   int countObjects(const std::string& name) { return static_cast<int>(objectsNamed(name).size()); }
 
- private:
+ protected:
   TempDataFolder data_;
   engine::ScriptedInput input_;
   std::unique_ptr<engine::AssetDatabase> assets_;

@@ -128,8 +128,9 @@ TEST_F(EndScreenTest, ALossOnANumberedBlockSaysWhyAndOnlyTheDrawnBeatFollows) {
     recorder->stack = player.getComponent<PlayerStackController>();
     recorder->stack->StackCount = static_cast<float>(c.stack);
     PlayerController::PlayerState = PlayerStates::Run;
-    const std::uint64_t frame = stage_.world().frameCount();
-    block->getComponent<EndGameObstacle>()->onTriggerEnter(*player.getComponent<engine::Collider>());
+    player.transform().setPosition({0, -0.482f, 30});  // into the block: the contact of the next frame
+    const std::uint64_t frame = stage_.world().frameCount() + 1;
+    stage_.step();
     EXPECT_EQ(recorder->endStates, std::vector<std::string>{"Dead/0"}) << "lost in the contact's own frame";
     EXPECT_EQ(stage_.world().frameCount(), frame);
     const auto& feedback = stage_.world().system<engine::ScreenFeedback>();

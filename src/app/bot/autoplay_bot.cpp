@@ -82,7 +82,7 @@ T* live(const engine::Handle<engine::Component>& h) {
 
 engine::PointerFrame AutoplayBot::poll() {
   if (releaseNext_) return release();
-  GameManager* manager = GameManager::Instance();
+  GameManager* manager = GameManager::Instance(world_);
   if (!manager) return fingerDown_ ? release() : idle();  // the boot scene, or between levels
   if (manager != level_.get()) beginLevel(*manager);
   ++levelFrames_;

@@ -1,6 +1,7 @@
 #include "app/bot/bot_skill.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace app {
@@ -13,57 +14,67 @@ std::uint64_t mix(std::uint64_t z) {
   return z ^ (z >> 31);
 }
 
+// Every skill: its level, the command line's name for it and its model. The expert's model is the
+// defaults (and the bot passes its choices through unchanged); docs/LEVELS.md has the numbers.
+struct SkillEntry {
+  BotSkillLevel level;
+  const char* name;
+  BotSkillModel model;
+};
+
+constexpr std::array<SkillEntry, 3> kSkills{{
+    {BotSkillLevel::Expert, "expert", {}},
+    {BotSkillLevel::Average,
+     "average",
+     {.reactionFrames = 15,  // 0.25 s
+      .aimError = 0.75f,
+      .aimErrorFrames = 30,
+      .overshoot = 0.25f,
+      .overshootFrames = 12,
+      .worseGateChance = 0.2f,
+      .edgeX = 2.5f,
+      .edgeMissChance = 0.35f,
+      .lastMomentDodge = true,
+      .maxPurchases = 3,
+      .skipPurchaseChance = 0.1f,
+      .cheapestFirst = false}},
+    {BotSkillLevel::Novice,
+     "novice",
+     {.reactionFrames = 24,  // 0.4 s
+      .aimError = 1.2f,
+      .aimErrorFrames = 24,
+      .overshoot = 0.5f,
+      .overshootFrames = 18,
+      .worseGateChance = 0.4f,
+      .edgeX = 2.0f,
+      .edgeMissChance = 0.6f,
+      .lastMomentDodge = false,
+      .maxPurchases = 1,
+      .skipPurchaseChance = 0.5f,
+      .cheapestFirst = false}},
+}};
+
+// The entry of `level`; the expert's for a value the table does not hold.
+const SkillEntry& skillOf(BotSkillLevel level) {
+  for (const SkillEntry& entry : kSkills)
+    if (entry.level == level) return entry;
+  return kSkills.front();
+}
+
 }  // namespace
 
-BotSkillModel BotSkillModel::of(BotSkillLevel level) {
-  BotSkillModel m;
-  if (level == BotSkillLevel::Average) {
-    m.reactionFrames = 15;  // 0.25 s
-    m.aimError = 0.75f;
-    m.aimErrorFrames = 30;
-    m.overshoot = 0.25f;
-    m.overshootFrames = 12;
-    m.worseGateChance = 0.2f;
-    m.edgeX = 2.5f;
-    m.edgeMissChance = 0.35f;
-    m.lastMomentDodge = true;
-    m.maxPurchases = 3;
-    m.skipPurchaseChance = 0.1f;
-    m.cheapestFirst = false;
-  } else if (level == BotSkillLevel::Novice) {
-    m.reactionFrames = 24;  // 0.4 s
-    m.aimError = 1.2f;
-    m.aimErrorFrames = 24;
-    m.overshoot = 0.5f;
-    m.overshootFrames = 18;
-    m.worseGateChance = 0.4f;
-    m.edgeX = 2.0f;
-    m.edgeMissChance = 0.6f;
-    m.lastMomentDodge = false;
-    m.maxPurchases = 1;
-    m.skipPurchaseChance = 0.5f;
-    m.cheapestFirst = false;
-  }
-  return m;
-}
+BotSkillModel BotSkillModel::of(BotSkillLevel level) { return skillOf(level).model; }
 
 BotSkill::BotSkill(BotSkillLevel level, std::uint64_t seed)
     : level_(level), model_(BotSkillModel::of(level)), state_(mix(seed ^ (static_cast<std::uint64_t>(level) << 56))) {}
 
 std::optional<BotSkillLevel> BotSkill::parse(const std::string& name) {
-  for (BotSkillLevel level : {BotSkillLevel::Expert, BotSkillLevel::Average, BotSkillLevel::Novice})
-    if (name == BotSkill::name(level)) return level;
+  for (const SkillEntry& entry : kSkills)
+    if (name == entry.name) return entry.level;
   return std::nullopt;
 }
 
-const char* BotSkill::name(BotSkillLevel level) {
-  switch (level) {
-    case BotSkillLevel::Average: return "average";
-    case BotSkillLevel::Novice: return "novice";
-    case BotSkillLevel::Expert: break;
-  }
-  return "expert";
-}
+const char* BotSkill::name(BotSkillLevel level) { return skillOf(level).name; }
 
 double BotSkill::uniform() {
   state_ = mix(state_);

@@ -26,8 +26,6 @@ using Json = engine::Json;
 
 constexpr const char* kLayersFile = "project/layers.json";
 constexpr int kMinimumScenes = 6;  // boot, "Additive Scene", levels from 2, the loop back to 5
-constexpr int kHairLayer = GameLayers::Hair;
-constexpr int kFinishGroundLayer = GameLayers::FinishGround;
 
 bool isCollider(const std::string& type) { return type == "BoxCollider" || type == "SphereCollider" || type == "MeshCollider"; }
 
@@ -76,13 +74,11 @@ class GameDataCheck {
     for (int i = 0; i < static_cast<int>(t.objects.size()); ++i)
       for (const FlatTree::Component& c : t.objects[static_cast<std::size_t>(i)].components) {
         if (c.type == "PlayerStackController") stack(t, i, c);
-        if (c.type == "PaintAreaController" && t.objects[static_cast<std::size_t>(i)].layer == PaintAreaLayerEnter) paintEntry(t, i, c);
+        if (c.type == "PaintAreaController" && t.objects[static_cast<std::size_t>(i)].layer == GameLayers::PaintEnter) paintEntry(t, i, c);
         if (c.type == "EndGameController") finish(t, i, c);
         if (c.type == "InGameUIManager" || c.type == "EndGameUIManager") referencesSet(c);
       }
   }
-  static constexpr int PaintAreaLayerEnter = GameLayers::PaintEnter;
-  static constexpr int PaintAreaLayerExit = GameLayers::PaintExit;
 
   void stack(const FlatTree& t, int player, const FlatTree::Component& c) {
     const PlayerStackController defaults;
@@ -164,7 +160,7 @@ class GameDataCheck {
 
   void paintEntry(const FlatTree& t, int entry, const FlatTree::Component& c) {
     const std::string& name = t.objects[static_cast<std::size_t>(entry)].name;
-    if (firstActiveBelow(t, entry, [](const FlatTree::Object& o) { return o.layer == PaintAreaLayerExit; }) < 0)
+    if (firstActiveBelow(t, entry, [](const FlatTree::Object& o) { return o.layer == GameLayers::PaintExit; }) < 0)
       add(c.place, "the paint entry \"" + name + "\" has no exit marker (an active object on layer 20) below it");
     const int surface = firstActiveBelow(t, entry, [](const FlatTree::Object& o) { return o.component("MeshCollider") != nullptr; });
     if (surface < 0) {
@@ -172,7 +168,7 @@ class GameDataCheck {
       return;
     }
     const FlatTree::Object& s = t.objects[static_cast<std::size_t>(surface)];
-    if (s.layer != kHairLayer)
+    if (s.layer != GameLayers::Hair)
       add(s.place, "the paint surface \"" + s.name + "\" of the paint entry \"" + name + "\" is on layer " +
                        std::to_string(s.layer) + ", not 13 (\"Hair\"): the brush earns nothing there");
   }
@@ -182,7 +178,7 @@ class GameDataCheck {
     for (int i = root; i < static_cast<int>(t.objects.size()); ++i) {
       const FlatTree::Object& o = t.objects[static_cast<std::size_t>(i)];
       if (i != root && !t.isDescendant(i, root)) continue;
-      if (o.layer != kFinishGroundLayer || !t.activeInHierarchy(i)) continue;
+      if (o.layer != GameLayers::FinishGround || !t.activeInHierarchy(i)) continue;
       for (const FlatTree::Component& c : o.components)
         if (isCollider(c.type)) {
           ++n;

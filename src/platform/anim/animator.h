@@ -50,10 +50,11 @@ class Animator : public Component {
   // Seconds into the current clip: held at the end of a clip that does not loop.
   float stateTime() const { return time_; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void onEnable() override;
   void update(float dt) override;
 
- private:
   int parameterByName(std::string_view name) const;
   int parameterById(int id) const;
   void setValue(int index, AnimatorParameterType type, bool value, std::string_view what);

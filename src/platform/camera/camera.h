@@ -53,10 +53,11 @@ class Camera : public Component {
   // Order in which cameras were last enabled, for ties (kept by the CameraSystem).
   std::uint64_t enableSerial() const { return enableSerial_; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void onEnable() override;
   void onDisable() override;
 
- private:
   friend class CameraSystem;
 
   int priority_ = 0;          // higher wins the view

@@ -9,13 +9,6 @@
 namespace engine {
 
 namespace {
-// The live worlds in creation order: the current one is the last. A world leaves the list when it
-// is destroyed, in whatever order that happens, so current() never names a freed world.
-std::vector<World*>& liveWorlds() {
-  static std::vector<World*> worlds;
-  return worlds;
-}
-
 // Destroy steps may destroy more objects, whose destroy steps may destroy more: the sweep repeats
 // until none is pending. 64 rounds is far beyond any chain a level builds (the deepest is a
 // handful); a chain longer than that is a loop, and what it still marks waits for the next frame's
@@ -25,18 +18,12 @@ constexpr int kMaxSweepRounds = 64;
 
 // The world's own systems come first, made here rather than on first use: a singleton look-up
 // from inside a system's notification must not grow the system list being walked.
-World::World() : routines_(&system<Routines>()) {
-  system<SingletonCache>();
-  liveWorlds().push_back(this);
-}
+World::World() : routines_(&system<Routines>()), singletons_(&system<SingletonCache>()) {}
 
 World::~World() {
   unloadAllScenes();
   routines_->stopAll();  // before any system goes: a routine's locals may reach one
-  std::erase(liveWorlds(), this);
 }
-
-World* World::current() { return liveWorlds().empty() ? nullptr : liveWorlds().back(); }
 
 // ---------------------------------------------------------------- frame
 

@@ -24,6 +24,7 @@
 namespace engine {
 
 class Routines;
+class SingletonCache;
 
 class World {
  public:
@@ -31,11 +32,6 @@ class World {
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
-
-  // The process's running world: the last one constructed that is still alive (also when worlds
-  // are destroyed out of creation order). Scene singletons and the game's static access points
-  // search it.
-  static World* current();
 
   // ---- frame ----
   // Runs one frame with `dt` seconds of game time (fixed 1/60 in headless runs).
@@ -147,6 +143,9 @@ class World {
   void stopRoutinesOf(const Component& owner);
   std::size_t runningRoutineCount() const;
 
+  // ---- one-of-a-kind components (MonoSingleton's cache, platform/core/singleton_cache.h) ----
+  SingletonCache& singletons() { return *singletons_; }
+
  private:
   friend class GameObject;
   friend class Component;
@@ -209,6 +208,7 @@ class World {
   ResourceStore resources_;
   RuntimePlatform platform_ = RuntimePlatform::Desktop;
   Routines* routines_ = nullptr;  // the first system, made by the constructor
+  SingletonCache* singletons_ = nullptr;  // the second, made by the constructor too
 };
 
 }  // namespace engine

@@ -32,9 +32,10 @@ class BoneSpring : public Component {
   Vec3 bend() const { return isActiveAndEnabled() ? bend_ : Vec3{}; }
   float maxBend() const { return maxBend_; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void onEnable() override;
 
- private:
   std::vector<Handle<Collider>> colliders_;  // in the level data: [{"ref": "id"}, ...]
   float stiffness_ = 80;   // pull back towards rest, per second squared
   float damping_ = 10;     // velocity loss, per second

@@ -68,11 +68,12 @@ class PaintCanvas : public Component {
   // false with a message naming the file in `error` and leaves no partial file behind.
   bool savePng(const std::string& path, std::string* error = nullptr) const;
 
+ private:
+  // Lifecycle steps, called by the world only.
   void awake() override;
   void onEnable() override;
   void onDisable() override;
 
- private:
   // The box face in world terms for this frame.
   struct Placement {
     Vec3 center;          // world position of the box centre

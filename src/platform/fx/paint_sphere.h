@@ -27,10 +27,11 @@ class PaintSphere : public Component {
   Vec3 lastStamp() const { return last_; }
   void setLastStamp(Vec3 p) { last_ = p; hasLast_ = true; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void onEnable() override;
   void onDisable() override;
 
- private:
   Color color_ = Color::white();
   float opacity_ = 1;
   float radius_ = 0.2f;

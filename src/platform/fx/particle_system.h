@@ -54,11 +54,12 @@ class ParticleSystem : public Component {
   void setBurst(int count) { burst_ = count; }
   float particleSize() const { return size_; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void awake() override;
   void onEnable() override;
   void onDisable() override;
 
- private:
   void emitOne();
   void emitTrail();
   void seedGenerator();

@@ -11,9 +11,11 @@ class SelfDestruct : public Component {
   static void reflect(Fields<SelfDestruct>& f);
 
   float seconds() const { return seconds_; }
-  void awake() override;
 
  private:
+  // Lifecycle steps, called by the world only.
+  void awake() override;
+
   float seconds_ = 1.0f;  // game-time seconds from creation until the object is destroyed
 };
 

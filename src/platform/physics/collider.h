@@ -18,14 +18,15 @@ class Collider : public Component {
   // World-space axis-aligned bounds, computed now.
   Bounds bounds() const { return worldShape().bounds; }
 
-  void onEnable() override;
-  void onDisable() override;
-
  protected:
   // Field setters call this so that the next contact pass picks up the new volume.
   void shapeChanged();
 
  private:
+  // Lifecycle steps, called by the world only.
+  void onEnable() override;
+  void onDisable() override;
+
   friend class PhysicsWorld;
   PhysicsWorld* physics_ = nullptr;  // set while registered
   int slot_ = -1;                    // index in the physics world's collider table

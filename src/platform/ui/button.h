@@ -37,11 +37,12 @@ class Button : public Component {
   // interactable or not active and enabled.
   void click();
 
+ private:
+  // Lifecycle steps, called by the world only.
   void awake() override;
   void onEnable() override;
   void onDisable() override;
 
- private:
   friend class UiSystem;
 
   bool interactable_ = true;             // false: takes the pointer but does not click

@@ -43,12 +43,13 @@ class Canvas : public Component {
   // True when this canvas has no canvas above it, so it lays out its own object.
   bool isRootCanvas() const;
 
+ private:
+  // Lifecycle steps, called by the world only.
   void awake() override;
   void onDestroy() override;
   void onEnable() override;
   void onDisable() override;
 
- private:
   int sortingOrder_ = 0;  // draw and pointer order among canvases
   float scale_ = 1;
   Vec2 size_{kReferenceWidth, kReferenceHeight};

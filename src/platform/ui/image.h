@@ -26,10 +26,11 @@ class Image : public Component {
   bool raycastTarget() const { return raycastTarget_; }
   void setRaycastTarget(bool on) { raycastTarget_ = on; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void onEnable() override;
   void onDisable() override;
 
- private:
   Color color_ = Color::white();
   float fillAmount_ = 1;               // share of the image drawn, 0..1
   std::shared_ptr<Material> material_;  // null: default look

@@ -36,11 +36,12 @@ class Slider : public Component {
   // Sets the value from a screen x over the slider's rectangle (the widget system's drag).
   void dragTo(float screenX);
 
+ private:
+  // Lifecycle steps, called by the world only.
   void awake() override;
   void onEnable() override;
   void onDisable() override;
 
- private:
   friend class UiSystem;
   float constrain(float v) const;
 

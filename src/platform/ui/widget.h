@@ -30,10 +30,11 @@ class Widget : public Component {
   Vec2 touchMargin() const { return touchMargin_; }
   void setTouchMargin(Vec2 margin) { touchMargin_ = margin; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void awake() override;
   void onDestroy() override;
 
- private:
   Vec2 size_{100, 100};  // canvas units
   Vec2 touchMargin_{0, 0};  // canvas units added on each side for touches
 };

@@ -40,9 +40,10 @@ class LeaderBoardController : public engine::Component {
   const std::vector<std::string>& NamesLeft() const { return _names; }
   const std::vector<engine::Handle<engine::Text>>& UserTexts() const { return _userTexts; }
 
+ private:
+  // Lifecycle steps, called by the world only.
   void awake() override;
 
- private:
   void ShowPlayerOrder(int order);
   void PlaceRows(bool firstPlace);
 

@@ -37,24 +37,6 @@ GameObject* makeProbe(World& w, std::vector<std::string>& log, const std::string
   return o;
 }
 
-// The current world is the last one created that is still alive, whatever order worlds go in.
-TEST(WorldCurrent, WorldsDestroyedOutOfCreationOrderNeverLeaveAFreedOneCurrent) {
-  World* const before = World::current();  // none, unless a test left one alive
-  auto a = std::make_unique<World>();
-  auto b = std::make_unique<World>();
-  auto c = std::make_unique<World>();
-  EXPECT_EQ(World::current(), c.get());
-  b.reset();  // not the current one: c stays
-  EXPECT_EQ(World::current(), c.get());
-  c.reset();  // back to a, never to the freed b
-  EXPECT_EQ(World::current(), a.get());
-  auto d = std::make_unique<World>();
-  a.reset();
-  EXPECT_EQ(World::current(), d.get());
-  d.reset();
-  EXPECT_EQ(World::current(), before);
-}
-
 TEST(WorldLifecycle, CreationEnableStartUpdateInOrder) {
   std::vector<std::string> log;  // outlives the world, whose teardown still logs
   World w;

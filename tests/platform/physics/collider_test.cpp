@@ -63,13 +63,13 @@ TEST(Collider, SphereRadiusScalesWithTheLargestAxisAndMeshIsItsBox) {
 TEST(Collider, ANonFinitePlacementTouchesAndHitsNothing) {
   World w;
   std::vector<std::string> log;
-  makeBox(w, "wall", {0, 0, 0}, {100, 100, 100}, kTriggerLayer, &log);
-  GameObject* lost = makeBox(w, "lost", {0, 0, 0}, {1, 1, 1}, kPlayerLayer, &log);
+  makeBox(w, "wall", {0, 0, 0}, {100, 100, 100}, GameLayers::Trigger, &log);
+  GameObject* lost = makeBox(w, "lost", {0, 0, 0}, {1, 1, 1}, GameLayers::Player, &log);
   lost->transform().setLocalScale({std::numeric_limits<float>::quiet_NaN(), 1, 1});
   EXPECT_TRUE(lost->getComponent<Collider>()->worldShape().isNone());
   for (int i = 0; i < 3; ++i) w.step(kDt);
   EXPECT_TRUE(log.empty());
-  auto hit = w.system<PhysicsWorld>().raycast({0, 200, 0}, Vec3::down(), 1000, LayerMask::fromLayers({kPlayerLayer}));
+  auto hit = w.system<PhysicsWorld>().raycast({0, 200, 0}, Vec3::down(), 1000, LayerMask::fromLayers({GameLayers::Player}));
   EXPECT_FALSE(hit);
 }
 

@@ -60,7 +60,7 @@ class Track {
     for (int i = 0; i < 420; ++i) spawnVolume(i < 25 ? parents_[static_cast<std::size_t>(i % 5)] : nullptr);
     for (int i = 0; i < 60; ++i) {
       GameObject* b = spawnBox({rng_.range(-halfWidth_, halfWidth_), rng_.range(0.0f, 1.0f), rng_.range(0.0f, length_)},
-                               {0.3f, 0.3f, 0.3f}, kBulletLayer, nullptr);
+                               {0.3f, 0.3f, 0.3f}, GameLayers::Bullet, nullptr);
       bullets_.push_back({b, rng_.range(20.0f, 60.0f)});
     }
   }

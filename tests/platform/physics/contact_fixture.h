@@ -1,10 +1,12 @@
 #pragma once
 // Shared helpers of the contact tests: volumes made in code and a component that writes every
 // contact call it gets into a log ("<object> enter <other>", "<object> stay <other> <dt>", ...).
+// The layers are the shipped settings' (assets/project/layers.json), by the game's names.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "game/game_layers.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
@@ -15,12 +17,6 @@
 namespace sd_test {
 
 constexpr float kDt = 1.0f / 60.0f;
-
-// Layers of the shipped settings used by the tests.
-constexpr int kDefaultLayer = 0;
-constexpr int kTriggerLayer = 1;
-constexpr int kPlayerLayer = 8;
-constexpr int kBulletLayer = 17;
 
 struct ContactLog : engine::Component {
   std::vector<std::string>* log = nullptr;

@@ -18,8 +18,8 @@ using Lines = std::vector<std::string>;
 TEST(ContactPass, EnterThenStayWithTheFrameTimeThenExitOnBothSides) {
   World w;
   Lines log;
-  makeBox(w, "wall", {0, 0, 10}, {2, 2, 2}, kTriggerLayer, &log);
-  GameObject* player = makeBox(w, "player", {0, 0, 0}, {1, 1, 1}, kPlayerLayer, &log);
+  makeBox(w, "wall", {0, 0, 10}, {2, 2, 2}, GameLayers::Trigger, &log);
+  GameObject* player = makeBox(w, "player", {0, 0, 0}, {1, 1, 1}, GameLayers::Player, &log);
   w.step(kDt);
   EXPECT_TRUE(take(log).empty());
 
@@ -41,9 +41,9 @@ TEST(ContactPass, EnterThenStayWithTheFrameTimeThenExitOnBothSides) {
 TEST(ContactPass, AllEntersThenStaysThenExitsEachInJoinOrder) {
   World w;
   Lines log;
-  GameObject* a = makeBox(w, "a", {0, 0, 0}, {1, 1, 1}, kTriggerLayer, &log);
-  makeBox(w, "b", {0, 0, 0}, {1, 1, 1}, kTriggerLayer, &log);
-  GameObject* c = makeBox(w, "c", {0, 0, 50}, {1, 1, 1}, kTriggerLayer, &log);
+  GameObject* a = makeBox(w, "a", {0, 0, 0}, {1, 1, 1}, GameLayers::Trigger, &log);
+  makeBox(w, "b", {0, 0, 0}, {1, 1, 1}, GameLayers::Trigger, &log);
+  GameObject* c = makeBox(w, "c", {0, 0, 50}, {1, 1, 1}, GameLayers::Trigger, &log);
   w.step(kDt);
   EXPECT_EQ(take(log), (Lines{"a enter b", "b enter a"}));
 
@@ -60,13 +60,13 @@ TEST(ContactPass, EveryEnabledComponentOfTheObjectIsToldInComponentOrder) {
   World w;
   Lines first;
   Lines second;
-  GameObject* p = makeBox(w, "p", {0, 0, 0}, {1, 1, 1}, kPlayerLayer, &first);
+  GameObject* p = makeBox(w, "p", {0, 0, 0}, {1, 1, 1}, GameLayers::Player, &first);
   p->addComponent<ContactLog>()->log = &second;
   auto* off = p->addComponent<ContactLog>();
   Lines never;
   off->log = &never;
   off->setEnabled(false);
-  makeBox(w, "q", {0, 0, 0}, {1, 1, 1}, kTriggerLayer);
+  makeBox(w, "q", {0, 0, 0}, {1, 1, 1}, GameLayers::Trigger);
   w.step(kDt);
   EXPECT_EQ(first, (Lines{"p enter q"}));
   EXPECT_EQ(second, (Lines{"p enter q"}));
@@ -76,22 +76,22 @@ TEST(ContactPass, EveryEnabledComponentOfTheObjectIsToldInComponentOrder) {
 TEST(ContactPass, LayersThatTheMatrixKeepsApartNeverMeet) {
   World w;
   LayerSettings settings = LayerSettings::project();
-  settings.setCollides(kPlayerLayer, kTriggerLayer, false);
+  settings.setCollides(GameLayers::Player, GameLayers::Trigger, false);
   w.system<PhysicsWorld>().setLayerSettings(settings);
   Lines log;
-  makeBox(w, "player", {0, 0, 0}, {1, 1, 1}, kPlayerLayer, &log);
-  makeBox(w, "pickup", {0, 0, 0}, {1, 1, 1}, kTriggerLayer, &log);
-  makeBox(w, "handled", {0, 0, 0}, {1, 1, 1}, kDefaultLayer, &log);
-  makeBox(w, "handled too", {0, 0, 0}, {1, 1, 1}, kDefaultLayer, &log);
-  makeBox(w, "bullet", {0, 0, 0}, {1, 1, 1}, kBulletLayer, &log);
-  makeBox(w, "bullet too", {0, 0, 0}, {1, 1, 1}, kBulletLayer, &log);
+  makeBox(w, "player", {0, 0, 0}, {1, 1, 1}, GameLayers::Player, &log);
+  makeBox(w, "pickup", {0, 0, 0}, {1, 1, 1}, GameLayers::Trigger, &log);
+  makeBox(w, "handled", {0, 0, 0}, {1, 1, 1}, GameLayers::Default, &log);
+  makeBox(w, "handled too", {0, 0, 0}, {1, 1, 1}, GameLayers::Default, &log);
+  makeBox(w, "bullet", {0, 0, 0}, {1, 1, 1}, GameLayers::Bullet, &log);
+  makeBox(w, "bullet too", {0, 0, 0}, {1, 1, 1}, GameLayers::Bullet, &log);
   w.step(kDt);
   // Only the player and the pickup meet the bullets; layer 0 meets nothing, bullets no bullet.
   EXPECT_EQ(take(log), (Lines{"player enter bullet", "bullet enter player", "player enter bullet too", "bullet too enter player",
                               "pickup enter bullet", "bullet enter pickup", "pickup enter bullet too", "bullet too enter pickup"}));
 
   // Letting them meet later brings the enter at the next pass.
-  settings.setCollides(kPlayerLayer, kTriggerLayer, true);
+  settings.setCollides(GameLayers::Player, GameLayers::Trigger, true);
   w.system<PhysicsWorld>().setLayerSettings(settings);
   w.step(kDt);
   Lines lines = take(log);
@@ -102,9 +102,9 @@ TEST(ContactPass, LayersThatTheMatrixKeepsApartNeverMeet) {
 struct Gate : Component {
   int* counted = nullptr;
   void onTriggerEnter(Collider& other) override {
-    if (other.layer() != kBulletLayer) return;
+    if (other.layer() != GameLayers::Bullet) return;
     ++*counted;
-    other.gameObject().setLayer(kDefaultLayer);
+    other.gameObject().setLayer(GameLayers::Default);
   }
 };
 
@@ -112,12 +112,12 @@ TEST(ContactPass, ABulletMovedToLayerZeroByOneGateIsNotCountedByTheNext) {
   World w;
   int first = 0;
   int second = 0;
-  GameObject* g1 = makeBox(w, "gate 1", {0, 0, 0}, {2, 2, 2}, kTriggerLayer);
+  GameObject* g1 = makeBox(w, "gate 1", {0, 0, 0}, {2, 2, 2}, GameLayers::Trigger);
   g1->addComponent<Gate>()->counted = &first;
-  GameObject* g2 = makeBox(w, "gate 2", {0, 0, 1}, {2, 2, 2}, kTriggerLayer);
+  GameObject* g2 = makeBox(w, "gate 2", {0, 0, 1}, {2, 2, 2}, GameLayers::Trigger);
   g2->addComponent<Gate>()->counted = &second;
   Lines log;
-  makeBox(w, "bullet", {0, 0, 0.5f}, {0.2f, 0.2f, 0.2f}, kBulletLayer, &log);
+  makeBox(w, "bullet", {0, 0, 0.5f}, {0.2f, 0.2f, 0.2f}, GameLayers::Bullet, &log);
   w.step(kDt);
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 0);
@@ -134,7 +134,7 @@ struct Eater : Component {
   bool deactivate = false;
   int eaten = 0;
   void onTriggerEnter(Collider& other) override {
-    if (other.layer() != kBulletLayer) return;
+    if (other.layer() != GameLayers::Bullet) return;
     ++eaten;
     if (deactivate)
       other.gameObject().setActive(false);
@@ -149,13 +149,13 @@ TEST(ContactPass, DestroyedAndDeactivatedVolumesLeaveTheirContactsWithoutExits) 
     World w;
     Lines log;
     // Side by side, not touching each other; the bullet touches both.
-    GameObject* bottle1 = makeBox(w, "bottle 1", {-1, 0, 0}, {2, 2, 2}, kTriggerLayer, &log);
+    GameObject* bottle1 = makeBox(w, "bottle 1", {-1, 0, 0}, {2, 2, 2}, GameLayers::Trigger, &log);
     auto* e1 = bottle1->addComponent<Eater>();
     e1->deactivate = deactivate;
-    GameObject* bottle2 = makeBox(w, "bottle 2", {1.05f, 0, 0}, {2, 2, 2}, kTriggerLayer, &log);
+    GameObject* bottle2 = makeBox(w, "bottle 2", {1.05f, 0, 0}, {2, 2, 2}, GameLayers::Trigger, &log);
     auto* e2 = bottle2->addComponent<Eater>();
     e2->deactivate = deactivate;
-    GameObject* bullet = makeBox(w, "bullet", {0.02f, 0, 0}, {0.2f, 0.2f, 0.2f}, kBulletLayer, &log);
+    GameObject* bullet = makeBox(w, "bullet", {0.02f, 0, 0}, {0.2f, 0.2f, 0.2f}, GameLayers::Bullet, &log);
     w.step(kDt);
     EXPECT_EQ(e1->eaten + e2->eaten, 1) << "the bullet counts once";
     EXPECT_EQ(take(log), (Lines{"bottle 1 enter bullet"}));
@@ -173,8 +173,8 @@ TEST(ContactPass, DestroyedAndDeactivatedVolumesLeaveTheirContactsWithoutExits) 
 TEST(ContactPass, ADisabledColliderLeavesWithoutExitAndReturnsWithAnEnter) {
   World w;
   Lines log;
-  makeBox(w, "wall", {0, 0, 0}, {2, 2, 2}, kTriggerLayer, &log);
-  GameObject* p = makeBox(w, "player", {0, 0, 0}, {1, 1, 1}, kPlayerLayer, &log);
+  makeBox(w, "wall", {0, 0, 0}, {2, 2, 2}, GameLayers::Trigger, &log);
+  GameObject* p = makeBox(w, "player", {0, 0, 0}, {1, 1, 1}, GameLayers::Player, &log);
   w.step(kDt);
   take(log);
   p->getComponent<BoxCollider>()->setEnabled(false);
@@ -190,16 +190,16 @@ struct Spawner : Component {
   std::vector<std::string>* log = nullptr;
   void onTriggerEnter(Collider& other) override {
     if (other.gameObject().name() != "player") return;
-    makeBox(world(), "spawned", transform().position(), {1, 1, 1}, kTriggerLayer, log);
+    makeBox(world(), "spawned", transform().position(), {1, 1, 1}, GameLayers::Trigger, log);
   }
 };
 
 TEST(ContactPass, AColliderSpawnedByAHandlerJoinsAtTheNextPass) {
   World w;
   Lines log;
-  GameObject* bottle = makeBox(w, "bottle", {0, 0, 0}, {1, 1, 1}, kTriggerLayer);
+  GameObject* bottle = makeBox(w, "bottle", {0, 0, 0}, {1, 1, 1}, GameLayers::Trigger);
   bottle->addComponent<Spawner>()->log = &log;
-  makeBox(w, "player", {0, 0, 0}, {1, 1, 1}, kPlayerLayer, &log);
+  makeBox(w, "player", {0, 0, 0}, {1, 1, 1}, GameLayers::Player, &log);
   w.step(kDt);
   EXPECT_EQ(take(log), (Lines{"player enter bottle"}));
   w.step(kDt);
@@ -209,9 +209,9 @@ TEST(ContactPass, AColliderSpawnedByAHandlerJoinsAtTheNextPass) {
 TEST(ContactPass, ChildVolumesFollowTheirParentsAndScale) {
   World w;
   Lines log;
-  makeBox(w, "wall", {0, 0, 30}, {1, 1, 1}, kTriggerLayer, &log);  // z 29.5 .. 30.5
+  makeBox(w, "wall", {0, 0, 30}, {1, 1, 1}, GameLayers::Trigger, &log);  // z 29.5 .. 30.5
   GameObject* player = w.createObject("player");
-  GameObject* brush = makeBox(w, "brush", {0, 0, 2}, {1, 1, 1}, kPlayerLayer, &log, player);
+  GameObject* brush = makeBox(w, "brush", {0, 0, 2}, {1, 1, 1}, GameLayers::Player, &log, player);
   for (int i = 0; i < 8; ++i) w.step(kDt);  // long enough for everything to rest
   player->transform().setPosition({0, 0, 27.6f});  // brush z 29.1 .. 30.1
   w.step(kDt);
@@ -230,16 +230,16 @@ TEST(ContactPass, ChildVolumesFollowTheirParentsAndScale) {
 TEST(ContactPass, LayerChangesOfRestingVolumesCountAtTheNextPass) {
   World w;
   Lines log;
-  makeBox(w, "surface", {0, 0, 0}, {4, 1, 4}, kTriggerLayer, &log);
-  GameObject* tile = makeBox(w, "tile", {0, 0, 0}, {1, 1, 1}, kDefaultLayer, &log);
+  makeBox(w, "surface", {0, 0, 0}, {4, 1, 4}, GameLayers::Trigger, &log);
+  GameObject* tile = makeBox(w, "tile", {0, 0, 0}, {1, 1, 1}, GameLayers::Default, &log);
   for (int i = 0; i < 40; ++i) w.step(kDt);
   EXPECT_TRUE(take(log).empty());
-  tile->setLayer(kPlayerLayer);
+  tile->setLayer(GameLayers::Player);
   w.step(kDt);
   EXPECT_EQ(take(log), (Lines{"surface enter tile", "tile enter surface"}));
   for (int i = 0; i < 40; ++i) w.step(kDt);
   take(log);
-  tile->setLayer(kDefaultLayer);
+  tile->setLayer(GameLayers::Default);
   w.step(kDt);
   EXPECT_EQ(take(log), (Lines{"surface exit tile", "tile exit surface"}));
   w.step(kDt);
@@ -249,10 +249,10 @@ TEST(ContactPass, LayerChangesOfRestingVolumesCountAtTheNextPass) {
 TEST(ContactPass, VolumesOnInactiveObjectsJoinWhenActivated) {
   World w;
   Lines log;
-  makeBox(w, "wall", {0, 0, 0}, {1, 1, 1}, kTriggerLayer, &log);
+  makeBox(w, "wall", {0, 0, 0}, {1, 1, 1}, GameLayers::Trigger, &log);
   GameObject* holder = w.createObject("holder");
   holder->setActive(false);
-  makeBox(w, "pickup", {0, 0, 0}, {1, 1, 1}, kPlayerLayer, &log, holder);
+  makeBox(w, "pickup", {0, 0, 0}, {1, 1, 1}, GameLayers::Player, &log, holder);
   w.step(kDt);
   EXPECT_TRUE(take(log).empty());
   EXPECT_EQ(w.system<PhysicsWorld>().colliderCount(), 1u);
@@ -264,9 +264,9 @@ TEST(ContactPass, VolumesOnInactiveObjectsJoinWhenActivated) {
 TEST(ContactPass, SpheresTouchByDistanceNotByTheirBoxes) {
   World w;
   Lines log;
-  makeSphere(w, "ball", {0, 0, 0}, 1.0f, kTriggerLayer, &log);
-  GameObject* corner = makeBox(w, "corner", {1.5f, 1.5f, 0}, {1, 1, 1}, kPlayerLayer, &log);
-  GameObject* other = makeSphere(w, "other", {0, 0, 2.2f}, 1.0f, kPlayerLayer, &log);
+  makeSphere(w, "ball", {0, 0, 0}, 1.0f, GameLayers::Trigger, &log);
+  GameObject* corner = makeBox(w, "corner", {1.5f, 1.5f, 0}, {1, 1, 1}, GameLayers::Player, &log);
+  GameObject* other = makeSphere(w, "other", {0, 0, 2.2f}, 1.0f, GameLayers::Player, &log);
   w.step(kDt);
   EXPECT_TRUE(take(log).empty()) << "box corner at distance 1.41 and sphere centres 2.2 apart";
   corner->transform().setPosition({1.2f, 1.2f, 0});  // nearest box point 0.7,0.7: distance 0.99
@@ -291,8 +291,8 @@ struct EnterOnly : Component {
 TEST(ContactPass, ARestingPairThatNobodyHearsIsToldAgainOnceAListenerArrives) {
   World w;
   Lines log;
-  GameObject* wall = makeBox(w, "wall", {0, 0, 0}, {2, 2, 2}, kTriggerLayer);
-  GameObject* player = makeBox(w, "player", {0, 0, 0}, {1, 1, 1}, kPlayerLayer);
+  GameObject* wall = makeBox(w, "wall", {0, 0, 0}, {2, 2, 2}, GameLayers::Trigger);
+  GameObject* player = makeBox(w, "player", {0, 0, 0}, {1, 1, 1}, GameLayers::Player);
   EnterOnly* enterOnly = player->addComponent<EnterOnly>();
   for (int i = 0; i < 3; ++i) w.step(kDt);
   EXPECT_EQ(enterOnly->enters, 1);
@@ -335,9 +335,9 @@ Lines restAndChange() {
     o->addComponent<Log>()->log = &log;
     return o;
   };
-  GameObject* coin = make("coin", {0, 0, 0}, kTriggerLayer);
-  make("ground", {0, 0, 0.5f}, kPlayerLayer);
-  GameObject* spare = make("spare", {0, 0, 30}, kPlayerLayer);
+  GameObject* coin = make("coin", {0, 0, 0}, GameLayers::Trigger);
+  make("ground", {0, 0, 0.5f}, GameLayers::Player);
+  GameObject* spare = make("spare", {0, 0, 30}, GameLayers::Player);
   auto rest = [&](int frames) {
     for (int i = 0; i < frames; ++i) {
       w.step(kDt);
@@ -353,9 +353,9 @@ Lines restAndChange() {
   rest(10);
   coin->transform().setPosition({0, 0, 0});  // back
   rest(10);
-  coin->setLayer(kDefaultLayer);  // touches nothing
+  coin->setLayer(GameLayers::Default);  // touches nothing
   rest(10);
-  coin->setLayer(kTriggerLayer);
+  coin->setLayer(GameLayers::Trigger);
   rest(10);
   spare->transform().setPosition({0, 0, 0.3f});  // a third one joins the rest
   rest(10);

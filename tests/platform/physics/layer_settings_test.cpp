@@ -120,23 +120,24 @@ TEST(LayerSettings, ANumberBeyondADoubleIsAFaultNotACrash) {
   EXPECT_EQ(load.error.rfind("layers.json:1:", 0), 0u) << load.error;
 }
 
-// Layer names come from the table the current world's contact pass uses, so a world given its
-// own settings never reads names from another table; without a world they are the project's.
-TEST(LayerSettings, NamesComeFromTheCurrentWorldsPhysics) {
+// Layer names come from the table handed over (a world's physics hands its own, so a world given its
+// own settings never reads names from another table); without one they are the project's.
+TEST(LayerSettings, NamesComeFromTheWorldsPhysicsThatHandsThem) {
   EXPECT_EQ(LayerMask::nameToLayer("Hair"), LayerSettings::project().layerOf("Hair"));
   World first;
   LayerSettings renamed;
   renamed.setName(5, "Hair");
   first.system<PhysicsWorld>().setLayerSettings(renamed);
-  EXPECT_EQ(LayerMask::nameToLayer("Hair"), 5);
-  EXPECT_EQ(LayerMask::layerToName(5), "Hair");
-  EXPECT_EQ(LayerMask::fromNames({"Hair"}), LayerMask::fromLayers({5}));
+  const LayerSettings& firsts = first.system<PhysicsWorld>().layerSettings();
+  EXPECT_EQ(LayerMask::nameToLayer("Hair", firsts), 5);
+  EXPECT_EQ(LayerMask::layerToName(5, firsts), "Hair");
+  EXPECT_EQ(LayerMask::fromNames({"Hair"}, firsts), LayerMask::fromLayers({5}));
   {
-    World second;  // current while alive; its physics takes the project's settings
-    second.system<PhysicsWorld>();
-    EXPECT_EQ(LayerMask::nameToLayer("Hair"), LayerSettings::project().layerOf("Hair"));
+    World second;  // its physics takes the project's settings
+    const LayerSettings& seconds = second.system<PhysicsWorld>().layerSettings();
+    EXPECT_EQ(LayerMask::nameToLayer("Hair", seconds), LayerSettings::project().layerOf("Hair"));
   }
-  EXPECT_EQ(LayerMask::nameToLayer("Hair"), 5);
+  EXPECT_EQ(LayerMask::nameToLayer("Hair", firsts), 5);
 }
 
 }  // namespace

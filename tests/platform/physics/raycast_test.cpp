@@ -14,8 +14,6 @@ namespace {
 using namespace engine;
 using namespace sd_test;
 
-constexpr int kHair = 13;
-constexpr int kGround = 15;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // A paint area seen from above: ground at y 0, a wall surface ("Hair") above part of it, a
@@ -23,10 +21,10 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 class RaycastScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    ground = makeBox(w, "ground", {0, -0.5f, 50}, {10, 1, 100}, kGround);         // top at y 0
-    surface = makeBox(w, "surface", {0, 1.0f, 20}, {4, 1, 10}, kHair);             // top at y 1.5, z 15..25
-    pickup = makeBox(w, "pickup", {0, 3.0f, 20}, {1, 1, 1}, kTriggerLayer);        // y 2.5..3.5
-    ball = makeSphere(w, "ball", {0, 2.0f, 60}, 1.0f, kHair);                       // top at y 3
+    ground = makeBox(w, "ground", {0, -0.5f, 50}, {10, 1, 100}, GameLayers::Ground);  // top at y 0
+    surface = makeBox(w, "surface", {0, 1.0f, 20}, {4, 1, 10}, GameLayers::Hair);     // top at y 1.5, z 15..25
+    pickup = makeBox(w, "pickup", {0, 3.0f, 20}, {1, 1, 1}, GameLayers::Trigger);     // y 2.5..3.5
+    ball = makeSphere(w, "ball", {0, 2.0f, 60}, 1.0f, GameLayers::Hair);              // top at y 3
     w.step(kDt);
   }
   std::optional<RaycastHit> down(Vec3 from, float length = kInf, LayerMask mask = LayerMask::fromNames({"Ground", "Hair"})) {
@@ -41,8 +39,8 @@ class RaycastScene : public ::testing::Test {
 };
 
 TEST(LayerMaskNames, BuiltFromTheProjectsLayerNames) {
-  EXPECT_EQ(LayerMask::nameToLayer("Hair"), kHair);
-  EXPECT_EQ(LayerMask::nameToLayer("Ground"), kGround);
+  EXPECT_EQ(LayerMask::nameToLayer("Hair"), GameLayers::Hair);
+  EXPECT_EQ(LayerMask::nameToLayer("Ground"), GameLayers::Ground);
   EXPECT_EQ(LayerMask::nameToLayer("Nope"), -1);
   EXPECT_EQ(LayerMask::layerToName(17), "Bullet");
   LayerMask m = LayerMask::fromNames({"Ground", "Hair", "Nope"});
@@ -58,7 +56,7 @@ TEST_F(RaycastScene, NearestHitFirstWithPointDistanceObjectAndLayer) {
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->gameObject, surface);  // the pickup above it is not on a masked layer
   EXPECT_EQ(hit->collider, surface->getComponent<Collider>());
-  EXPECT_EQ(hit->layer, kHair);
+  EXPECT_EQ(hit->layer, GameLayers::Hair);
   EXPECT_FLOAT_EQ(hit->distance, 3.5f);
   EXPECT_FLOAT_EQ(hit->point.y, 1.5f);
   EXPECT_FLOAT_EQ(hit->point.z, 20.0f);
@@ -115,7 +113,7 @@ TEST_F(RaycastScene, OnlyActiveEnabledVolumesAtTheirCurrentPlaceAreHit) {
   surface->transform().setPosition({0, 1.0f, 80});  // moved this frame
   EXPECT_EQ(down({0, 5, 20})->gameObject, ground);
   EXPECT_EQ(down({0, 5, 80})->gameObject, surface);
-  surface->setLayer(kGround);
+  surface->setLayer(GameLayers::Ground);
   EXPECT_FALSE(down({0, 5, 80}, kInf, LayerMask::fromNames({"Hair"})));
   w.destroy(surface);
   EXPECT_EQ(down({0, 5, 80})->gameObject, ground);
