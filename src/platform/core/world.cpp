@@ -61,9 +61,10 @@ void World::runStage(FrameStage stage, float dt) {
 }
 
 void World::runStarts() {
-  std::vector<Component*> pending;
-  pending.swap(pendingStart_);
-  for (Component* c : pending) {
+  // Starts may register components: they join pendingStart_, after those still waiting.
+  startingNow_.clear();
+  startingNow_.swap(pendingStart_);
+  for (Component* c : startingNow_) {
     if (c->removed() || c->hasStarted()) continue;
     if (!c->awoken() || !c->isActiveAndEnabled()) {
       pendingStart_.push_back(c);
@@ -245,7 +246,8 @@ std::size_t World::runningRoutineCount() const { return routines_->count(); }
 
 void World::sweepDestroyed() {
   if (!delayedDestroys_.empty()) {
-    std::vector<DelayedDestroy> keep;
+    std::vector<DelayedDestroy>& keep = delayedKept_;
+    keep.clear();
     for (auto& d : delayedDestroys_) {
       if (time_ + kTimeEpsilon >= d.dueTime) {
         if (GameObject* o = d.target.get()) destroy(o);

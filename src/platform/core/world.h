@@ -184,7 +184,9 @@ class World {
   // the first time the empty base step runs, so the frame loop touches only those with work.
   std::vector<Component*> updaters_;
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> startingNow_;  // runStarts' copy of pendingStart_, kept for its memory
   std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<DelayedDestroy> delayedKept_;  // sweepDestroyed's scratch, kept for its memory
   std::vector<GameObject*> changedObjects_;  // see takeChangedObjects
   bool destroyQueued_ = false;
   int buildDepth_ = 0;
