@@ -161,7 +161,7 @@ try:
 except Exception:
     pass
 result = {"commit": commit, "started": started, "seconds": int(seconds),
-          "machine": {"cores": os.cpu_count(), "cpu": cpu, "uname": " ".join(os.uname()), "compiler": compiler()}}
+          "machine": {"cores": os.cpu_count(), "usable_cores": len(os.sched_getaffinity(0)), "cpu": cpu, "uname": " ".join(os.uname()), "compiler": compiler()}}
 base = os.path.join(work, "base.commit")
 if os.path.exists(base):
     result["base_commit"] = open(base).read().strip()

@@ -27,7 +27,8 @@ def loads(part):
 
 def run(d):
     m = d["machine"]
-    lines = [f"Commit **{d['commit']}**, run started {d['started']}, {d['seconds'] / 60:.1f} minutes on a "
+    usable = f"{m['usable_cores']} usable cores of a " if m.get("usable_cores") else "a "
+    lines = [f"Commit **{d['commit']}**, run started {d['started']}, {d['seconds'] / 60:.1f} minutes on {usable}"
              f"{m['cores']}-core machine ({m.get('cpu') or 'unknown CPU'}; {m.get('compiler') or ''})."]
     if d.get("base_commit"):
         lines.append(f"The base figures are of commit **{d['base_commit']}**, built and measured in the same run.")

@@ -5,8 +5,7 @@
 // integer is false, not a broken file). The game writes one numbered key per level started
 // ("<level>_LevelStart"): keys that are a plain number, "_" and a name are kept as that number
 // under the name, eight bytes each, so a long run's store grows by little more than that per
-// level. A key is found in logarithmic time; loading takes time linear in the keys, saving
-// n log n.
+// level. A key is found in logarithmic time; loading and saving sort the keys (n log n).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
