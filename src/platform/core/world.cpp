@@ -61,9 +61,12 @@ void World::runStage(FrameStage stage, float dt) {
 }
 
 void World::runStarts() {
+  if (lifecycleChanges_ == startsLookedAt_) return;
+  startsLookedAt_ = lifecycleChanges_;
   // Starts may register components: they join pendingStart_, after those still waiting.
   startingNow_.clear();
   startingNow_.swap(pendingStart_);
+  bool started = false;
   for (Component* c : startingNow_) {
     if (c->removed() || c->hasStarted()) continue;
     if (!c->awoken() || !c->isActiveAndEnabled()) {
@@ -71,8 +74,10 @@ void World::runStarts() {
       continue;
     }
     c->markStarted();
+    started = true;
     c->start();
   }
+  if (started) ++lifecycleChanges_;  // a start may ready others without a change seen here
 }
 
 void World::runUpdates(float dt) {
@@ -117,6 +122,7 @@ std::vector<GameObject*> World::buildTemplate(const Template& t, Scene& scene, G
   ++buildDepth_;
   std::vector<GameObject*> roots = t.build(*this, scene, parent);
   --buildDepth_;
+  ++lifecycleChanges_;
   buildScene_ = outer;
   return roots;
 }
@@ -173,6 +179,7 @@ GameObject* World::findObject(std::string_view name) const {
 // ---------------------------------------------------------------- lifecycle
 
 void World::registerComponent(Component& c) {
+  ++lifecycleChanges_;
   components_.push_back(&c);
   updaters_.push_back(&c);
   pendingStart_.push_back(&c);
@@ -182,6 +189,7 @@ void World::registerComponent(Component& c) {
 }
 
 void World::bringUp(Component& c) {
+  ++lifecycleChanges_;
   if (c.removed()) return;
   if (!c.awoken()) {
     c.state_ = Lifecycle::Awake;
@@ -217,7 +225,10 @@ void World::disableComponent(Component& c) {
   c.onDisable();
 }
 
-void World::onObjectActivated(GameObject& o) { activateTree(o); }
+void World::onObjectActivated(GameObject& o) {
+  ++lifecycleChanges_;
+  activateTree(o);
+}
 
 void World::onObjectDeactivated(GameObject& o) {
   std::vector<GameObject*> subtree;
