@@ -7,8 +7,8 @@ if(NOT SD_WEB_DEPS OR NOT EXISTS "${SD_WEB_DEPS}/lib/libSDL2.a")
 endif()
 
 # Debian's nlohmann_json and fmt package configs add /usr/include, which would let glibc's headers
-# into the build; a copy of the header-only libraries alone (json, stb, fmt) stands in for them.
-file(COPY /usr/include/nlohmann /usr/include/stb /usr/include/fmt DESTINATION ${CMAKE_BINARY_DIR}/web-include)
+# into the build; a copy of the header-only libraries alone (json, stb, fmt, tinygltf) stands in for them.
+file(COPY /usr/include/nlohmann /usr/include/stb /usr/include/fmt /usr/include/tiny_gltf.h DESTINATION ${CMAKE_BINARY_DIR}/web-include)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${CMAKE_BINARY_DIR}/web-include)
 add_library(fmt::fmt-header-only INTERFACE IMPORTED)
@@ -35,7 +35,7 @@ if(SD_WEB_NODE)
   add_link_options(-sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 else()
   add_link_options(-sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lidbfs.js
-                   -sEXPORTED_RUNTIME_METHODS=FS,ccall -sEXPORTED_FUNCTIONS=_main,_sd_web_page_hidden)
+                   -sEXPORTED_RUNTIME_METHODS=FS,ccall -sEXPORTED_FUNCTIONS=_main,_sd_web_page_hidden,_sd_web_write_state)
   # SDL's WebAudio code calls these page helpers when the sound opens and for every buffer it
   # fills; Emscripten adds them only for its own SDL port, so this SDL build asks for them (named
   # in a file: a "$" does not pass through CMake's link flags to the shell intact).

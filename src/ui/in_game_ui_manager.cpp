@@ -13,6 +13,7 @@
 #include "platform/services/services.h"
 #include "platform/text/number_format.h"
 #include "platform/tween/tweens.h"
+#include "ui/switch_view.h"
 
 namespace {
 std::string moneyText(float amount) { return TolveraStudio::Tolvera::AbbrevationUtility::AbbreviateNumber(amount); }
@@ -20,16 +21,6 @@ std::string priceText(float price) { return moneyText(price) + "$"; }
 std::string levelText(int level) { return engine::formatComposite("{0} LV", level); }
 void setText(engine::Text* label, std::string text) {
   if (label) label->setText(std::move(text));
-}
-// A switch shows its value with the knob and says it: "ON" or "OFF" on the side away from the knob
-// (the text on the switch's own object).
-void showSwitch(engine::Slider* slider, bool on) {
-  if (!slider) return;
-  slider->setValue(on ? 1.0f : 0.0f);
-  engine::Text* state = slider->gameObject().getComponent<engine::Text>();
-  if (!state) return;
-  state->setText(on ? "ON" : "OFF");
-  state->setAlignment(on ? engine::TextAlignment::MiddleLeft : engine::TextAlignment::MiddleRight);
 }
 }  // namespace
 

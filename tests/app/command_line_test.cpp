@@ -93,6 +93,8 @@ TEST(CommandLine, GoodArguments) {
          EXPECT_EQ(o.level, 7);
          EXPECT_EQ(o.botSkill, "novice");
        }},
+      {"an events endpoint for the run", {"--headless", "--frames", "1", "--analytics-url", "http://127.0.0.1:8123/?q=1"},
+       [](const CommandLineOptions& o) { EXPECT_EQ(o.analyticsUrl, "http://127.0.0.1:8123/?q=1"); }},
       {"the expert by default, a level in the window", {"--level", "3"}, [](const CommandLineOptions& o) {
          EXPECT_EQ(o.botSkill, "expert");
          EXPECT_EQ(o.level, 3);
@@ -156,6 +158,10 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
       {{"--level", "0"}, "--level: \"0\" is not a level number (a whole number, 1 to 1000000)"},
       {{"--headless", "--replay", "t.txt", "--level", "2"},
        "--level and --replay cannot be combined (the trace says where it starts)"},
+      {{"--analytics-url", "ftp://127.0.0.1/"}, "--analytics-url: \"ftp://127.0.0.1/\" is not an http:// or https:// URL"},
+      {{"--analytics-url", "http:///x"}, "--analytics-url: \"http:///x\" names no host"},
+      {{"--analytics-url", "http://a b/"}, "--analytics-url: \"http://a b/\" holds a space or a control character"},
+      {{"--validate", "--analytics-url", "http://127.0.0.1/"}, "--validate takes only level files, not --analytics-url"},
   };
   for (const BadCase& c : cases) {
     std::string joined;

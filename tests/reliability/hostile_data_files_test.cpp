@@ -18,6 +18,7 @@
 #include "platform/services/remote_value.h"
 #include "platform/services/settings_store.h"
 #include "player/player_movement_controller.h"
+#include "support/event_stamps.h"
 #include "support/host_dependent.h"
 #include "support/temp_data_folder.h"
 
@@ -181,7 +182,7 @@ TEST(HostileDataFiles, EventsKeepTheirWholeLinesAndDropWhatACrashLeft) {
     engine::LocalSdkBackend backend(folder.path());
     backend.initialize();
     backend.levelStarted(2);
-    EXPECT_EQ(folder.read("events.jsonl"), c.after);
+    EXPECT_EQ(sd_test::withoutStamps(folder.read("events.jsonl")), c.after);
     const std::vector<std::string> warnings = folder.warnings();
     if (*c.warning == '\0') {
       EXPECT_TRUE(warnings.empty()) << warnings.front();
@@ -220,7 +221,7 @@ TEST(HostileDataFiles, EventsInPlaceOfASpecialFileGoToANewFile) {
     ASSERT_EQ(folder.warnings().size(), 1u);
     EXPECT_NE(folder.warnings()[0].find(what), std::string::npos) << folder.warnings()[0];
     EXPECT_NE(folder.warnings()[0].find("kept it aside"), std::string::npos) << folder.warnings()[0];
-    EXPECT_EQ(folder.read("events.jsonl"), "{\"event\":\"analytics_initialized\"}\n");
+    EXPECT_EQ(sd_test::withoutStamps(folder.read("events.jsonl")), "{\"event\":\"analytics_initialized\"}\n");
     std::ifstream in(outside);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"event\":\"elsewhere\"}\n");
     fs::remove(outside);

@@ -3,6 +3,7 @@
 // the run, and the privacy button's settings view.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,41 @@ TEST_F(InGameUITest, ThePrivacyButtonOpensTheSettingsViewAndItsCloseButtonShutsI
   EXPECT_TRUE(object("SettingsPanel").activeInHierarchy());
   tap("CloseButton");
   EXPECT_FALSE(view->IsOpen());
+}
+
+// "share play statistics" is off until the player turns it on; its row is built when the view
+// first opens (a run that never opens it has the objects it always had); a tap flips it and stores
+// the choice, and the next HUD shows what was stored.
+TEST_F(InGameUITest, TheShareStatisticsSwitchIsOffUntilThePlayerTurnsItOn) {
+  open();
+  EXPECT_TRUE(stage_.objectsNamed("ShareStatisticsRow").empty());
+  tap("PrivacyButton");
+  tap("CloseButton");
+  tap("PrivacyButton");
+  ASSERT_EQ(stage_.objectsNamed("ShareStatisticsRow").size(), 1u) << "built once";
+  engine::Slider* share = object("ShareStatisticsSwitch").getComponent<engine::Slider>();
+  EXPECT_FLOAT_EQ(share->value(), 0);
+  EXPECT_EQ(object("ShareStatisticsSwitch").getComponent<engine::Text>()->text(), "OFF");
+  EXPECT_EQ(childText("ShareStatisticsRow", "Label"), "share play statistics");
+  // In the panel, between its text and the vibration row, at the rows' own places left and right.
+  const auto rect = [this](const std::string& name) { return object(name).getComponent<engine::Widget>()->screenRect(); };
+  const auto label = object("ShareStatisticsRow").findChild("Label")->getComponent<engine::Widget>()->screenRect();
+  const auto vibration = object("VibrationRow").findChild("Label")->getComponent<engine::Widget>()->screenRect();
+  EXPECT_NEAR(rect("ShareStatisticsSwitch").centre().x, rect("PanelVibrationSwitch").centre().x, 0.5f);
+  EXPECT_NEAR(label.centre().y, rect("ShareStatisticsSwitch").centre().y, 0.5f);
+  EXPECT_GT(std::abs(label.centre().y - vibration.centre().y), vibration.size().y) << "no overlap with the vibration row";
+  EXPECT_LT(std::abs(label.centre().y - vibration.centre().y), 3 * vibration.size().y) << "next to it";
+  tap("ShareStatisticsSwitch");
+  EXPECT_FLOAT_EQ(share->value(), 1);
+  EXPECT_EQ(object("ShareStatisticsSwitch").getComponent<engine::Text>()->text(), "ON");
+  EXPECT_EQ(nlohmann::json::parse(stage_.data().read("settings.json"))["SharePlayStatistics"], 1);
+  stage_.world().destroy(hud_);
+  stage_.step();
+  open();
+  tap("PrivacyButton");
+  EXPECT_FLOAT_EQ(stage_.objectsNamed("ShareStatisticsSwitch").back()->getComponent<engine::Slider>()->value(), 1);
+  tap("ShareStatisticsSwitch");
+  EXPECT_FALSE(engine::Services::settings().getBool(engine::Services::kShareStatisticsKey, true));
 }
 
 TEST_F(InGameUITest, AFlyingMoneyIconRisesThenReachesTheCounterAndPlaysTheFade) {

@@ -25,8 +25,11 @@ run=(--headless --autoplay --levels 10 --seed 7)
 native "${run[@]}" --data-dir "$work/native/data" --report "$work/native/report.json" --record "$work/native/run.trace"
 wasm "${run[@]}" --data-dir "$work/wasm/data" --report "$work/wasm/report.json" --record "$work/wasm/run.trace"
 status=0
-# The native game's folder lock is left out: a page is one process and takes none.
-diff -r -x swatch-dash.lock "$work/native" "$work/wasm" || status=1
+# The native game's folder lock is left out: a page is one process and takes none. Each folder
+# has its own install id and each event its time, so the event lines are compared without them.
+diff -r -x swatch-dash.lock -x event_ids.json -x events.jsonl "$work/native" "$work/wasm" || status=1
+unstamped() { sed -E 's/,"id":"[0-9a-f]+-[0-9]+","time":[0-9]+//' "$1"; }
+cmp <(unstamped "$work/native/data/events.jsonl") <(unstamped "$work/wasm/data/events.jsonl") || status=1
 hash="$(grep -o '"hash": *"[^"]*"' "$work/native/report.json" || true)"
 result "$status" "ten levels, seed 7: every file the same on both (report, trace, data folder; $hash)"
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/runners/analytics_setup.h"
 #include "app/runners/app_version.h"
 #include "app/runners/headless_screenshot.h"
 #include "app/runners/headless_session.h"
@@ -53,6 +54,7 @@ int AppRunner::run(const std::vector<std::string>& args, std::ostream& out, std:
         << CommandLine::usageLine();
     return ExitUsage;
   }
+  if (!options.validate) setUpAnalytics(options, err);
   CommandLineOptions headless = options;
   if (!options.validate && !options.headless) {
     if (std::optional<int> status = runWindow(options, err)) return *status;

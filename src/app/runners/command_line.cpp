@@ -8,6 +8,7 @@
 
 #include "app/runners/app_version.h"
 #include "app/bot/bot_skill.h"
+#include "platform/services/services_config.h"
 
 namespace app {
 namespace {
@@ -92,6 +93,13 @@ const std::vector<Flag>& flags() {
          return std::string();
        }},
       {"--shots", "DIR", [](Options& o, const std::string& v) { o.shotsDir = v; return std::string(); }},
+      {"--analytics-url", "URL",
+       [](Options& o, const std::string& v) {
+         if (std::string why = engine::endpointUrlProblem(v); !why.empty())
+           return "--analytics-url: \"" + v + "\" " + why;
+         o.analyticsUrl = v;
+         return std::string();
+       }},
   };
   return table;
 }
@@ -194,7 +202,7 @@ std::string CommandLine::usageLine() {
   const std::string n = AppVersion::name();
   return "usage: " + n + " [--headless --frames N | --headless --autoplay --levels N | --headless --replay FILE] " +
          "[--report FILE] [--data-dir DIR | --keep-data-dir] [--seed S] [--record FILE] [--screenshot FILE] [--canvas-dir DIR] [--state-file FILE] " +
-         "[--level N] [--bot-skill expert|average|novice]\n" +
+         "[--level N] [--bot-skill expert|average|novice] [--analytics-url URL]\n" +
          "       " + n + " --autoplay [--levels N] [--shots DIR]   (the bot plays in the window)\n" +
          "       " + n + " --validate [FILE...]\n";
 }
@@ -224,6 +232,9 @@ std::string CommandLine::helpText() {
          "  --bot-skill NAME     with --autoplay: expert (default), average or novice (docs/LEVELS.md)\n"
          "  --shots DIR          window: PNGs of each level's start, first gate, paint area, finish\n"
          "                       run and end screen there (L1_start.png, ...)\n"
+         "  --analytics-url URL  send the events to URL (JSON lines, POSTed) for this run, the player's\n"
+         "                       consent implied, instead of assets/project/services.json's endpoint\n"
+         "                       (docs/ANALYTICS.md)\n"
          "  --validate [FILE...] check the level data (all of it without files) and print every problem\n"
          "  --help               this text\n"
          "\n"

@@ -8,6 +8,7 @@
 //     headless without --data-dir: a fresh temporary data folder, removed at the end (--keep-data-dir)
 //     window: --state-file FILE  --shots DIR  --autoplay [--levels N]
 //     level design: --level N (start at level N)  --bot-skill expert|average|novice (with --autoplay)
+//     events: --analytics-url URL (send them there for this run, consent implied)
 //   swatch-dash --validate [FILE...]     check level data
 // Values follow their flag as the next argument or after '=' ("--frames=30").
 #include <cstdint>
@@ -38,6 +39,7 @@ struct CommandLineOptions {
   std::optional<std::string> shotsDir;   // window runs: pictures of each level's moments there
   std::optional<int> level;     // start at this level number (a fresh save unless --data-dir)
   std::string botSkill = "expert";
+  std::optional<std::string> analyticsUrl;  // the events endpoint for this run (consent implied)
   bool validate = false;
   std::vector<std::string> validateFiles;
 };

@@ -280,6 +280,7 @@ int HeadlessSession::finish(Run& r, std::ostream& err) {
   std::string shotError;
   if (r.screenshot && !r.screenshot->save(r.world(), *options_.screenshot, shotError)) return fail(err, shotError);
   r.runner->quit();
+  engine::Services::finishSending();
 
   report_.setHash(StateHash::of(r.world()));
   int status = AppRunner::ExitOk;

@@ -15,7 +15,9 @@ void Camera::reflect(Fields<Camera>& f) {
       .field("near", &Camera::near_)
       .field("far", &Camera::far_)
       .field("follow", &Camera::follow_)
-      .field("followOffset", &Camera::followOffset_);
+      .field("followOffset", &Camera::followOffset_)
+      .field("drawnOffset", &Camera::drawnOffset_)
+      .field("drawnTilt", &Camera::drawnTilt_);
 }
 
 void Camera::onEnable() {

@@ -33,6 +33,13 @@ class Camera : public Component {
   Vec3 followOffset() const { return followOffset_; }
   void setFollowOffset(Vec3 offset) { followOffset_ = offset; }
 
+  // Where the window draws from, when it differs from where the camera is (a view framed for the
+  // screen only; play, and anything it projects, keeps the camera's own place): this offset from
+  // the follow target's height and distance along z (x from the middle, x = 0), looking down by
+  // drawnTilt() degrees. Zero: none.
+  Vec3 drawnOffset() const { return drawnOffset_; }
+  float drawnTilt() const { return drawnTilt_; }
+
   // Moves the camera to the follow target's position plus the offset (no target: stays).
   void applyFollow();
 
@@ -58,6 +65,8 @@ class Camera : public Component {
   float far_ = 1000;          // world units
   Handle<GameObject> follow_;  // null: the camera stays where it is placed
   Vec3 followOffset_{};        // world units from the follow target
+  Vec3 drawnOffset_{};         // world units from the follow target, drawing only
+  float drawnTilt_ = 0;        // degrees down, drawing only
   std::uint64_t enableSerial_ = 0;
 };
 

@@ -4,6 +4,7 @@
 // on first use of material(), so that tinting one object never recolours another that shares the
 // asset.
 #include <memory>
+#include <string>
 
 #include "platform/core/component.h"
 #include "platform/data/field_codec.h"
@@ -31,6 +32,10 @@ class Renderer : public Component {
   // Size of the unit shape in the object's local units (the object's scale applies on top).
   Vec3 size() const { return size_; }
   void setSize(Vec3 s) { size_ = s; }
+  // The model the window draws in place of the shape (a file stem in assets/models), in the
+  // shape's unit space; empty, or a model the window has not got, draws the shape. Play never reads it.
+  const std::string& model() const { return model_; }
+  void setModel(std::string name) { model_ = std::move(name); }
 
  protected:
   // The fields every renderer type lists, for the derived types' reflect().
@@ -39,12 +44,14 @@ class Renderer : public Component {
     f.template field<MeshKind>("mesh", &Renderer::mesh_);
     f.template field<std::shared_ptr<Material>>("material", &Renderer::shared_);
     f.template field<Vec3>("size", &Renderer::size_);
+    f.template field<std::string>("model", &Renderer::model_);
   }
 
  private:
   MeshKind mesh_ = MeshKind::Box;
   std::shared_ptr<Material> shared_;    // the asset from the level data, shared with others
   Vec3 size_ = Vec3::one();
+  std::string model_;
   std::shared_ptr<Material> instance_;  // own copy, made by material()
 };
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/services/services.h"
+
 namespace engine {
 
 HeadlessRunner::HeadlessRunner(std::shared_ptr<SceneSource> source) : HeadlessRunner(std::move(source), Options{}) {}
@@ -27,6 +29,7 @@ bool HeadlessRunner::boot() {
 bool HeadlessRunner::step() {
   if (failed()) return false;
   world_.step(kFrameTime);
+  Services::afterFrame();
   // A load that fails leaves its message; a load that succeeds clears it.
   if (world_.lastLoadError().empty()) return true;
   error_ = world_.lastLoadError();

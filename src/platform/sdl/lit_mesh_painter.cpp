@@ -20,6 +20,7 @@ layout(location = 2) in mat4 iModel;
 layout(location = 6) in mat3 iNormal;
 layout(location = 9) in vec4 iColor;
 layout(location = 10) in vec2 iLook;
+layout(location = 11) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uLight;
 uniform vec3 uAmbient;
@@ -33,13 +34,15 @@ void main() {
   vec3 toEye = uEye - world.xyz;
   if (dot(n, toEye) < 0.0) n = -n;
   float diffuse = max(dot(n, -uLight), 0.0);
-  vec3 lit = iColor.rgb * (uAmbient + (vec3(1.0) - uAmbient) * diffuse);
+  // A model's vertex colour: a factor on the shape's colour (alpha 1) or its own, opaque (alpha 0).
+  vec3 base = mix(aColor.rgb, aColor.rgb * iColor.rgb, aColor.a);
+  vec3 lit = base * (uAmbient + (vec3(1.0) - uAmbient) * diffuse);
   // A light rim where the surface turns away (the player's), so it reads against any background.
   float edge = 1.0 - max(dot(n, normalize(toEye)), 0.0);
   lit += vec3(iLook.y * edge * edge * edge);
-  vec3 colour = mix(lit, iColor.rgb, iLook.x);
+  vec3 colour = mix(lit, base, iLook.x);
   float fog = smoothstep(uFogRange.x, uFogRange.y, length(toEye));
-  vColor = vec4(mix(colour, uFogColor, fog), iColor.a);
+  vColor = vec4(mix(colour, uFogColor, fog), mix(1.0, iColor.a, aColor.a));
   gl_Position = uViewProj * world;
 }
 )";
@@ -51,7 +54,8 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-constexpr std::size_t kRounded = 5;  // the rounded cylinder's slot
+constexpr std::size_t kRounded = 5;      // the rounded cylinder's slot
+constexpr std::size_t kSmallSphere = 6;  // the sphere of fewer triangles
 
 }  // namespace
 
@@ -73,19 +77,28 @@ bool LitMeshPainter::init(std::string& error) {
   uFogColor_ = program_.uniform("uFogColor");
   uFogRange_ = program_.uniform("uFogRange");
   glGenBuffers(1, &instanceVbo_);
+  buffers_.assign(kPrimitives, Buffer{});
   for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Plane})
     upload(buffers_[static_cast<std::size_t>(kind)], PrimitiveMesh::build(kind));
   upload(buffers_[kRounded], PrimitiveMesh::roundedCylinder());
+  upload(buffers_[kSmallSphere], PrimitiveMesh::smallSphere());
   return true;
+}
+
+std::size_t LitMeshPainter::addMesh(const std::vector<MeshVertex>& triangles) {
+  buffers_.emplace_back();
+  upload(buffers_.back(), triangles);
+  return buffers_.size() - 1;
 }
 
 void LitMeshPainter::upload(Buffer& b, const std::vector<MeshVertex>& triangles) {
   // The same corner of neighbouring triangles (same place, same normal) is one vertex.
   std::vector<MeshVertex> vertices;
   std::vector<GLushort> indices;
-  std::map<std::array<float, 6>, GLushort> seen;
+  std::map<std::array<float, 10>, GLushort> seen;
   for (const MeshVertex& v : triangles) {
-    const std::array<float, 6> key{v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z};
+    const std::array<float, 10> key{v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z,
+                                    v.color[0], v.color[1], v.color[2], v.color[3]};
     auto [it, added] = seen.try_emplace(key, static_cast<GLushort>(vertices.size()));
     if (added) vertices.push_back(v);
     indices.push_back(it->second);
@@ -105,6 +118,8 @@ void LitMeshPainter::upload(Buffer& b, const std::vector<MeshVertex>& triangles)
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                         reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(11);
+  glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
   for (GLuint a = 2; a <= 10; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
@@ -124,9 +139,11 @@ void LitMeshPainter::begin(const Mat4& viewProjection, Vec3 eye, const Light& li
 }
 
 void LitMeshPainter::add(MeshKind kind, Vec3 position, Quat rotation, Vec3 scale, Color color, bool unlit, float rim,
-                         bool rounded) {
-  const std::size_t mesh = rounded && kind == MeshKind::Cylinder ? kRounded : static_cast<std::size_t>(kind);
-  if (mesh == 0 || mesh >= kMeshes) return;
+                         bool rounded, bool small) {
+  std::size_t mesh = static_cast<std::size_t>(kind);
+  if (rounded && kind == MeshKind::Cylinder) mesh = kRounded;
+  if (small && kind == MeshKind::Sphere) mesh = kSmallSphere;
+  if (mesh == 0 || mesh >= kPrimitives) return;
   Queued q{mesh, {}};
   Instance& in = q.instance;
   // Normals go through rotation x inverse scale (the inverse transpose of the model's 3 x 3), so
@@ -146,6 +163,28 @@ void LitMeshPainter::add(MeshKind kind, Vec3 position, Quat rotation, Vec3 scale
   }
   const Mat4 model = Mat4::trs(position, rotation, scale);
   for (std::size_t i = 0; i < 16; ++i) in.model[i] = model.m[i];
+  setLook(in, color, unlit, rim);
+  queued_.push_back(q);
+}
+
+void LitMeshPainter::addPlaced(std::size_t mesh, const Mat4& model, Color color, bool unlit, float rim) {
+  if (mesh == 0 || mesh >= buffers_.size()) return;
+  Queued q{mesh, {}};
+  Instance& in = q.instance;
+  for (std::size_t i = 0; i < 16; ++i) in.model[i] = model.m[i];
+  // Normals go through the cofactors of the model's 3 x 3 (its inverse transpose times its
+  // determinant; the shader normalises them and turns them to the eye).
+  const auto a = [&model](int r, int c) { return model.at(r, c); };
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) {
+      const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+      in.normal[c * 3 + r] = a(r1, c1) * a(r2, c2) - a(r1, c2) * a(r2, c1);
+    }
+  setLook(in, color, unlit, rim);
+  queued_.push_back(q);
+}
+
+void LitMeshPainter::setLook(Instance& in, Color color, bool unlit, float rim) {
   in.color[0] = color.r;
   in.color[1] = color.g;
   in.color[2] = color.b;
@@ -153,7 +192,6 @@ void LitMeshPainter::add(MeshKind kind, Vec3 position, Quat rotation, Vec3 scale
   in.look[0] = unlit ? 1.0f : 0.0f;
   in.look[1] = rim;
   in.pad = 0;
-  queued_.push_back(q);
 }
 
 void LitMeshPainter::bind(std::size_t mesh, std::size_t first) {
@@ -181,20 +219,24 @@ void LitMeshPainter::flush() {
   if (queued_.empty()) return;
   // Mesh by mesh, each in the order queued (near to far for the opaque shapes).
   upload_.clear();
-  std::array<std::size_t, kMeshes> first{}, count{};
+  std::vector<std::size_t>& first = first_;
+  std::vector<std::size_t>& count = count_by_mesh_;
+  first.assign(buffers_.size(), 0);
+  count.assign(buffers_.size(), 0);
   for (const Queued& q : queued_) ++count[q.mesh];
-  for (std::size_t m = 1, at = 0; m < kMeshes; ++m) {
+  for (std::size_t m = 1, at = 0; m < buffers_.size(); ++m) {
     first[m] = at;
     at += count[m];
   }
   upload_.resize(queued_.size());
-  std::array<std::size_t, kMeshes> next = first;
+  std::vector<std::size_t>& next = next_;
+  next = first;
   for (const Queued& q : queued_) upload_[next[q.mesh]++] = q.instance;
   program_.use();
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(),
                GL_STREAM_DRAW);
-  for (std::size_t m = 1; m < kMeshes; ++m)
+  for (std::size_t m = 1; m < buffers_.size(); ++m)
     if (count[m] > 0 && buffers_[m].vao) drawInstances(m, first[m], count[m]);
   glBindVertexArray(0);
   queued_.clear();

@@ -3,7 +3,7 @@
 // shape (or unlit in that colour), with a light rim at the edges of the materials that ask for one
 // and distance fog. Shapes are queued with add() and drawn by flush() as one instanced draw per
 // mesh (their transforms, colours and looks in one per-instance buffer), in the order queued
-// within each mesh. Holds one GL vertex and index buffer per mesh (and one for the rounded cylinder), made when
+// within each mesh. Holds one GL vertex and index buffer per mesh (and for the rounded cylinder, the small sphere and the models), made when
 // the GL context is ready (init) and freed with the painter.
 #include <array>
 #include <string>
@@ -42,9 +42,14 @@ class LitMeshPainter {
   void begin(const Mat4& viewProjection, Vec3 eye, const Light& light);
   // Queues one shape placed at `position`, turned by `rotation`, sized by `scale` (world units of
   // the unit shape along each local axis). `rim` is the brightness added at its silhouette (its
-  // material's); `rounded` draws a cylinder with rounded rims.
+  // material's); `rounded` draws a cylinder with rounded rims, `small` a sphere in fewer triangles.
   void add(MeshKind kind, Vec3 position, Quat rotation, Vec3 scale, Color color, bool unlit, float rim = 0,
-           bool rounded = false);
+           bool rounded = false, bool small = false);
+  // Uploads a mesh of its own (a model's part; three vertices per triangle, under 65,536 kept
+  // after shared corners are joined) and gives the number addPlaced() draws it by. After init().
+  std::size_t addMesh(const std::vector<MeshVertex>& triangles);
+  // Queues mesh `mesh` (from addMesh) placed by `model`, as add() does.
+  void addPlaced(std::size_t mesh, const Mat4& model, Color color, bool unlit, float rim = 0);
   // Draws the queued shapes, one instanced draw per mesh, and empties the queue.
   void flush();
   // Draws the queued see-through shapes one at a time in the order queued, each its depth first
@@ -56,7 +61,7 @@ class LitMeshPainter {
   void resetCount() { count_ = {}; }
 
  private:
-  static constexpr std::size_t kMeshes = 6;  // by MeshKind, and the rounded cylinder last
+  static constexpr std::size_t kPrimitives = 7;  // by MeshKind, the rounded cylinder, the small sphere; models after them
   struct Buffer {
     GLuint vao = 0;
     GLuint vbo = 0;
@@ -76,12 +81,14 @@ class LitMeshPainter {
     Instance instance;
   };
   void upload(Buffer& b, const std::vector<MeshVertex>& vertices);
+  static void setLook(Instance& in, Color color, bool unlit, float rim);
   // Binds mesh `mesh` with its instances read from `first` on in the instance buffer.
   void bind(std::size_t mesh, std::size_t first);
   void drawInstances(std::size_t mesh, std::size_t first, std::size_t count);
 
   GlProgram program_;
-  std::array<Buffer, kMeshes> buffers_{};
+  std::vector<Buffer> buffers_;
+  std::vector<std::size_t> first_, count_by_mesh_, next_;  // flush()'s tallies, kept for their memory
   GLuint instanceVbo_ = 0;
   GLint uViewProj_ = -1, uLight_ = -1, uAmbient_ = -1, uEye_ = -1, uFogColor_ = -1, uFogRange_ = -1;
   std::vector<Queued> queued_;

@@ -48,19 +48,21 @@ std::vector<MeshVertex> PrimitiveMesh::plane() {
   return out;
 }
 
-std::vector<MeshVertex> PrimitiveMesh::sphere() {
+std::vector<MeshVertex> PrimitiveMesh::smallSphere() { return sphere(kSmallSphereRings, kSmallSphereSegments); }
+
+std::vector<MeshVertex> PrimitiveMesh::sphere(int rings, int segments) {
   std::vector<MeshVertex> out;
-  auto point = [](int ring, int seg) {
-    float theta = kPi * static_cast<float>(ring) / kSphereRings;           // from the top
-    float phi = 2 * kPi * static_cast<float>(seg) / kSphereSegments;
+  auto point = [rings, segments](int ring, int seg) {
+    float theta = kPi * static_cast<float>(ring) / static_cast<float>(rings);  // from the top
+    float phi = 2 * kPi * static_cast<float>(seg) / static_cast<float>(segments);
     Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
     return MeshVertex{n * 0.5f, n};
   };
-  for (int r = 0; r < kSphereRings; ++r)
-    for (int s = 0; s < kSphereSegments; ++s) {
+  for (int r = 0; r < rings; ++r)
+    for (int s = 0; s < segments; ++s) {
       MeshVertex a = point(r, s), b = point(r + 1, s), c = point(r + 1, s + 1), d = point(r, s + 1);
       if (r > 0) out.insert(out.end(), {a, b, d});
-      if (r < kSphereRings - 1) out.insert(out.end(), {b, c, d});
+      if (r < rings - 1) out.insert(out.end(), {b, c, d});
     }
   return out;
 }
@@ -79,6 +81,17 @@ std::vector<MeshVertex> PrimitiveMesh::cylinder() {
     // Caps.
     out.insert(out.end(), {{{0, h, 0}, Vec3::up()}, {p1 + Vec3{0, h, 0}, Vec3::up()}, {p0 + Vec3{0, h, 0}, Vec3::up()}});
     out.insert(out.end(), {{{0, -h, 0}, Vec3::down()}, {p0 + Vec3{0, -h, 0}, Vec3::down()}, {p1 + Vec3{0, -h, 0}, Vec3::down()}});
+  }
+  return out;
+}
+
+std::vector<MeshVertex> PrimitiveMesh::disc() {
+  std::vector<MeshVertex> out;
+  for (int s = 0; s < kSphereSegments; ++s) {
+    const float a0 = 2 * kPi * static_cast<float>(s) / kSphereSegments;
+    const float a1 = 2 * kPi * static_cast<float>(s + 1) / kSphereSegments;
+    const Vec3 p0{0.5f * std::cos(a0), 0, 0.5f * std::sin(a0)}, p1{0.5f * std::cos(a1), 0, 0.5f * std::sin(a1)};
+    out.insert(out.end(), {{{0, 0, 0}, Vec3::up()}, {p1, Vec3::up()}, {p0, Vec3::up()}});
   }
   return out;
 }

@@ -8,6 +8,7 @@
 #include "platform/camera/camera.h"
 #include "platform/camera/camera_system.h"
 #include "platform/core/world.h"
+#include "platform/data/asset_root.h"
 #include "platform/fx/bone_spring.h"
 #include "platform/fx/paint_canvas.h"
 #include "platform/fx/particle_system.h"
@@ -72,12 +73,119 @@ bool SceneDrawer::inView(Vec3 centre, float radius) const {
 
 // A shape's bounding sphere: half the diagonal of its scaled unit box.
 float SceneDrawer::radiusOf(Vec3 scale) { return 0.5f * std::sqrt(scale.x * scale.x + scale.y * scale.y + scale.z * scale.z); }
+// A model's: half the diagonal of the box its vertices fill, scaled the same.
+float SceneDrawer::radiusOf(const MeshDraw& d) {
+  return d.model ? scaled(d.model->extent, d.scale).length() : radiusOf(d.scale);
+}
 
-Color SceneDrawer::skyAt(int row, float height) {
+// Queues a shape, or its model part by part: a swinging part turns about its pivot (in the
+// object's own units, so a stretched figure's legs swing as rigid legs) by the stride's angle,
+// which follows the distance run.
+void SceneDrawer::queue(const MeshDraw& d) {
+  if (!d.model) return meshes_.add(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded, d.small);
+  const Mat4 placed = Mat4::trs(d.position, d.rotation, d.scale);
+  const float stride = std::sin(d.position.z * 2 * kPi / kStrideLength) * kStrideDegrees;
+  for (const DrawnPart& part : d.model->parts) {
+    if (part.swing == 0) {
+      meshes_.addPlaced(part.mesh, placed, d.color, d.unlit, d.rim);
+      continue;
+    }
+    const Vec3 pivot = scaled(part.pivot, d.scale);
+    const Mat4 swung = Mat4::trs(d.position, d.rotation, Vec3::one()) *
+                       Mat4::trs(pivot, Quat::angleAxis(stride * part.swing, Vec3::right()), Vec3::one()) *
+                       Mat4::trs(pivot * -1.0f, Quat::identity(), d.scale);
+    meshes_.addPlaced(part.mesh, swung, d.color, d.unlit, d.rim);
+  }
+}
+
+// The props of the land around the track, up to three quarters of the fog's reach ahead.
+void SceneDrawer::drawScenery() {
+  Scenery::place(eye_, light_.fogEnd * Scenery::kReachShare, props_);
+  for (const Scenery::Placed& p : props_) {
+    const DrawnModel* model = scenery_[static_cast<std::size_t>(p.prop)];
+    if (!model) continue;
+    const MeshDraw d{model, MeshKind::None, p.position, Quat::aboutY(p.yaw), Vec3::one() * p.scale, Color::white(),
+                     false, 0, 0, false};
+    if (inView(p.position, radiusOf(d))) queue(d);
+  }
+  meshes_.flush();
+}
+
+// The ground beside the track, drawn as the sky is: clears of its rows (no pixel shaded, nothing
+// for the depth test to sort out), each in the ground's lit colour fogged for the distance at which
+// the row's middle sees the ground, so it fades into the haze and ends at the fog's end as a mesh
+// would. The world is drawn over it.
+void SceneDrawer::drawGround(Vec2 viewport, const DrawnView& view) {
+  if (eye_.y <= Scenery::kGroundY) return;
+  const Vec3 up = Vec3::up();
+  const float diffuse = std::max(-(up.x * light_.direction.x + up.y * light_.direction.y + up.z * light_.direction.z), 0.0f);
+  const Color g = Scenery::kGround;
+  const auto shade = [&](float base, float ambient, float fog, float haze) {
+    const float lit = base * (ambient + (1 - ambient) * diffuse);
+    return std::round((lit + (haze - lit) * fog) * 255) / 255;
+  };
+  const float tanHalf = std::tan(view.fieldOfView * 0.5f * kDegToRad);
+  const int height = static_cast<int>(viewport.y);
+  glEnable(GL_SCISSOR_TEST);
+  int start = 0;
+  Color band{-1, -1, -1, 1};
+  const auto clear = [&](int end) {
+    if (end <= start || band.r < 0) return;
+    glScissor(0, start, static_cast<GLsizei>(viewport.x), end - start);
+    glClearColor(band.r, band.g, band.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  };
+  int row = 0;
+  for (; row < height; row += kGroundRows) {
+    const float ndc = (static_cast<float>(row) + 0.5f * kGroundRows) / viewport.y * 2 - 1;
+    const Vec3 ray = view.rotation * Vec3{0, ndc * tanHalf, 1};
+    if (ray.y >= -1e-5f) break;  // the horizon: sky from here up
+    const float away = (Scenery::kGroundY - eye_.y) / ray.y * ray.length();
+    if (away > light_.fogEnd) break;  // all haze from here: the sky shows, as past the world's end
+    const float t = std::clamp((away - light_.fogStart) / (light_.fogEnd - light_.fogStart), 0.0f, 1.0f);
+    const float fog = t * t * (3 - 2 * t);
+    const Color c{shade(g.r, light_.ambient.r, fog, light_.fog.r), shade(g.g, light_.ambient.g, fog, light_.fog.g),
+                  shade(g.b, light_.ambient.b, fog, light_.fog.b), 1};
+    if (c.r != band.r || c.g != band.g || c.b != band.b) {
+      clear(row);
+      start = row;
+      band = c;
+    }
+  }
+  clear(std::min(row, height));
+  glDisable(GL_SCISSOR_TEST);
+}
+
+SceneDrawer::DrawnView SceneDrawer::drawnView(const Camera& camera, Vec2 viewport) {
+  DrawnView v{camera.transform().position(), camera.transform().rotation(), camera.fieldOfView()};
+  const GameObject* target = camera.follow();
+  if (target && camera.drawnOffset() != Vec3{}) {
+    // Along the track with the followed object, across it held on the middle: the view frames
+    // the track, not where the runner steers.
+    const Vec3 at = target->transform().position();
+    v.eye = Vec3{0, at.y, at.z} + camera.drawnOffset();
+    v.rotation = Quat::fromEuler(camera.drawnTilt(), 0, 0);
+  }
+  // Narrower than the widest screen framed for: the same width seen, the height grows.
+  const float aspect = viewport.x / std::max(viewport.y, 1.0f);
+  if (aspect > 0 && aspect < kFramedAspect)
+    v.fieldOfView = 2 * std::atan(std::tan(v.fieldOfView * 0.5f * kDegToRad) * kFramedAspect / aspect) / kDegToRad;
+  return v;
+}
+
+Color SceneDrawer::skyAt(int row, float height, const Theme& theme) {
   const int band = std::clamp(static_cast<int>(static_cast<float>(row) * kSkyBands / std::max(height, 1.0f)), 0, kSkyBands - 1);
   const float t = (static_cast<float>(band) + 0.5f) / kSkyBands;
-  const Color h = LitMeshPainter::Light{}.fog;
-  return {h.r + (kZenith.r - h.r) * t, h.g + (kZenith.g - h.g) * t, h.b + (kZenith.b - h.b) * t, 1};
+  const Color h = theme.horizon, z = theme.zenith;
+  return {h.r + (z.r - h.r) * t, h.g + (z.g - h.g) * t, h.b + (z.b - h.b) * t, 1};
+}
+
+void SceneDrawer::setTheme(const Theme& theme) {
+  theme_ = theme;
+  light_.fog = theme.horizon;
+  light_.ambient = theme.ambient;
+  light_.fogStart = theme.fogStart;
+  light_.fogEnd = theme.fogEnd;
 }
 
 // Behind everything: bands from the horizon's haze up to the zenith's blue, each a clear of its
@@ -88,7 +196,7 @@ void SceneDrawer::drawSky(Vec2 viewport) {
   for (int band = 0; band < kSkyBands; ++band) {
     const float y0 = std::floor(viewport.y * static_cast<float>(band) / kSkyBands);
     const float y1 = std::floor(viewport.y * static_cast<float>(band + 1) / kSkyBands);
-    const Color c = skyAt(static_cast<int>(y0), viewport.y);
+    const Color c = skyAt(static_cast<int>(y0), viewport.y, theme_);
     glScissor(0, static_cast<GLint>(y0), static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(y1 - y0));
     glClearColor(c.r, c.g, c.b, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -98,7 +206,7 @@ void SceneDrawer::drawSky(Vec2 viewport) {
 
 // Soft round shadows on the ground under the round and small shapes (the player, pickups,
 // bottles, obstacles): two dark, see-through discs just above the shape's lowest point, all of
-// them in one instanced draw.
+// them in one instanced draw of the flat disc.
 void SceneDrawer::drawShadows(const std::vector<MeshDraw>& opaque) {
   for (const MeshDraw& d : opaque) {
     if (d.unlit || d.kind == MeshKind::Plane) continue;
@@ -108,14 +216,28 @@ void SceneDrawer::drawShadows(const std::vector<MeshDraw>& opaque) {
     if (d.kind == MeshKind::Box && across < kShadowMinBox) continue;  // tiles and coins: too many, too flat
     const Vec3 at{d.position.x + 0.12f * tall, d.position.y - tall * 0.5f + 0.02f, d.position.z + 0.08f * tall};
     if (!inView(at, across * 0.7f)) continue;
-    meshes_.add(MeshKind::Cylinder, at, Quat::identity(), {across * 1.35f, 0.01f, across * 1.35f}, {0, 0, 0, 0.12f}, true);
-    meshes_.add(MeshKind::Cylinder, at, Quat::identity(), {across * 0.95f, 0.012f, across * 0.95f}, {0, 0, 0, 0.16f}, true);
+    // Flat discs where the tops of the thin cylinders they once were lay.
+    meshes_.addPlaced(shadowDisc_, Mat4::trs(at + Vec3{0, 0.005f, 0}, Quat::identity(), {across * 1.35f, 1, across * 1.35f}),
+                      {0, 0, 0, 0.12f}, true);
+    meshes_.addPlaced(shadowDisc_, Mat4::trs(at + Vec3{0, 0.006f, 0}, Quat::identity(), {across * 0.95f, 1, across * 0.95f}),
+                      {0, 0, 0, 0.16f}, true);
   }
   meshes_.flush();
 }
 
-bool SceneDrawer::init(std::string& error) {
-  return meshes_.init(error) && quads_.init(error) && points_.init(error);
+bool SceneDrawer::init(std::string& error, const std::string& modelFolder) {
+  if (!meshes_.init(error) || !quads_.init(error) || !points_.init(error)) return false;
+  shadowDisc_ = meshes_.addMesh(PrimitiveMesh::disc());
+  library_.loadFolder(modelFolder.empty() ? assetRoot() + "/models" : modelFolder, modelWarning_);
+  for (const auto& [name, model] : library_.models()) {
+    DrawnModel& drawn = models_[name];
+    drawn.extent = model.extent;
+    for (const ModelPart& part : model.parts) drawn.parts.push_back({meshes_.addMesh(part.triangles), part.pivot, part.swing});
+  }
+  const char* names[] = {"tree", "bush"};
+  for (std::size_t i = 0; i < scenery_.size(); ++i)
+    if (const auto it = models_.find(names[i]); it != models_.end()) scenery_[i] = &it->second;
+  return true;
 }
 
 void SceneDrawer::simulate(World& world, float dt) {
@@ -144,15 +266,16 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
 
   // A knock shakes the drawn camera only; the game's camera stays where it is.
   const ScreenFeedback* feedback = world.findSystem<ScreenFeedback>();
-  const Vec3 eye = camera->transform().position() + (feedback ? feedback->shakeAt(world.time()) : Vec3{});
-  const Quat rotation = camera->transform().rotation();
+  const DrawnView drawn = drawnView(*camera, viewport);
+  const Vec3 eye = drawn.eye + (feedback ? feedback->shakeAt(world.time()) : Vec3{});
+  const Quat rotation = drawn.rotation;
   const Mat4 view = Mat4::view(eye, rotation);
-  const Mat4 projection =
-      Mat4::perspective(camera->fieldOfView(), viewport.x / viewport.y, camera->nearPlane(), camera->farPlane());
+  const Mat4 projection = Mat4::perspective(drawn.fieldOfView, viewport.x / viewport.y, camera->nearPlane(), camera->farPlane());
   const Mat4 viewProjection = projection * view;
   planes_ = viewPlanes(viewProjection);
   eye_ = eye;
   drawSky(viewport);
+  drawGround(viewport, drawn);
 
   std::vector<MeshDraw> opaque, blended;
   collectMeshes(world, eye, opaque, blended);
@@ -166,9 +289,10 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   meshes_.begin(viewProjection, eye, light_);
   // What lies wholly outside the view is left out (its shadow is judged on its own).
   for (const MeshDraw& d : opaque)
-    if (inView(d.position, radiusOf(d.scale))) meshes_.add(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
+    if (inView(d.position, radiusOf(d))) queue(d);
     else ++stats_.culled;
   meshes_.flush();
+  drawScenery();
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -178,11 +302,11 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   // Far to near, one at a time: each blends over what lies behind it.
   std::sort(blended.begin(), blended.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
   for (const MeshDraw& d : blended)
-    if (inView(d.position, radiusOf(d.scale))) meshes_.add(d.kind, d.position, d.rotation, d.scale, d.color, d.unlit, d.rim, d.rounded);
+    if (inView(d.position, radiusOf(d))) queue(d);
     else ++stats_.culled;
   meshes_.flushEach();
   if (labels_) drawLabels(world, viewProjection, eye, rotation);
-  const float pixelsPerUnit = viewport.y / (2 * std::tan(camera->fieldOfView() * 0.5f * kDegToRad));
+  const float pixelsPerUnit = viewport.y / (2 * std::tan(drawn.fieldOfView * 0.5f * kDegToRad));
   drawParticles(world, view, projection, pixelsPerUnit);
 
   stats_.meshes = static_cast<int>(opaque.size() + blended.size());
@@ -198,7 +322,8 @@ void SceneDrawer::collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& o
     if (!r->isActiveAndEnabled() || r->mesh() == MeshKind::None) continue;
     const Transform& t = r->transform();
     const std::shared_ptr<Material>& material = r->drawnMaterial();
-    MeshDraw d{r->mesh(), t.position(), t.rotation(), scaled(r->size(), t.lossyScale()),
+    const auto model = r->model().empty() ? models_.end() : models_.find(r->model());
+    MeshDraw d{model == models_.end() ? nullptr : &model->second, r->mesh(), t.position(), t.rotation(), scaled(r->size(), t.lossyScale()),
                material ? material->color() : Color::white(), material && material->unlit(), 0,
                material ? material->rim() : 0.0f, false};
     if (dynamic_cast<SkinnedMeshRenderer*>(r))
@@ -208,11 +333,15 @@ void SceneDrawer::collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& o
       d.scale.y *= 1 + w;
       d.scale.x *= 1 - w * 0.5f;
     }
+    if (const Color* themed = material ? theme_.surfaceColour(material->path()) : nullptr)
+      d.color = {themed->r, themed->g, themed->b, d.color.a};  // the level's theme paints its surfaces
     d.color = clamped(d.color);
     if (!rim_) d.rim = 0;
     if (d.color.a <= 0) continue;
     d.distance = distance(d.position, eye);
-    d.rounded = d.kind == MeshKind::Cylinder && d.distance < kRoundedDistance &&
+    d.small = d.kind == MeshKind::Sphere && d.rim == 0 &&
+              std::max({std::fabs(d.scale.x), std::fabs(d.scale.y), std::fabs(d.scale.z)}) < kSmallSphereShare * d.distance;
+    d.rounded = !d.model && d.kind == MeshKind::Cylinder && d.distance < kRoundedDistance &&
                 std::max(std::fabs(d.scale.x), std::fabs(d.scale.z)) >= kRoundedMinSize;
     (d.color.a < 0.999f ? blended : opaque).push_back(d);
   }

@@ -10,6 +10,7 @@
 #include "platform/fx/png_file.h"
 #include "platform/fx/screen_feedback.h"
 #include "platform/sdl/frame_time.h"
+#include "platform/services/services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_system.h"
 
@@ -195,6 +196,7 @@ void WindowRunner::setPaused(bool paused) {
 bool WindowRunner::frame(float dt) {
   world_.input().setScreenSize(window_.drawableSize());
   world_.step(dt);
+  engine::Services::afterFrame();
   if (!world_.lastLoadError().empty()) {
     error_ = world_.lastLoadError();
     return false;

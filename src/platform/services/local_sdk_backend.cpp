@@ -1,5 +1,6 @@
 #include "platform/services/local_sdk_backend.h"
 
+#include <chrono>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -12,7 +13,13 @@
 namespace engine {
 
 LocalSdkBackend::LocalSdkBackend(std::filesystem::path folder)
-    : folder_(std::move(folder)), events_(folder_ / kEventsFileName) {}
+    : folder_(std::move(folder)),
+      events_(folder_ / kEventsFileName),
+      ids_(folder_ / EventIds::kFileName),
+      clock_([] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+      }) {}
 
 void LocalSdkBackend::initialize() { appendEvent(R"({"event":"analytics_initialized"})"); }
 
@@ -35,8 +42,10 @@ void LocalSdkBackend::levelEvent(const char* name, int level) {
 
 // An event that cannot be written is reported and dropped: the game goes on without it.
 void LocalSdkBackend::appendEvent(std::string line) {
-  const FileResult appended = events_.append(line);
-  if (!appended) log::warn(appended.message + "; the event " + line + " is lost");
+  const std::string stamped = stampEvent(line, ids_.next(), clock_());
+  const FileResult appended = events_.append(stamped);
+  if (!appended) log::warn(appended.message + "; the event " + stamped + " is lost");
+  if (appended && eventListener_) eventListener_();
   eventLines_.push(std::move(line));
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/services/events_file.h"
 #include "platform/services/file_system_calls.h"
 #include "platform/services/services.h"
+#include "support/event_stamps.h"
 #include "support/temp_data_folder.h"
 
 namespace {
@@ -40,7 +42,7 @@ TEST_F(LocalSdkBackendTest, EachEventIsOneCompactJsonLine) {
   backend.levelStarted(3);
   backend.levelCompleted(4);
   backend.levelFailed(-1);
-  EXPECT_EQ(folder.read("events.jsonl"),
+  EXPECT_EQ(sd_test::withoutStamps(folder.read("events.jsonl")),
             "{\"event\":\"analytics_initialized\"}\n"
             "{\"event\":\"level_started\",\"level\":3}\n"
             "{\"event\":\"level_completed\",\"level\":4}\n"
@@ -63,7 +65,7 @@ TEST_F(LocalSdkBackendTest, MemoryKeepsTheLatestEventsAndTheFileKeepsThemAll) {
 TEST_F(LocalSdkBackendTest, EventsAppendToAnEarlierSessionsFile) {
   folder.write("events.jsonl", "{\"event\":\"analytics_initialized\"}\n");
   backend.levelStarted(1);
-  EXPECT_EQ(folder.read("events.jsonl"),
+  EXPECT_EQ(sd_test::withoutStamps(folder.read("events.jsonl")),
             "{\"event\":\"analytics_initialized\"}\n{\"event\":\"level_started\",\"level\":1}\n");
 }
 
@@ -73,8 +75,10 @@ TEST_F(LocalSdkBackendTest, EventThatCannotBeWrittenIsReportedAndTheGameGoesOn) 
     return -1;
   };
   backend.levelStarted(2);
-  ASSERT_EQ(folder.warnings().size(), 1u);
-  EXPECT_NE(folder.warnings()[0].find("events.jsonl"), std::string::npos) << folder.warnings()[0];
+  // The id file cannot be written either: that is said once, and the lost event once.
+  ASSERT_EQ(folder.warnings().size(), 2u);
+  EXPECT_NE(folder.warnings()[0].find("event_ids.json"), std::string::npos) << folder.warnings()[0];
+  EXPECT_NE(folder.warnings()[1].find("events.jsonl"), std::string::npos) << folder.warnings()[1];
   EXPECT_EQ(backend.eventLines().size(), 1u);
 }
 
@@ -166,7 +170,7 @@ class FakePublisher : public engine::Publisher {
 TEST_F(LocalSdkBackendTest, ServicesShareOneLocalBackendAndTakeReplacements) {
   engine::Services::analytics().initialize();
   engine::Services::publisher().levelStarted(5);
-  EXPECT_EQ(folder.read("events.jsonl"),
+  EXPECT_EQ(sd_test::withoutStamps(folder.read("events.jsonl")),
             "{\"event\":\"analytics_initialized\"}\n{\"event\":\"level_started\",\"level\":5}\n");
 
   auto fake = std::make_shared<FakePublisher>();
@@ -177,7 +181,7 @@ TEST_F(LocalSdkBackendTest, ServicesShareOneLocalBackendAndTakeReplacements) {
   engine::Services::reset();
   engine::Services::publisher().levelFailed(6);
   EXPECT_EQ(fake->started, 6);
-  EXPECT_NE(folder.read("events.jsonl").find(R"({"event":"level_failed","level":6})"), std::string::npos);
+  EXPECT_NE(sd_test::withoutStamps(folder.read("events.jsonl")).find(R"({"event":"level_failed","level":6})"), std::string::npos);
 }
 
 }  // namespace
@@ -188,18 +192,24 @@ namespace {
 // an earlier rotated file is never replaced, and the new event starts the new file.
 TEST(EventsFileTest, AFullFileMovesAsideWholeAndNothingIsReplaced) {
   sd_test::TempDataFolder folder;
-  const std::string line = "{\"event\":\"level_started\",\"level\":1}\n";
+  // Every stamped line of this test has one length: a fixed clock, a 32-digit install id and
+  // one-digit sequence numbers.
+  const std::string line = engine::stampEvent(R"({"event":"level_started","level":1})",
+                                              engine::EventId{std::string(32, '0'), 1}, 1798761600000) + "\n";
   std::string full;
   while (full.size() + 2 * line.size() <= engine::EventsFile::kRotateAt) full += line;
   folder.write("events.jsonl", full);
   folder.write("events.jsonl.1", "{\"event\":\"older\"}\n");
   engine::LocalSdkBackend backend(folder.path());
+  backend.setClock([] { return std::int64_t{1798761600000}; });
   backend.levelStarted(1);  // fits: the file is not moved yet
   EXPECT_FALSE(folder.exists("events.jsonl.2"));
   backend.levelCompleted(1);  // would pass the cap
   EXPECT_EQ(folder.read("events.jsonl.1"), "{\"event\":\"older\"}\n");
-  EXPECT_EQ(folder.read("events.jsonl.2"), full + line);
-  EXPECT_EQ(folder.read("events.jsonl"), "{\"event\":\"level_completed\",\"level\":1}\n");
+  const std::string rotated = folder.read("events.jsonl.2");
+  EXPECT_TRUE(rotated.size() == full.size() + line.size() && rotated.compare(0, full.size(), full) == 0);
+  EXPECT_EQ(sd_test::withoutStamps(rotated.substr(full.size())), "{\"event\":\"level_started\",\"level\":1}\n");
+  EXPECT_EQ(sd_test::withoutStamps(folder.read("events.jsonl")), "{\"event\":\"level_completed\",\"level\":1}\n");
   EXPECT_TRUE(folder.warnings().empty()) << folder.warnings().front();
 }
 
