@@ -5,6 +5,7 @@
 # A change that makes the game slower on purpose raises the budget in the same commit, saying why.
 # Usage: scripts/perf_guard.sh [build-dir]   (default build/release; it must hold bench/level_bench
 #        and src/swatch-dash, built with benchmarks: cmake --preset release)
+#        PERF_GUARD_OUT=file.json also writes the figures there (scripts/bench.sh keeps them).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bin="$(realpath "${1:-$root/build/release}")"
@@ -27,9 +28,9 @@ valgrind --tool=callgrind --callgrind-out-file="$work/autoplay.out" \
   "$bin/src/swatch-dash" --headless --autoplay --levels "$levels" --data-dir "$work/data" --report "$work/report.json" \
   >"$work/autoplay.log" 2>&1 || { cat "$work/autoplay.log" >&2; exit 2; }
 
-python3 - "$budget" "$work" "$(total "$work/level.out")" "$(total "$work/autoplay.out")" <<'PY'
+python3 - "$budget" "$work" "$(total "$work/level.out")" "$(total "$work/autoplay.out")" "${PERF_GUARD_OUT:-}" <<'PY'
 import json, os, sys
-budget_path, work, level_ir, autoplay_ir = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+budget_path, work, level_ir, autoplay_ir, out = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
 budget = json.load(open(budget_path))
 level_frames = json.load(open(os.path.join(work, "level.json")))["benchmarks"][0]["frames"]
 report = json.load(open(os.path.join(work, "report.json")))
@@ -44,5 +45,10 @@ for name, value in figures.items():
     print(f"perf_guard: {name} {value:,.0f} (budget {budget[name]:,}, fails above {allowed:,.0f}) {verdict}")
 print(f"perf_guard: level {int(level_frames)} frames, {level_ir:,} instructions; "
       f"autoplay {len(report['levels'])} levels, {autoplay_frames} frames, {autoplay_ir:,} instructions")
+if out:
+    with open(out, "w") as f:
+        json.dump({"figures": figures, "budget": {k: budget[k] for k in figures}, "failed": failed,
+                   "level": {"frames": level_frames, "instructions": level_ir},
+                   "autoplay": {"levels": len(report["levels"]), "frames": autoplay_frames, "instructions": autoplay_ir}}, f, indent=1)
 sys.exit(1 if failed else 0)
 PY

@@ -290,16 +290,18 @@ void AutoplayBot::scan(float z, float forward) {
         for (const auto& c : o.components()) {
           const SeenList list = listFor(typeid(*c));
           if (!list) continue;
-          SeenThing seen{c->handle<engine::Component>(), {}};
+          engine::Collider* collider = nullptr;
           if (list == &Seen::blocks || list == &Seen::numbered || list == &Seen::canvases) {
             // Avoided by their collider's bounds (a paint surface at any distance: the player may be on it).
-            engine::Collider* collider = o.getComponentInChildren<engine::Collider>();
-            if (collider) seen.collider = collider->handle<engine::Component>();
+            collider = o.getComponentInChildren<engine::Collider>();
             const engine::Bounds b = boundsOf(o, collider);
             if (list != &Seen::canvases && !b.isEmpty() && (b.min.z < low || b.min.z > high)) continue;
           } else if (const float at = o.transform().position().z; at < low || at > high) {
             continue;
           }
+          // Handles (shared counts) only for what is kept.
+          SeenThing seen{c->handle<engine::Component>(), {}};
+          if (collider) seen.collider = collider->handle<engine::Component>();
           (seen_.*list).push_back(std::move(seen));
         }
         return true;

@@ -37,8 +37,8 @@ void CameraSystem::runStage(FrameStage stage, float dt) {
   (void)dt;
   if (stage != FrameStage::EndOfFrame) return;
   // Copied: nothing here should change the list, but a handle may have emptied.
-  std::vector<Handle<Camera>> cameras = live_;
-  for (const Handle<Camera>& h : cameras)
+  following_.assign(live_.begin(), live_.end());
+  for (const Handle<Camera>& h : following_)
     if (Camera* c = h.get(); c && c->isActiveAndEnabled()) c->applyFollow();
 }
 

@@ -31,6 +31,7 @@ class CameraSystem : public WorldSystem {
 
  private:
   std::vector<Handle<Camera>> live_;
+  std::vector<Handle<Camera>> following_;  // this frame's copy of live_, kept for its memory
   std::uint64_t nextSerial_ = 1;
 };
 

@@ -48,17 +48,23 @@ void World::runStage(FrameStage stage, float dt) {
 }
 
 void World::runStarts() {
-  std::vector<Component*> pending;
-  pending.swap(pendingStart_);
-  for (Component* c : pending) {
+  if (lifecycleChanges_ == startsLookedAt_) return;
+  startsLookedAt_ = lifecycleChanges_;
+  // Starts may register components: they join pendingStart_, after those still waiting.
+  startingNow_.clear();
+  startingNow_.swap(pendingStart_);
+  bool started = false;
+  for (Component* c : startingNow_) {
     if (c->removed() || c->hasStarted()) continue;
     if (!c->awoken() || !c->isActiveAndEnabled()) {
       pendingStart_.push_back(c);
       continue;
     }
     c->markStarted();
+    started = true;
     c->start();
   }
+  if (started) ++lifecycleChanges_;  // a start may ready others without a change seen here
 }
 
 void World::runUpdates(float dt) {
@@ -103,6 +109,7 @@ std::vector<GameObject*> World::buildTemplate(const Template& t, Scene& scene, G
   ++buildDepth_;
   std::vector<GameObject*> roots = t.build(*this, scene, parent);
   --buildDepth_;
+  ++lifecycleChanges_;
   buildScene_ = outer;
   return roots;
 }
@@ -159,6 +166,7 @@ GameObject* World::findObject(std::string_view name) const {
 // ---------------------------------------------------------------- lifecycle
 
 void World::registerComponent(Component& c) {
+  ++lifecycleChanges_;
   components_.push_back(&c);
   updaters_.push_back(&c);
   pendingStart_.push_back(&c);
@@ -168,6 +176,7 @@ void World::registerComponent(Component& c) {
 }
 
 void World::bringUp(Component& c) {
+  ++lifecycleChanges_;
   if (c.removed()) return;
   if (!c.awoken()) {
     c.state_ = Lifecycle::Awake;
@@ -203,7 +212,10 @@ void World::disableComponent(Component& c) {
   c.onDisable();
 }
 
-void World::onObjectActivated(GameObject& o) { activateTree(o); }
+void World::onObjectActivated(GameObject& o) {
+  ++lifecycleChanges_;
+  activateTree(o);
+}
 
 void World::onObjectDeactivated(GameObject& o) {
   std::vector<GameObject*> subtree;
@@ -232,7 +244,8 @@ std::size_t World::runningRoutineCount() const { return routines_->count(); }
 
 void World::sweepDestroyed() {
   if (!delayedDestroys_.empty()) {
-    std::vector<DelayedDestroy> keep;
+    std::vector<DelayedDestroy>& keep = delayedKept_;
+    keep.clear();
     for (auto& d : delayedDestroys_) {
       if (time_ + kTimeEpsilon >= d.dueTime) {
         if (GameObject* o = d.target.get()) destroy(o);

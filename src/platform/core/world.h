@@ -185,7 +185,14 @@ class World {
   // the first time the empty base step runs, so the frame loop touches only those with work.
   std::vector<Component*> updaters_;
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> startingNow_;  // runStarts' copy of pendingStart_, kept for its memory
+  // Goes up whenever a component may have become ready to start (registered, awoken, enabled, its
+  // object activated, a build ended): while it stands still after a pass that started nothing,
+  // the waiting components are still waiting and runStarts need not look at them.
+  std::uint64_t lifecycleChanges_ = 0;
+  std::uint64_t startsLookedAt_ = ~std::uint64_t{0};
   std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<DelayedDestroy> delayedKept_;  // sweepDestroyed's scratch, kept for its memory
   std::vector<GameObject*> changedObjects_;  // see takeChangedObjects
   bool destroyQueued_ = false;
   int buildDepth_ = 0;

@@ -28,12 +28,19 @@ std::uint8_t toByte(float f) {
   return static_cast<std::uint8_t>(whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0));
 }
 
-// Porter-Duff "over": `src` with coverage `a` laid on `dst`.
-Color over(Color dst, Color src, float a) {
-  float outA = a + dst.a * (1 - a);
+// Paint `src` at coverage `a`, with what the "over" blend takes from them worked out once.
+struct Coverage {
+  float a = 0, keep = 0;  // coverage, and the share of the texel below that shows through
+  float r = 0, g = 0, b = 0;  // the paint's colour times its coverage
+  Coverage(Color src, float alpha) : a(alpha), keep(1 - alpha), r(src.r * alpha), g(src.g * alpha), b(src.b * alpha) {}
+};
+
+// Porter-Duff "over": the coverage's paint laid on `dst`.
+Color over(Color dst, const Coverage& c) {
+  float outA = c.a + dst.a * c.keep;
   if (outA <= 0) return Color::clear();
-  auto mix = [&](float s, float d) { return (s * a + d * dst.a * (1 - a)) / outA; };
-  return {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), outA};
+  auto mix = [&](float lit, float d) { return (lit + d * dst.a * c.keep) / outA; };
+  return {mix(c.r, dst.r), mix(c.g, dst.g), mix(c.b, dst.b), outA};
 }
 
 }  // namespace
@@ -88,14 +95,13 @@ void PaintCanvas::clear() {
   ++version_;
 }
 
-void PaintCanvas::writeTexel(std::size_t index, Color c) {
-  texels_[index] = c;
+void PaintCanvas::markStale(std::size_t first, std::size_t end) {
   if (staleFirst_ == staleEnd_) {
-    staleFirst_ = index;
-    staleEnd_ = index + 1;
+    staleFirst_ = first;
+    staleEnd_ = end;
   } else {
-    staleFirst_ = std::min(staleFirst_, index);
-    staleEnd_ = std::max(staleEnd_, index + 1);
+    staleFirst_ = std::min(staleFirst_, first);
+    staleEnd_ = std::max(staleEnd_, end);
   }
 }
 
@@ -212,47 +218,75 @@ bool PaintCanvas::stamp(Vec3 from, Vec3 to, float radius, Color color, float opa
   // The stroke parameter of the capsule's right-most point on a row, relative to the row's v.
   const bool level = dv == 0 || !(len > 0);  // a stroke along the rows, or a still sphere
   const float reachOffset = level ? 0.0f : wide * du / len * (dv > 0 ? 1.0f : -1.0f);
+  const Coverage core(paint, strength);  // the full-strength core's, the same for every texel
+  std::size_t paintedLow = 0, paintedHigh = 0;  // the texel indices painted, [low, high)
   bool touched = false;
-  for (int y = y0; y <= y1; ++y) {
-    const float tv = (static_cast<float>(y) + 0.5f) / texelsPerV - hv;
-    if (tv < rowLow || tv > rowHigh) continue;
-    float low = 0, high = 0;
-    if (level) {
-      const float half = halfWidth(0, tv);
-      low = std::min(au, bu) - half;
-      high = std::max(au, bu) + half;
-    } else {
-      const float sHigh = clamp01((tv + reachOffset - av) / dv);
-      const float sLow = clamp01((tv - reachOffset - av) / dv);
-      high = au + du * sHigh + halfWidth(sHigh, tv);
-      low = au + du * sLow - halfWidth(sLow, tv);
-    }
-    // Column x's centre is (x + 0.5) / texelsPerU - hu.
-    const float first = std::floor((low + hu) * texelsPerU - 0.5f) - 1;
-    const float last = std::ceil((high + hu) * texelsPerU - 0.5f) + 1;
-    const int xa = first > static_cast<float>(x0) ? static_cast<int>(std::min(first, static_cast<float>(x1) + 1)) : x0;
-    const int xb = last < static_cast<float>(x1) ? static_cast<int>(std::max(last, static_cast<float>(x0) - 1)) : x1;
-    for (int x = xa; x <= xb; ++x) {
-      const float tu = (static_cast<float>(x) + 0.5f) / texelsPerU - hu;
-      // Nearest point of the stroke's shadow on the face; the sphere's reach there shrinks with
-      // its distance off the face.
-      float s = len2 > 0 ? ((tu - au) * du + (tv - av) * dv) / len2 : 0.0f;
-      s = clamp01(s);
-      const float depth = depthAt(an + dn * s);
-      const float reach2 = radius * radius - depth * depth;
-      if (reach2 <= 0) continue;
-      const float ou = tu - (au + du * s), ov = tv - (av + dv * s);
-      const float dist2 = ou * ou + ov * ov;
-      if (dist2 > reach2) continue;
-      const float q = std::sqrt(dist2 / reach2);
-      const float falloff = q <= kHardCore ? 1.0f : (1.0f - q) / (1.0f - kHardCore);
-      const float alpha = strength * falloff;
-      if (alpha <= 0) continue;
-      const std::size_t index = static_cast<std::size_t>(y) * static_cast<std::size_t>(n) + static_cast<std::size_t>(x);
-      writeTexel(index, over(texels_[index], paint, alpha));
+  // The texel rule, the same operations on the same values as for a stroke of any kind, written
+  // once for the kinds whose terms are constant over the stamp (a still sphere, a stroke parallel
+  // to the face), so those skip the work and the pixels stay the same bit for bit.
+  auto paintRows = [&]<bool Moving, bool Parallel>() {
+    const float parallelReach2 = radius * radius - depthAt(an) * depthAt(an);
+    for (int y = y0; y <= y1; ++y) {
+      const float tv = (static_cast<float>(y) + 0.5f) / texelsPerV - hv;
+      if (tv < rowLow || tv > rowHigh) continue;
+      float low = 0, high = 0;
+      if (level) {
+        const float half = halfWidth(0, tv);
+        low = std::min(au, bu) - half;
+        high = std::max(au, bu) + half;
+      } else {
+        const float sHigh = clamp01((tv + reachOffset - av) / dv);
+        const float sLow = clamp01((tv - reachOffset - av) / dv);
+        high = au + du * sHigh + halfWidth(sHigh, tv);
+        low = au + du * sLow - halfWidth(sLow, tv);
+      }
+      // Column x's centre is (x + 0.5) / texelsPerU - hu.
+      const float first = std::floor((low + hu) * texelsPerU - 0.5f) - 1;
+      const float last = std::ceil((high + hu) * texelsPerU - 0.5f) + 1;
+      const int xa = first > static_cast<float>(x0) ? static_cast<int>(std::min(first, static_cast<float>(x1) + 1)) : x0;
+      const int xb = last < static_cast<float>(x1) ? static_cast<int>(std::max(last, static_cast<float>(x0) - 1)) : x1;
+      const float rowAlong = (tv - av) * dv;
+      const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(n);
+      int rowFirst = -1, rowLast = -1;
+      for (int x = xa; x <= xb; ++x) {
+        const float tu = (static_cast<float>(x) + 0.5f) / texelsPerU - hu;
+        // Nearest point of the stroke's shadow on the face; the sphere's reach there shrinks with
+        // its distance off the face (0 times s adds nothing along a parallel stroke).
+        float s = 0.0f;
+        if constexpr (Moving) s = clamp01(((tu - au) * du + rowAlong) / len2);
+        float reach2 = parallelReach2;
+        if constexpr (!Parallel) {
+          const float depth = depthAt(an + dn * s);
+          reach2 = radius * radius - depth * depth;
+        }
+        if (reach2 <= 0) continue;
+        const float ou = tu - (au + du * s), ov = tv - (av + dv * s);
+        const float dist2 = ou * ou + ov * ov;
+        if (dist2 > reach2) continue;
+        const float q = std::sqrt(dist2 / reach2);
+        Color& texel = texels_[rowStart + static_cast<std::size_t>(x)];
+        if (q <= kHardCore) {
+          texel = over(texel, core);
+        } else {
+          const float alpha = strength * ((1.0f - q) / (1.0f - kHardCore));
+          if (alpha <= 0) continue;
+          texel = over(texel, Coverage(paint, alpha));
+        }
+        if (rowFirst < 0) rowFirst = x;
+        rowLast = x;
+      }
+      if (rowFirst < 0) continue;
+      if (!touched) paintedLow = rowStart + static_cast<std::size_t>(rowFirst);
+      paintedHigh = rowStart + static_cast<std::size_t>(rowLast) + 1;
       touched = true;
     }
-  }
+  };
+  const bool moving = len2 > 0, parallel = dn == 0;
+  if (moving && parallel) paintRows.template operator()<true, true>();
+  else if (moving) paintRows.template operator()<true, false>();
+  else if (parallel) paintRows.template operator()<false, true>();
+  else paintRows.template operator()<false, false>();
+  if (touched) markStale(paintedLow, paintedHigh);
   if (touched) ++version_;
   return touched;
 }

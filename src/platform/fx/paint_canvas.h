@@ -83,7 +83,8 @@ class PaintCanvas : public Component {
   };
   Placement placement() const;
   void ensureAllocated();
-  void writeTexel(std::size_t index, Color c);
+  // Texels [first, end) were painted: their 8-bit copy is made again when next read.
+  void markStale(std::size_t first, std::size_t end);
   void convertTexel(std::size_t index) const;
 
   TextureSize resolution_{};

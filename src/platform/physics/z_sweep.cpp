@@ -65,6 +65,7 @@ void ZSweep::leaveCurrentList(int id) {
       ++restDead_;
       break;
     case State::Wide: {
+      wideIndexed_ = false;
       int last = wide_.back();
       wide_[pos] = last;
       record(last).pos = static_cast<int>(pos);
@@ -185,6 +186,7 @@ void ZSweep::sortMoving() {
 
 void ZSweep::findPairs(std::vector<std::pair<int, int>>& out) {
   sortMoving();
+  if (!wideIndexed_) indexWide();
   sweep_.clear();
   for (int id : moving_) sweep_.push_back({record(id).box, id});
   const std::size_t n = sweep_.size();
@@ -225,8 +227,71 @@ void ZSweep::findPairs(std::vector<std::pair<int, int>>& out) {
       for (auto it = lowerBound(a.minZ - restMaxExtent_); it != rest_.end() && it->box.minZ <= a.maxZ; ++it)
         if ((it->id >= 0) & (it->box.maxZ >= a.minZ) & a.overlapsXY(it->box)) out.emplace_back(sweep_[i].id, it->id);
     }
-    for (int w : wide_)
+    // Moving against wide: the wide boxes of the cells this box meets, each pair in the first cell
+    // both meet.
+    if (wideScale_ > 0) {
+      const int first = wideCellOf(a.minZ), last = wideCellOf(a.maxZ);
+      for (int c = first; c <= last; ++c)
+        for (int k = wideCellStart_[static_cast<std::size_t>(c)]; k < wideCellStart_[static_cast<std::size_t>(c) + 1]; ++k) {
+          const WideCellEntry& w = wideCellEntries_[static_cast<std::size_t>(k)];
+          if (c == std::max(first, w.firstCell) && a.overlaps(record(w.id).box)) out.emplace_back(sweep_[i].id, w.id);
+        }
+    }
+    for (int w : wideEverywhere_)
       if (a.overlaps(record(w).box)) out.emplace_back(sweep_[i].id, w);
+  }
+}
+
+int ZSweep::wideCellOf(float z) const {
+  const float at = (z - wideBase_) * wideScale_;
+  const int cells = static_cast<int>(wideCellStart_.size()) - 1;
+  if (!(at >= 0)) return 0;
+  return at >= static_cast<float>(cells - 1) ? cells - 1 : static_cast<int>(at);
+}
+
+void ZSweep::indexWide() {
+  wideIndexed_ = true;
+  wideCellEntries_.clear();
+  wideCellStart_.clear();
+  wideEverywhere_.clear();
+  wideScale_ = 0;
+  float low = std::numeric_limits<float>::infinity(), high = -low;
+  std::size_t finite = 0;
+  for (int id : wide_) {
+    const Box& b = record(id).box;
+    if (std::isfinite(b.minZ) && std::isfinite(b.maxZ)) {
+      low = std::min(low, b.minZ);
+      high = std::max(high, b.maxZ);
+      ++finite;
+    } else {
+      wideEverywhere_.push_back(id);
+    }
+  }
+  // A few wide boxes are walked as they are.
+  if (finite < 4 || !(high > low)) {
+    for (int id : wide_)
+      if (std::isfinite(record(id).box.minZ) && std::isfinite(record(id).box.maxZ)) wideEverywhere_.push_back(id);
+    return;
+  }
+  const float span = high - low;
+  const int cells = std::clamp(static_cast<int>(span / kWideExtent) + 1, 1, kMaxWideCells);
+  wideBase_ = low;
+  wideScale_ = static_cast<float>(cells) / span;
+  wideCellStart_.assign(static_cast<std::size_t>(cells) + 1, 0);
+  for (int id : wide_) {
+    const Box& b = record(id).box;
+    if (!std::isfinite(b.minZ) || !std::isfinite(b.maxZ)) continue;
+    for (int c = wideCellOf(b.minZ), last = wideCellOf(b.maxZ); c <= last; ++c) ++wideCellStart_[static_cast<std::size_t>(c) + 1];
+  }
+  for (std::size_t c = 1; c < wideCellStart_.size(); ++c) wideCellStart_[c] += wideCellStart_[c - 1];
+  wideCellEntries_.resize(static_cast<std::size_t>(wideCellStart_.back()));
+  std::vector<int> fill(wideCellStart_.begin(), wideCellStart_.end() - 1);
+  for (int id : wide_) {
+    const Box& b = record(id).box;
+    if (!std::isfinite(b.minZ) || !std::isfinite(b.maxZ)) continue;
+    const int first = wideCellOf(b.minZ);
+    for (int c = first, last = wideCellOf(b.maxZ); c <= last; ++c)
+      wideCellEntries_[static_cast<std::size_t>(fill[static_cast<std::size_t>(c)]++)] = {id, first};
   }
 }
 
@@ -264,6 +329,7 @@ void ZSweep::restBatch(std::vector<int>& ids) {
       r.state = State::Wide;
       r.pos = static_cast<int>(wide_.size());
       wide_.push_back(id);
+      wideIndexed_ = false;
       continue;
     }
     r.state = State::Resting;

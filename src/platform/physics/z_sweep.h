@@ -5,7 +5,7 @@
 // pass (it is nearly sorted already) and swept against itself and, by binary search, against the
 // resting array (on a wide field, against the columns of it that the box can reach). A pass therefore costs about the number of moving boxes times the boxes near
 // each, not the number of all boxes. Resting boxes much longer than usual along z are kept apart
-// so they do not widen every search.
+// so they do not widen every search, in cells of z that a moving box looks in for its own range.
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -31,6 +31,7 @@ class ZSweep {
   static constexpr float kWideExtent = 16.0f;  // world units along z
   static constexpr float kColumnWidth = 8.0f;  // world units along x of a column of resting boxes (a field at least twice as wide is cut in columns)
   static constexpr int kMaxColumns = 256;
+  static constexpr int kMaxWideCells = 4096;   // cells of z for the wide boxes, at most
 
   // `id`s are small non-negative numbers chosen by the owner; a new box counts as moving.
   void add(int id, const Bounds& b);
@@ -109,6 +110,21 @@ class ZSweep {
   float columnScale_ = 0;
   float restMaxWidth_ = 0;           // no live entry of rest_ is wider along x (may overestimate)
   std::vector<int> wide_;            // resting ids longer than kWideExtent
+  // The wide boxes by cells of z (each in every cell its z range meets, with the first of them),
+  // so a moving box meets only those of its own cells; made again after wide_ changes. Wide boxes
+  // without finite z bounds are met by every box (wideEverywhere_).
+  struct WideCellEntry {
+    int id;
+    int firstCell;
+  };
+  void indexWide();
+  int wideCellOf(float z) const;
+  bool wideIndexed_ = false;
+  std::vector<WideCellEntry> wideCellEntries_;
+  std::vector<int> wideCellStart_;   // cells + 1 offsets into wideCellEntries_
+  std::vector<int> wideEverywhere_;
+  float wideBase_ = 0;
+  float wideScale_ = 0;              // cells per world unit
   std::vector<Entry> sweep_;         // scratch: the moving boxes in order
   std::vector<int> settling_;        // scratch: ids ready to rest
   int passesSinceRest_ = 0;

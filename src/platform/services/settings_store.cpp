@@ -1,5 +1,6 @@
 #include "platform/services/settings_store.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -16,10 +17,66 @@ SettingsStore::SettingsStore(std::filesystem::path file, Limits limits) : path_(
   load();
 }
 
-void SettingsStore::insert(std::string key, int value) {
-  // Keys come sorted from the file and one at a time from the game: the hint keeps loading linear.
-  const auto it = values_.emplace_hint(values_.end(), std::move(key), value);
-  index_.emplace(std::string_view(it->first), it);
+std::optional<SettingsStore::NumberedKey> SettingsStore::numberedKey(std::string_view key) {
+  const std::size_t digits = key.find_first_not_of("0123456789");
+  // At most nine digits (fits the number), none leading unless it is "0": the key reads back as given.
+  if (digits == 0 || digits == std::string_view::npos || digits > 9 || key[digits] != '_') return std::nullopt;
+  if (key[0] == '0' && digits > 1) return std::nullopt;
+  std::uint32_t number = 0;
+  for (std::size_t i = 0; i < digits; ++i) number = number * 10 + static_cast<std::uint32_t>(key[i] - '0');
+  return NumberedKey{number, key.substr(digits + 1)};
+}
+
+const int* SettingsStore::find(std::string_view key) const {
+  if (const std::optional<NumberedKey> k = numberedKey(key)) {
+    for (const Numbered& group : numbered_) {
+      if (group.name != k->name) continue;
+      const auto it = std::lower_bound(group.values.begin(), group.values.end(), k->number,
+                                       [](const std::pair<std::uint32_t, int>& e, std::uint32_t n) { return e.first < n; });
+      return it != group.values.end() && it->first == k->number ? &it->second : nullptr;
+    }
+    return nullptr;
+  }
+  const auto it = named_.find(key);
+  return it == named_.end() ? nullptr : &it->second;
+}
+
+void SettingsStore::insert(std::string_view key, int value, bool loading) {
+  const std::optional<NumberedKey> k = numberedKey(key);
+  if (!k) {
+    named_.emplace(std::string(key), value);
+    return;
+  }
+  auto group = std::find_if(numbered_.begin(), numbered_.end(), [&](const Numbered& g) { return g.name == k->name; });
+  if (group == numbered_.end()) group = numbered_.insert(numbered_.end(), Numbered{std::string(k->name), {}});
+  auto& values = group->values;
+  if (loading) {  // put in order once the whole file is read (sortLoaded)
+    values.emplace_back(k->number, value);
+    return;
+  }
+  // Levels come in order: most keys go at the end.
+  auto at = values.empty() || values.back().first < k->number
+                ? values.end()
+                : std::lower_bound(values.begin(), values.end(), k->number,
+                                   [](const std::pair<std::uint32_t, int>& e, std::uint32_t n) { return e.first < n; });
+  if (at != values.end() && at->first == k->number) return;
+  values.insert(at, {k->number, value});
+}
+
+void SettingsStore::sortLoaded() {
+  for (Numbered& group : numbered_) {
+    auto byNumber = [](const std::pair<std::uint32_t, int>& x, const std::pair<std::uint32_t, int>& y) { return x.first < y.first; };
+    std::stable_sort(group.values.begin(), group.values.end(), byNumber);
+    // The file's reader gives each key once already; should one come twice, the first stays.
+    auto same = [](const std::pair<std::uint32_t, int>& x, const std::pair<std::uint32_t, int>& y) { return x.first == y.first; };
+    group.values.erase(std::unique(group.values.begin(), group.values.end(), same), group.values.end());
+  }
+}
+
+std::size_t SettingsStore::keyCount() const {
+  std::size_t n = named_.size();
+  for (const Numbered& group : numbered_) n += group.values.size();
+  return n;
 }
 
 void SettingsStore::load() {
@@ -35,14 +92,15 @@ void SettingsStore::load() {
       std::string why;
       if (value.readInt(number, why)) {
         if (!why.empty()) problem += (problem.empty() ? "" : "; ") + ("key \"" + key + "\": " + why);
-        insert(key, number);
+        insert(key, number, true);
         continue;
       }
       problem += (problem.empty() ? "" : "; ") + ("key \"" + key + "\": " + why);
     }
+    sortLoaded();
     if (problem.empty()) return;
   }
-  const bool keptSome = !values_.empty();
+  const bool keptSome = keyCount() > 0;
   const char* outcome = keptSome ? "went on with the readable keys" : "went on with no stored settings";
   if (!setAsideUnreadableFile(path_, problem, outcome)) {
     unreadableInPlace_ = true;
@@ -50,27 +108,25 @@ void SettingsStore::load() {
   }
 }
 
-bool SettingsStore::hasKey(std::string_view key) const { return index_.find(key) != index_.end(); }
+bool SettingsStore::hasKey(std::string_view key) const { return find(key) != nullptr; }
 
 int SettingsStore::getInt(std::string_view key, int defaultValue) const {
-  const auto it = index_.find(key);
-  return it == index_.end() ? defaultValue : it->second->second;
+  const int* value = find(key);
+  return value ? *value : defaultValue;
 }
 
 bool SettingsStore::getBool(std::string_view key, bool defaultValue) const {
-  const auto it = index_.find(key);
-  return it == index_.end() ? defaultValue : it->second->second == 1;
+  const int* value = find(key);
+  return value ? *value == 1 : defaultValue;
 }
 
 bool SettingsStore::setInt(std::string_view key, int value) {
-  const auto it = index_.find(key);
-  if (it != index_.end() && it->second->second == value && !unsaved_) return true;
-  if (it == index_.end()) {
-    const auto added = values_.emplace(std::string(key), value).first;
-    index_.emplace(std::string_view(added->first), added);
-  } else {
-    it->second->second = value;
-  }
+  int* stored = find(key);
+  if (stored && *stored == value && !unsaved_) return true;
+  if (stored)
+    *stored = value;
+  else
+    insert(key, value);
   unsaved_ = true;
   return save();
 }
@@ -86,8 +142,9 @@ bool SettingsStore::save() {
     unreadableInPlace_ = false;
   }
   const std::string bytes = text();
-  if (values_.size() > limits_.maxKeys || bytes.size() > limits_.fileBytes) {
-    log::error("settings not saved: \"" + path_.string() + "\" would hold " + std::to_string(values_.size()) + " keys in " +
+  const std::size_t keys = keyCount();
+  if (keys > limits_.maxKeys || bytes.size() > limits_.fileBytes) {
+    log::error("settings not saved: \"" + path_.string() + "\" would hold " + std::to_string(keys) + " keys in " +
                std::to_string(bytes.size()) + " bytes, past the " + std::to_string(limits_.maxKeys) + " keys or " +
                std::to_string(limits_.fileBytes) + " bytes it may have; the file stays as it was");
     return false;
@@ -101,8 +158,14 @@ bool SettingsStore::save() {
 }
 
 std::string SettingsStore::text() const {
+  // Every key written out, in the order of the whole key text.
+  std::vector<std::pair<std::string, int>> all(named_.begin(), named_.end());
+  all.reserve(keyCount());
+  for (const Numbered& group : numbered_)
+    for (const auto& [number, value] : group.values) all.emplace_back(std::to_string(number) + "_" + group.name, value);
+  std::sort(all.begin(), all.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   std::string out = "{";
-  for (const auto& [key, value] : values_) {
+  for (const auto& [key, value] : all) {
     if (out.size() > 1) out += ',';
     out += nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     out += ':';

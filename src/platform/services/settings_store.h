@@ -2,15 +2,20 @@
 // The player's key-value settings (ints and bools), kept in "settings.json" in the data folder as
 // one JSON object of key -> integer, sorted by key, and saved atomically after each change.
 // A bool is the integer 1 for true and 0 for false; reading, only 1 counts as true (any other
-// integer is false, not a broken file). A key is found in constant time; loading and saving take
-// time linear in the keys.
+// integer is false, not a broken file). The game writes one numbered key per level started
+// ("<level>_LevelStart"): keys that are a plain number, "_" and a name are kept as that number
+// under the name, eight bytes each, so a long run's store grows by little more than that per
+// level. A key is found in logarithmic time; loading and saving sort the keys (n log n).
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/services/level_limit.h"
 
@@ -59,13 +64,29 @@ class SettingsStore {
  private:
   void load();
 
-  using Values = std::map<std::string, int, std::less<>>;
-  void insert(std::string key, int value);
+  // The keys "<number>_<name>" of one name, by number (a number written without leading zeros).
+  struct Numbered {
+    std::string name;
+    std::vector<std::pair<std::uint32_t, int>> values;
+  };
+  // Where a key is kept: its number and name when it has that form.
+  struct NumberedKey {
+    std::uint32_t number;
+    std::string_view name;
+  };
+  static std::optional<NumberedKey> numberedKey(std::string_view key);
+  const int* find(std::string_view key) const;
+  int* find(std::string_view key) { return const_cast<int*>(static_cast<const SettingsStore*>(this)->find(key)); }
+  // Adds a key that is not there yet (one that is keeps its value); while `loading`, numbered
+  // keys are put in order by sortLoaded() after the last.
+  void insert(std::string_view key, int value, bool loading = false);
+  void sortLoaded();
+  std::size_t keyCount() const;
 
   std::filesystem::path path_;
   Limits limits_;
-  Values values_;                                                 // in key order, for the file
-  std::unordered_map<std::string_view, Values::iterator> index_;  // key -> entry, for lookups
+  std::map<std::string, int, std::less<>> named_;  // the other keys
+  std::vector<Numbered> numbered_;                  // a few names
   bool unsaved_ = false;             // a change the file does not hold yet
   bool unreadableInPlace_ = false;   // an unreadable file that could not be moved aside
   std::string unreadableProblem_;    // why it was unreadable, to retry moving it at the next save

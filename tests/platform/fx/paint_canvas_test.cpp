@@ -315,13 +315,18 @@ TEST(PaintCanvas, StampingByRowSpansPaintsWhatAVisitOfEveryTexelPaints) {
       (face.n == 0 ? p.x : face.n == 1 ? p.y : p.z) = d;
       return p;
     };
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 360; ++i) {
       const Vec3 from = point();
       Vec3 to = from;
-      switch (i % 5) {
+      switch (i % 6) {
         case 0: break;                                        // a still sphere
         case 1: to = point(); break;                          // anywhere
         case 2: to = from + Vec3{0.013f, 0.0f, 0.021f}; break;  // a short step
+        case 3: {                                             // along the face, as a brush runs
+          to = from + (point() - from) * 0.1f;
+          (face.n == 0 ? to.x : face.n == 1 ? to.y : to.z) = axis(from, face.n);
+          break;
+        }
         default: to = from + (point() - from) * 0.1f; break;  // a frame's travel
       }
       const float radius = uniform(0.02f, 1.5f);

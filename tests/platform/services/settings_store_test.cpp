@@ -74,6 +74,41 @@ TEST_F(SettingsStoreTest, ValuesSurviveAReopen) {
   EXPECT_TRUE(folder.warnings().empty());
 }
 
+// Keys that look numbered and keys that only nearly do are each their own key, kept in the
+// file's order of the whole key text whatever order they were set in, read back as written, and
+// a key given twice in the file keeps its last value (as JSON readers do).
+TEST_F(SettingsStoreTest, NumberedAndNearlyNumberedKeysStayApartAndInKeyOrder) {
+  const std::vector<std::string> keys = {"0_LevelStart", "007_LevelStart", "7_LevelStart", "7_Other", "70_LevelStart",
+                                         "999999999_LevelStart", "1000000000_LevelStart", "8", "8_", "_8", "-8_LevelStart",
+                                         "8_LevelStart", "80_LevelStart", "9x_LevelStart", "A"};
+  {
+    engine::SettingsStore store = open();
+    int value = 0;
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) ASSERT_TRUE(store.setInt(*it, ++value));
+  }
+  std::vector<std::string> sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  std::string expected = "{";
+  for (const std::string& key : sorted) {
+    const auto at = std::find(keys.begin(), keys.end(), key) - keys.begin();
+    expected += (expected.size() > 1 ? ",\"" : "\"") + key + "\":" + std::to_string(static_cast<long>(keys.size()) - at);
+  }
+  expected += "}";
+  EXPECT_EQ(folder.read("settings.json"), expected);
+  engine::SettingsStore again = open();
+  EXPECT_EQ(again.text(), expected);
+  EXPECT_EQ(again.getInt("007_LevelStart", 0), 14);
+  EXPECT_EQ(again.getInt("7_LevelStart", 0), 13);
+  EXPECT_FALSE(again.hasKey("07_LevelStart"));
+  EXPECT_FALSE(again.hasKey("9_LevelStart"));
+
+  folder.write("settings.json", R"({"5_LevelStart":1,"3_LevelStart":2,"5_LevelStart":3,"B":1,"B":2})");
+  engine::SettingsStore twice = open();
+  EXPECT_EQ(twice.getInt("5_LevelStart", 0), 3);
+  EXPECT_EQ(twice.getInt("B", 0), 2);
+  EXPECT_EQ(twice.text(), R"({"3_LevelStart":2,"5_LevelStart":3,"B":2})");
+}
+
 TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndItsGoodKeysKept) {
   struct Case {
     const char* name;
