@@ -29,3 +29,16 @@ if(SD_SANITIZE)
     add_compile_options(-fno-sanitize=function)
   endif()
 endif()
+
+# The test programs' own code (tests/) is compiled without optimisation in every build: the code
+# they test, the libraries, keeps the build's flags (the release build's -O3 is what the
+# performance guard measures and the page ships), while the tests' fixtures and assertions gain
+# nothing from the optimiser but half of a cold compile. The sanitizer build keeps -O1 there, as
+# ASan advises, so its instrumented test code does not crawl.
+function(sd_set_test_options target)
+  if(SD_SANITIZE)
+    target_compile_options(${target} PRIVATE -O1)
+  else()
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
