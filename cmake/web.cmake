@@ -35,7 +35,7 @@ if(SD_WEB_NODE)
   add_link_options(-sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 else()
   add_link_options(-sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lidbfs.js
-                   -sEXPORTED_RUNTIME_METHODS=FS,ccall -sEXPORTED_FUNCTIONS=_main,_sd_web_page_hidden)
+                   -sEXPORTED_RUNTIME_METHODS=FS,ccall -sEXPORTED_FUNCTIONS=_main,_sd_web_page_hidden,_sd_web_write_state)
   # SDL's WebAudio code calls these page helpers when the sound opens and for every buffer it
   # fills; Emscripten adds them only for its own SDL port, so this SDL build asks for them (named
   # in a file: a "$" does not pass through CMake's link flags to the shell intact).

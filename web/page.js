@@ -1,7 +1,8 @@
-// The page around the game: loading bar, the canvas sized to the screen, touch that never scrolls
-// or zooms, sound unlocked on the first tap, pause and save when the page hides, one tab that
-// writes the saves, the "turn your phone upright" notice, full screen and a wake lock on phones,
-// the offline worker, and window.swatchDash for tests (the game's own state file, read from memory).
+// The page around the game: the download and its loading bar, the canvas sized to the screen,
+// touch that never scrolls or zooms, sound unlocked on the first tap, pause and save when the page
+// hides, one tab that writes the saves, the "turn your phone upright" notice, full screen and a
+// wake lock on phones, the offline worker, and window.swatchDash for tests (the game's own state
+// file, read from memory).
 'use strict';
 (function () {
   var canvas = document.getElementById('canvas');
@@ -153,6 +154,7 @@
       if (Module['pauseMainLoop']) Module['pauseMainLoop']();
     }
     stopped = true;
+    keepAwake(false);
     offerTakeOver(null);
     var done = function () {
       if (release) release();
@@ -203,45 +205,124 @@
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
   }
 
-  // The screen stays on while a run is going (the browser drops the lock when the page hides).
+  // The screen stays on while a run is going: the game says when one starts and stops (the
+  // browser drops the lock by itself when the page hides).
   var wakeLock = null;
+  var awake = false;
+  function keepAwake(going) {
+    awake = going && !stopped;
+    if (!('wakeLock' in navigator)) return;
+    if (awake && !wakeLock) {
+      wakeLock = 'asking';
+      navigator.wakeLock.request('screen').then(function (lock) {
+        wakeLock = lock;
+        lock.addEventListener('release', function () { if (wakeLock === lock) wakeLock = null; });
+        if (!awake) keepAwake(false);  // the run stopped while the lock was asked for
+      }, function () { wakeLock = null; });
+    } else if (!awake && wakeLock && wakeLock !== 'asking') {
+      wakeLock.release().catch(function () {});
+      wakeLock = null;
+    }
+  }
   function readState() {
     try {
+      Module['_sd_web_write_state']();  // the game writes its state file on request
       return JSON.parse(Module['FS'].readFile(stateFile, { encoding: 'utf8' }));
     } catch (e) {
       return null;
     }
   }
-  setInterval(function () {
-    if (!started || !('wakeLock' in navigator)) return;
-    var state = readState();
-    var running = !!state && state.playState === 'Run' && !state.paused && !stopped;
-    if (running && !wakeLock) {
-      wakeLock = 'asking';
-      navigator.wakeLock.request('screen').then(function (lock) {
-        wakeLock = lock;
-        lock.addEventListener('release', function () { if (wakeLock === lock) wakeLock = null; });
-      }, function () { wakeLock = null; });
-    } else if (!running && wakeLock && wakeLock !== 'asking') {
-      wakeLock.release().catch(function () {});
-      wakeLock = null;
+
+  // The download: the page fetches the program (the wasm) and its data file itself, both at once,
+  // and counts their bytes for the bar. The wasm compiles while it streams in; the loader script
+  // runs once the data file is whole and takes it from here. Each file weighs in the bar as the
+  // bytes it takes on the wire (Content-Length); the bytes read are decoded, so a compressed
+  // file's are counted against its size as the build wrote it ("sd-sizes" in index.html).
+  var sizes = {};
+  var sizesTag = document.querySelector('meta[name="sd-sizes"]');
+  (sizesTag ? sizesTag.content : '').replace(/(\S+)=(\d+)/g, function (_, name, bytes) { sizes[name] = Number(bytes); });
+  var downloads = {};
+  var shown = 0;
+  function showProgress() {
+    var wire = 0, done = 0;
+    for (var name in downloads) {
+      if (!downloads[name].weight) return;  // the bar waits until every file's length is known
+      wire += downloads[name].weight;
+      done += downloads[name].weight * downloads[name].fraction;
     }
-  }, 1000);
+    shown = Math.max(shown, wire ? done / wire : 0);
+    bar.style.width = (100 * shown).toFixed(1) + '%';
+    if (shown >= 1) status.textContent = 'Starting…';
+  }
+  function loadFailed(what) {
+    status.textContent = 'The game could not load: ' + what + '. Reload the page to try again.';
+  }
+  // The response of `name` with a body that counts its bytes as they are read.
+  function fetchCounted(name) {
+    var entry = downloads[name] = { weight: 0, fraction: 0 };
+    return fetch(name, { credentials: 'same-origin' }).then(function (response) {
+      if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
+      var wire = Number(response.headers.get('Content-Length')) || 0;
+      var total = response.headers.get('Content-Encoding') ? sizes[name] : wire || sizes[name];
+      entry.weight = wire || sizes[name] || 1;
+      var finish = function () { entry.fraction = 1; showProgress(); };
+      if (!response.body || !window.ReadableStream || !total) {
+        showProgress();
+        return response.arrayBuffer().then(function (bytes) {  // counted only when whole
+          finish();
+          return new Response(bytes, { headers: response.headers });
+        });
+      }
+      var reader = response.body.getReader(), read = 0;
+      return new Response(new ReadableStream({
+        pull: function (controller) {
+          return reader.read().then(function (chunk) {
+            if (chunk.done) {
+              finish();
+              return controller.close();
+            }
+            read += chunk.value.byteLength;
+            entry.fraction = Math.min(read / total, 1);
+            showProgress();
+            controller.enqueue(chunk.value);
+          });
+        },
+        cancel: function (why) { return reader.cancel(why); }
+      }), { headers: response.headers });
+    });
+  }
+  var wasm = fetchCounted('swatch-dash.wasm').then(function (response) {
+    // Compiled as it streams in where the host sends the wasm's own type (else from the whole file).
+    var type = response.headers.get('Content-Type') || '';
+    if (WebAssembly.compileStreaming && type.indexOf('application/wasm') === 0) return WebAssembly.compileStreaming(response);
+    return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+  });
+  var data = fetchCounted('swatch-dash.data').then(function (response) { return response.arrayBuffer(); });
+  data.then(function (bytes) {
+    Module['getPreloadedPackage'] = function () { return bytes; };
+    var loader = document.createElement('script');
+    loader.src = 'swatch-dash.js';
+    loader.onerror = function () { loadFailed('swatch-dash.js'); };
+    document.body.appendChild(loader);
+  }, function (e) { loadFailed(e.message || e); });
+  wasm.catch(function (e) { loadFailed(e.message || e); });
 
   window.Module = {
     canvas: canvas,
     arguments: query ? query.split(' ').filter(Boolean) : ['--state-file', stateFile],
     onStorageFailure: showNotice,
     onSaved: keepStorage,
+    onRunGoing: keepAwake,
     waitForWriter: query ? null : waitForWriter,
     print: function (text) { lines.push(text); console.log(text); },
     printErr: function (text) { lines.push(text); console.warn(text); },
-    setStatus: function (text) {
-      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-      if (m) bar.style.width = Math.round(100 * Number(m[1]) / Number(m[2])) + '%';
-      if (text) status.textContent = text.replace(/\(.*\)/, '').trim() || 'Loading…';
+    // The program is instantiated from the module compiled while it downloaded.
+    instantiateWasm: function (imports, receive) {
+      wasm.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
+      }).catch(function (e) { loadFailed(e.message || e); });
+      return {};
     },
-    monitorRunDependencies: function (left) { if (left === 0) bar.style.width = '100%'; },
     postRun: [function () { timing.mainEnded = performance.now(); }],
     onRuntimeInitialized: function () {
       timing.mainStarts = performance.now();

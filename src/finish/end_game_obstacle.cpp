@@ -12,6 +12,7 @@
 #include "platform/core/world.h"
 #include "platform/data/field_codec.h"
 #include "platform/fx/haptics.h"
+#include "platform/fx/particle_system.h"
 #include "platform/fx/screen_feedback.h"
 #include "platform/fx/sounds.h"
 #include "platform/physics/collider.h"
@@ -92,6 +93,8 @@ void EndGameObstacle::HitByBullet(engine::GameObject& bullet) {
 // player any more; the money under it rises into reach.
 void EndGameObstacle::Break() {
   world().system<engine::Sounds>().play(engine::SoundCue::Break);
+  // The block bursts into pieces (drawn only: the window simulates them).
+  if (auto* pieces = gameObject().getComponent<engine::ParticleSystem>()) pieces->play();
   gameObject().setLayer(GameLayers::Default);
   if (engine::TextMesh* text = _numberText.get()) text->gameObject().setActive(false);
   engine::Tweens& tweens = world().system<engine::Tweens>();

@@ -3,6 +3,8 @@
 // and a level obstacle costs stack on every contact.
 #include <gtest/gtest.h>
 
+#include "platform/fx/particle_system.h"
+
 #include <algorithm>
 #include <string>
 
@@ -96,6 +98,21 @@ TEST_F(EndGameObstacleTest, ABrokenObstacleLosesItsBodyAndLabelAndLiftsItsMoney)
   engine::Handle<GameObject> late = shoot();
   EXPECT_TRUE(late) << "a broken obstacle no longer takes bullets";
   EXPECT_EQ(stage_.haptics().count(engine::HapticImpact::Soft), hits);
+}
+
+TEST_F(EndGameObstacleTest, ABreakingObstacleBurstsIntoPiecesThatFall) {
+  open(1, true);
+  auto* pieces = obstacle_->getComponent<engine::ParticleSystem>();
+  ASSERT_TRUE(pieces) << "the prefab carries its burst";
+  EXPECT_FALSE(pieces->isPlaying()) << "nothing before the break";
+  shoot();
+  EXPECT_TRUE(pieces->isPlaying());
+  pieces->simulate(1.0f / 60);  // as the window does
+  ASSERT_EQ(static_cast<int>(pieces->particles().size()), pieces->burst());
+  const float rising = pieces->particles()[0].velocity.y;
+  pieces->simulate(0.1f);
+  EXPECT_EQ(static_cast<int>(pieces->particles().size()), pieces->burst()) << "one burst, no more";
+  EXPECT_LT(pieces->particles()[0].velocity.y, rising) << "the pieces fall";
 }
 
 TEST_F(EndGameObstacleTest, AHitPulsesTheScaleUpByATenthAndBackToTheStartScale) {

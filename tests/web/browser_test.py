@@ -335,6 +335,38 @@ if (navigator.storage) navigator.storage.persist = function () { sdApis.persist+
 """
 
 
+# The first load comes over a throttled network, so the wasm's download takes a while; the
+# loading bar's width is sampled until the loading screen goes (its last sample: the width then).
+LOAD_NETWORK = {"latency": 40, "downloadThroughput": 4e6 / 8, "uploadThroughput": 4e6 / 8}  # 4 Mbps, 40 ms
+BAR_SAMPLES = """window.sdBar = [];
+(function sample() {
+  var bar = document.querySelector('#bar div'), loading = document.getElementById('loading');
+  var showing = !loading || loading.style.display !== 'none';
+  if (bar) sdBar.push([performance.now(), parseFloat(bar.style.width) || 0, showing]);
+  if (showing) setTimeout(sample, 40);
+})();
+"""
+
+
+def check_loading_bar(page):
+    """The bar moves while the wasm downloads (its middle half sees the bar between 5 and 95 %,
+    rising, in several steps) and is full when the loading screen gives way to the game."""
+    samples = page.evaluate("window.sdBar") or []
+    wasm = page.evaluate("(performance.getEntriesByType('resource').filter(e => /swatch-dash\\.wasm$/.test(e.name))"
+                         ".map(e => [e.responseStart, e.responseEnd]))[0] || null")
+    if not samples or not wasm:
+        return check(False, f"the loading bar: no samples ({len(samples)}) or no wasm download ({wasm})")
+    start, end = wasm
+    quarter = (end - start) / 4
+    during = [w for t, w, showing in samples if start + quarter <= t <= end - quarter and showing]
+    rising = all(a <= b for a, b in zip(during, during[1:]))
+    last = samples[-1]
+    check(len(set(during)) >= 3 and rising and all(5 <= w <= 95 for w in during) and not last[2] and last[1] >= 100,
+          f"the loading bar follows the wasm's download ({(end - start) / 1000:.1f} s: "
+          f"{', '.join(f'{w:.0f}' for w in during[:12])}{' ...' if len(during) > 12 else ''} %) "
+          f"and is full ({last[1]:.0f} %) when the game shows")
+
+
 def wait_apis(page, what, condition):
     """Waits until the counted calls (PHONE_APIS) meet the condition; the page checks the wake
     lock once a second."""
@@ -376,11 +408,19 @@ def main():
         browser = Browser(profile)
         browser.phone()
         browser.call("Page.addScriptToEvaluateOnNewDocument", source=PHONE_APIS)
+        loading = browser.call("Page.addScriptToEvaluateOnNewDocument", source=BAR_SAMPLES)["identifier"]
+        browser.call("Network.enable")
+        browser.call("Network.setCacheDisabled", cacheDisabled=True)
+        browser.call("Network.emulateNetworkConditions", offline=False, **LOAD_NETWORK)
         started = time.time()
         browser.call("Page.navigate", url=url)
         state = browser.wait_for("the first frame", lambda s: s["frames"] >= 1)
         first_frame = time.time() - started
-        check(True, f"the first frame after {first_frame:.1f} s")
+        browser.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1, uploadThroughput=-1)
+        browser.call("Network.setCacheDisabled", cacheDisabled=False)
+        browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=loading)
+        check(True, f"the first frame after {first_frame:.1f} s at 4 Mbps / 40 ms")
+        check_loading_bar(browser)
         # What the first load fetched, as it came over the wire: compressed, and within 1.0 MB.
         fetched = browser.evaluate("performance.getEntriesByType('navigation').concat(performance.getEntriesByType("
                                    "'resource')).map(e => [e.name.split('/').pop(), e.encodedBodySize, e.decodedBodySize])")
@@ -674,7 +714,7 @@ def main():
         browser.wait_for("the run to start on a click", lambda s: s["playState"] == "Run")
         check(True, "on a desktop browser a click starts the run")
         with open(os.path.join(ARTIFACTS, "timing.json"), "w") as f:
-            json.dump({"firstFrameSeconds": round(first_frame, 2)}, f)
+            json.dump({"firstFrameSeconds": round(first_frame, 2), "network": "4 Mbps / 40 ms"}, f)
         check(not browser.errors, f"no script errors on the pages {browser.errors if browser.errors else ''}".strip())
     except Failure as e:
         check(False, str(e))

@@ -19,6 +19,7 @@ from dataclasses import dataclass, field
 HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
 PLAN = os.path.join(HERE, "levels.txt")
+PALETTE_FILE = os.path.join(ASSETS, "project", "palette.json")  # the themes a level may name
 
 # Paint colours (r, g, b); bottles and pickups of one name carry exactly the same values, so the
 # colour stack counts them under one entry.
@@ -68,6 +69,7 @@ class Level:
     name: str
     finish: float
     line: int
+    theme: str = ""
     items: list = field(default_factory=list)
 
 
@@ -130,20 +132,40 @@ def parse_item(z, words, line):
     return [Item("paint", z, 0.0, {}, line)]
 
 
-def parse_plan(text):
+def palette_themes():
+    """The theme names of assets/project/palette.json (the game checks the rest of the file)."""
+    try:
+        with open(PALETTE_FILE, encoding="utf-8") as f:
+            themes = json.load(f)["themes"]
+        return sorted(themes) if isinstance(themes, dict) else []
+    except (OSError, ValueError, KeyError, TypeError) as e:
+        raise PlanError(f"project/palette.json: cannot read its themes: {e}")
+
+
+def parse_plan(text, themes=None):
     levels = []
+    theme = ""
     for line_number, raw in enumerate(text.splitlines(), start=1):
         content = raw.split("#", 1)[0].strip()
         if not content:
             continue
         words = content.split()
+        if words[0] == "theme":
+            # theme <name>: the look of the levels that follow
+            if len(words) != 2:
+                raise PlanError(f"levels.txt:{line_number}: expected theme NAME")
+            known = palette_themes() if themes is None else themes
+            if words[1] not in known:
+                raise PlanError(f"levels.txt:{line_number}: unknown theme \"{words[1]}\" (project/palette.json has: {', '.join(known)})")
+            theme = words[1]
+            continue
         if words[0] == "level":
             # level <number> "<name>" finish <z>
             quoted = content.split('"')
             if len(quoted) != 3 or len(words) < 4 or quoted[2].split()[:1] != ["finish"] or len(quoted[2].split()) != 2:
                 raise PlanError(f"levels.txt:{line_number}: expected level N \"Name\" finish Z")
             level = Level(whole(words[1], line_number, "level number"), quoted[1],
-                          number(quoted[2].split()[1], line_number, "finish"), line_number)
+                          number(quoted[2].split()[1], line_number, "finish"), line_number, theme)
             if level.number != len(levels) + 1:
                 raise PlanError(f"levels.txt:{line_number}: level {level.number} follows level {len(levels)}")
             levels.append(level)
@@ -299,7 +321,11 @@ def scene(level):
     objects = singletons() + track(level) + [piece(i) for i in items]
     objects.append(instance("prefabs/finish/finish.json", (0, 0, level.finish), id="finish"))
     objects.append(instance("prefabs/level/finish_runway.json", (0, 0, level.finish)))
-    return {"scene": {"name": level.name, "objects": objects}}
+    body = {"name": level.name}
+    if level.theme:
+        body["theme"] = level.theme
+    body["objects"] = objects
+    return {"scene": body}
 
 
 # ---- palette files -----------------------------------------------------------------------------
@@ -332,7 +358,8 @@ def dump_scene(data):
     """One root object per line: small diffs when a level changes."""
     body = ",\n      ".join(json.dumps(o, separators=(", ", ": ")) for o in data["scene"]["objects"])
     name = json.dumps(data["scene"]["name"])
-    return f'{{\n  "scene": {{\n    "name": {name},\n    "objects": [\n      {body}\n    ]\n  }}\n}}\n'
+    theme = f'\n    "theme": {json.dumps(data["scene"]["theme"])},' if "theme" in data["scene"] else ""
+    return f'{{\n  "scene": {{\n    "name": {name},{theme}\n    "objects": [\n      {body}\n    ]\n  }}\n}}\n'
 
 
 def dump(data):

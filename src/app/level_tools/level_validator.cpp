@@ -12,6 +12,7 @@
 #include "platform/core/resource_store.h"
 #include "platform/data/asset_root.h"
 #include "platform/data/json_scene_source.h"
+#include "platform/data/palette_reader.h"
 #include "platform/data/validate_files.h"
 #include "platform/physics/layer_settings_loader.h"
 #include "player/player_controller.h"
@@ -260,6 +261,17 @@ void checkLayers(const fs::path& file, const std::string& name, std::vector<std:
   if (!loaded.settings) lines.push_back(loaded.error);
 }
 
+// The levels' palette, read as the window reads it at start, and the themes the build's scenes name.
+void checkPalette(const std::string& root, std::vector<std::string>& lines) {
+  const engine::PaletteLoad loaded = engine::loadProjectPalette(root);
+  if (!loaded.palette) return lines.push_back(loaded.error);
+  engine::LoadProblems ignored;  // the build list's own faults are the engine check's
+  engine::JsonSceneSource source(std::make_shared<engine::AssetDatabase>(root));
+  if (!source.open(ignored)) return;
+  const std::vector<std::string> unknown = engine::unknownSceneThemes(source, *loaded.palette);
+  lines.insert(lines.end(), unknown.begin(), unknown.end());
+}
+
 }  // namespace
 
 std::vector<std::string> LevelValidator::check(const std::vector<std::string>& paths, const std::string& root) {
@@ -269,6 +281,7 @@ std::vector<std::string> LevelValidator::check(const std::vector<std::string>& p
   for (const std::string& p : paths) {
     const std::optional<std::string> key = inFolder(onDisk(p, root), root);
     if (key && *key == kLayersFile) checkLayers(onDisk(p, root), *key, lines);
+    else if (key && *key == engine::kPaletteFile) checkPalette(root, lines);
     else levelFiles.push_back(p);
   }
   if (!paths.empty() && levelFiles.empty()) return lines;
@@ -276,6 +289,7 @@ std::vector<std::string> LevelValidator::check(const std::vector<std::string>& p
   lines.insert(lines.end(), fileLines.begin(), fileLines.end());
   if (paths.empty()) {
     checkLayers(fs::path(root) / kLayersFile, kLayersFile, lines);
+    checkPalette(root, lines);
     GameDataCheck(root, lines).build();
   } else {
     GameDataCheck check(root, lines);

@@ -15,20 +15,24 @@
 #include "app/runners/game_sounds.h"
 #include "app/level_tools/level_reload.h"
 #include "app/runners/level_start.h"
+#include "app/runners/scene_lookups.h"
 #include "app/report/level_watcher.h"
 #include "app/runners/window_moments.h"
 #include "app/runners/window_state_file.h"
 #include "game/record/persist_data.h"
 #include "game/player_states.h"
 #include "player/player_controller.h"
-#include "ui/settings_view_panel.h"
 #include "platform/services/settings_store.h"
 #include "platform/core/world.h"
 #include "platform/data/asset_root.h"
 #include "platform/data/json_scene_source.h"
+#include "platform/data/palette_reader.h"
 #include "platform/physics/layer_settings_loader.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/window_runner.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_page.h"
+#endif
 #include "platform/services/data_folder.h"
 #include "platform/services/services.h"
 #endif
@@ -75,10 +79,9 @@ WindowFacts factsOf(engine::WindowRunner& runner) {
 
 // The first-run hint shows on level 1 until the run starts, and never again once the player has
 // steered in a run (remembered in the settings).
-void showSteerHint(engine::World& world, engine::SteerHint& hint) {
+void showSteerHint(const PlayerController* player, engine::SteerHint& hint) {
   engine::SettingsStore& settings = engine::Services::settings();
   if (settings.getBool(kSteerHintDoneKey, false)) return hint.setVisible(false);
-  const PlayerController* player = world.findFirstActive<PlayerController>();
   const PlayerStates state = PlayerController::PlayerState;
   if (player && state == PlayerStates::Run && player->transform().position().x != 0.0f) {
     settings.setBool(kSteerHintDoneKey, true);
@@ -93,6 +96,7 @@ struct WindowSession {
   explicit WindowSession(const CommandLineOptions& o) : options(o) {}
   CommandLineOptions options;
   engine::World world;
+  SceneLookups lookups{world};
   std::shared_ptr<engine::JsonSceneSource> build;
   std::optional<engine::WindowRunner> runner;
   std::optional<GameSounds> sounds;
@@ -105,6 +109,7 @@ struct WindowSession {
   bool shotFailed = false;
   std::optional<WindowStateFile> state;
   bool stateFailed = false;
+  bool runGoing = false;  // told to the page (its wake lock)
 };
 
 // Once per frame shown: the level watcher, the bot's level count, the first-run hint, the
@@ -113,9 +118,10 @@ void afterShownFrame(WindowSession& s, engine::WindowRunner& r, std::ostream& er
   s.watched = r.framesRun();
   s.watcher->afterFrame();
   if (s.options.levels && s.watcher->closedCount() >= static_cast<std::size_t>(*s.options.levels)) r.requestQuit();
-  showSteerHint(s.world, r.drawer().hint());
+  showSteerHint(s.lookups.player(), r.drawer().hint());
+  if (!s.options.shotsDir || s.shotFailed) return;
   const std::optional<std::string> moment = s.moments.afterFrame(s.world);
-  if (!moment || !s.options.shotsDir || s.shotFailed) return;
+  if (!moment) return;
   const std::string name = "L" + std::to_string(s.moments.level()) + "_" + *moment + ".png";
   r.redraw();  // the frame just shown, drawn again into the back buffer to be read
   if (r.saveScreenshot((std::filesystem::path(*s.options.shotsDir) / name).string())) {
@@ -123,6 +129,17 @@ void afterShownFrame(WindowSession& s, engine::WindowRunner& r, std::ostream& er
   } else {
     s.shotFailed = true;
     err << AppVersion::name() << ": " << r.error() << "\n";
+  }
+}
+
+// The state file now (--state-file).
+void writeState(WindowSession& s, engine::WindowRunner& r, std::ostream& err) {
+  WindowFacts facts = factsOf(r);
+  facts.shots = s.shots;
+  facts.quit = r.quitSent();
+  if (!s.state->update(s.world, facts, true) && !s.stateFailed) {
+    s.stateFailed = true;
+    err << AppVersion::name() << ": " << s.state->error() << "\n";
   }
 }
 
@@ -157,8 +174,13 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
   world.random().setSeed(options.seed);
   if (!session->build->loadResources(world.resources(), error)) return fail("cannot read the resources:\n" + error, err);
 
+  // The levels' looks (the start's judge has checked the file and the scenes' themes already).
+  engine::PaletteLoad palette = engine::loadProjectPalette(assets);
+  if (!palette.palette) return fail("cannot read the palette:\n" + palette.error, err);
+
   engine::WindowRunner& runner = session->runner.emplace(world, window);
   if (!runner.init()) return fail("cannot draw: " + runner.error(), err);
+  runner.drawer().setPalette(std::move(*palette.palette));
   if (!runner.warning().empty()) err << AppVersion::name() << ": " << runner.warning() << "\n";
   if (session->build->sceneCount() == 0) return fail("the build lists no scene to boot", err);
   world.loadScene(0);
@@ -183,27 +205,25 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
   WindowSession* s = session.get();
   std::ostream* out = &err;
   // The settings panel is a dialog: the run stands still under it.
-  runner.dialogOpen = [s] {
-    for (const SettingsViewPanel* panel : s->world.findAll<SettingsViewPanel>())
-      if (panel->isActiveAndEnabled() && panel->IsOpen()) return true;
-    return false;
-  };
+  runner.dialogOpen = [s] { return s->lookups.dialogOpen(); };
   runner.onFrame = [s, out](engine::WindowRunner& r) {
     if (r.framesRun() != s->watched) afterShownFrame(*s, r, *out);
     // The pause button shows while a run is going; once the level is over, nothing waits on a return.
     const PlayerStates state = PlayerController::PlayerState;
-    const bool player = s->world.findFirstActive<PlayerController>() != nullptr;
+    const bool player = s->lookups.player() != nullptr;
     r.drawer().pause().setPauseButton(player && (state == PlayerStates::Run || state == PlayerStates::Paint));
     r.drawer().pause().setWaitsOnReturn(!player || (state != PlayerStates::Finish && state != PlayerStates::Dead));
-    if (!s->state) return;
-    WindowFacts facts = factsOf(r);
-    facts.shots = s->shots;
-    facts.quit = r.quitSent();
-    if (!s->state->update(s->world, facts, facts.quit) && !s->stateFailed) {
-      s->stateFailed = true;
-      *out << AppVersion::name() << ": " << s->state->error() << "\n";
-    }
+#ifdef __EMSCRIPTEN__
+    const bool going = player && (state == PlayerStates::Run || state == PlayerStates::Paint) && !r.paused() && !r.inBackground();
+    if (going != s->runGoing) engine::web::setRunGoing(s->runGoing = going);
+#else
+    if (s->state && (r.quitSent() || s->state->due())) writeState(*s, r, *out);
+#endif
   };
+#ifdef __EMSCRIPTEN__
+  // A page reads the state when it asks for it (tests, the wake lock), not a few times a second.
+  if (s->state) engine::web::setStateRequestHandler([s, out] { writeState(*s, *s->runner, *out); });
+#endif
   runner.onKeyDown = [s, out](engine::WindowRunner&, const std::string& key) {
     if (key == "F5") s->reload->reload(*out);
   };

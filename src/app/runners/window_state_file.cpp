@@ -105,7 +105,7 @@ nlohmann::ordered_json WindowStateFile::describe(engine::World& world, const Win
 
 bool WindowStateFile::update(engine::World& world, const WindowFacts& facts, bool force,
                              std::chrono::steady_clock::time_point now) {
-  if (!force && written_ && std::chrono::duration<double>(now - last_).count() < kInterval) return true;
+  if (!force && !due(now)) return true;
   last_ = now;
   written_ = true;
   const std::string text = describe(world, facts).dump() + "\n";

@@ -3,8 +3,9 @@
 // wait on what the game is doing instead of on time: frames run, pointer frames seen, pause, the
 // play state, the player's x, whether the tap prompt shows, the texts on screen, the buttons a
 // click would press, every control a touch can reach ("controls": name and touch area, top-left
-// corner with y down from the top, in window pixels), and the progress record's money and level. Rewritten atomically at most every kInterval seconds of real time, and once
-// more at the end.
+// corner with y down from the top, in window pixels), and the progress record's money and level.
+// Rewritten atomically at most every kInterval seconds of real time, and once more at the end; in
+// a page, whenever the page asks (it reads the file right after).
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -51,6 +52,10 @@ class WindowStateFile {
 
   // The state as JSON (also what tests check).
   static nlohmann::ordered_json describe(engine::World& world, const WindowFacts& facts);
+  // Whether kInterval has passed since the last write (or nothing was written yet).
+  bool due(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now()) const {
+    return !written_ || std::chrono::duration<double>(now - last_).count() >= kInterval;
+  }
   // Rewrites the file when kInterval has passed since the last write, or always with `force`.
   // False, with error(), when the file cannot be written (the run goes on).
   // `now` is the real time of the call (given by tests, so they never depend on the machine's speed).

@@ -240,6 +240,9 @@ void AssetDatabase::readTemplate(const JsonDocument& doc, Kind kind, PreparedTem
             name = v.get<std::string>();
           else
             ctx.error("expected the scene's name: a string that is not empty");
+        } else if (key == "theme") {
+          // The look the window draws the scene in, a theme of project/palette.json (the game ignores it).
+          if (!v.is_string() || v.get_ref<const std::string&>().empty()) ctx.error("expected the name of a theme of the palette");
         } else if (key == "objects") {
           if (!v.is_array()) {
             ctx.error("expected a list of objects");
@@ -250,7 +253,7 @@ void AssetDatabase::readTemplate(const JsonDocument& doc, Kind kind, PreparedTem
             compiler.addObject(-1);
           }
         } else {
-          ctx.errorAtKey("unknown key \"" + key + "\" (a scene takes name, objects)");
+          ctx.errorAtKey("unknown key \"" + key + "\" (a scene takes name, theme, objects)");
         }
       }
       if (!named) ctx.error("a scene needs a \"name\"");
@@ -362,11 +365,10 @@ std::shared_ptr<const JsonDocument> AssetDatabase::document(const std::string& p
   return readDocument(*file, what, nullptr, unreadable);
 }
 
-std::optional<std::string> AssetDatabase::sceneName(const std::string& path, LoadProblems& problems, DocumentContext* at) {
+std::optional<AssetDatabase::SceneHeading> AssetDatabase::sceneHeading(const std::string& path, LoadProblems& problems, DocumentContext* at) {
   Request request(*this, problems);
   const std::optional<FileRef> file = resolveOrReport(path, "scene", at, &problems, true);
   if (!file) return std::nullopt;
-  if (Entry* e = find(file->key); e && !e->failed && e->kind == Kind::Scene) return e->templ->name();
   bool unreadable = false;
   std::shared_ptr<const JsonDocument> doc = readDocument(*file, "scene", at, unreadable);
   if (!doc) return std::nullopt;
@@ -384,7 +386,9 @@ std::optional<std::string> AssetDatabase::sceneName(const std::string& path, Loa
     ctx.error("expected the scene's name: a string that is not empty");
     return std::nullopt;
   }
-  return name->get<std::string>();
+  const Json* theme = member(body, "theme");  // checked with the rest of the scene
+  if (!theme || !theme->is_string()) return SceneHeading{name->get<std::string>(), "", {}};
+  return SceneHeading{name->get<std::string>(), theme->get<std::string>(), doc->positionOf(*theme)};
 }
 
 TemplateRef AssetDatabase::prefabReference(const std::string& path, DocumentContext& at) {

@@ -38,9 +38,14 @@ class AssetDatabase {
   std::shared_ptr<const PreparedTemplate> scene(const std::string& path, LoadProblems& problems);
   std::shared_ptr<const PreparedTemplate> prefab(const std::string& path, LoadProblems& problems);
   std::shared_ptr<Asset> asset(const std::string& path, LoadProblems& problems);
-  // The "name" of a scene file, read without checking the rest of it. A file that cannot be read
-  // is reported at `at` when given (the build list's entry).
-  std::optional<std::string> sceneName(const std::string& path, LoadProblems& problems, DocumentContext* at = nullptr);
+  // The "name" and "theme" ("" when it names none) of a scene file, read without checking the rest
+  // of it. A file that cannot be read is reported at `at` when given (the build list's entry).
+  struct SceneHeading {
+    std::string name;
+    std::string theme;
+    SourcePos themeAt;  // where the file writes it
+  };
+  std::optional<SceneHeading> sceneHeading(const std::string& path, LoadProblems& problems, DocumentContext* at = nullptr);
   // Any file of the asset folder as a positioned document, not kept (the build list).
   std::shared_ptr<const JsonDocument> document(const std::string& path, LoadProblems& problems, const char* what = "level");
   // Every prefab under resources/ (all folders), added to `store` under its path there without

@@ -57,15 +57,16 @@ bool JsonSceneSource::open(LoadProblems& problems) {
       ctx.error("expected the path of a scene file, such as \"scenes/level_01.json\"");
       continue;
     }
-    std::optional<std::string> name = assets_->sceneName(entry.get<std::string>(), problems, &ctx);
-    if (!name) continue;
+    std::optional<AssetDatabase::SceneHeading> heading = assets_->sceneHeading(entry.get<std::string>(), problems, &ctx);
+    if (!heading) continue;
+    const std::string* name = &heading->name;
     for (std::size_t j = 0; j < scenes.size(); ++j)
       if (scenes[j].name == *name) {
         ctx.error("scene name \"" + *name + "\" is also the name of build index " + std::to_string(j) + " (" +
                   scenes[j].path + ")");
         break;
       }
-    scenes.push_back({entry.get<std::string>(), std::move(*name)});
+    scenes.push_back({entry.get<std::string>(), std::move(heading->name), std::move(heading->theme), heading->themeAt});
   }
   if (problems.size() != start) return false;
   scenes_ = std::move(scenes);
@@ -75,6 +76,16 @@ bool JsonSceneSource::open(LoadProblems& problems) {
 std::string JsonSceneSource::sceneName(int buildIndex) const {
   if (buildIndex < 0 || buildIndex >= sceneCount()) return {};
   return scenes_[buildIndex].name;
+}
+
+std::string JsonSceneSource::sceneTheme(int buildIndex) const {
+  if (buildIndex < 0 || buildIndex >= sceneCount()) return {};
+  return scenes_[buildIndex].theme;
+}
+
+SourcePos JsonSceneSource::sceneThemeAt(int buildIndex) const {
+  if (buildIndex < 0 || buildIndex >= sceneCount()) return {};
+  return scenes_[buildIndex].themeAt;
 }
 
 std::string JsonSceneSource::scenePath(int buildIndex) const {

@@ -31,6 +31,10 @@ class JsonSceneSource : public SceneSource {
   std::optional<int> findScene(const std::string& name) const override;
   TemplateRef prepare(int buildIndex, std::string& error) override;
 
+  // The theme a scene names (its "theme", a theme of project/palette.json), or "" for none.
+  std::string sceneTheme(int buildIndex) const override;
+  // Where the scene file writes its theme (1:1 when it names none).
+  SourcePos sceneThemeAt(int buildIndex) const;
   // The scene file of a build index (its path in assets/), or "" when there is none.
   std::string scenePath(int buildIndex) const;
   // Adds every prefab under assets/resources/ to `store` (see AssetDatabase::loadResources).
@@ -41,6 +45,8 @@ class JsonSceneSource : public SceneSource {
   struct BuildEntry {
     std::string path;
     std::string name;
+    std::string theme;
+    SourcePos themeAt;
   };
 
   std::shared_ptr<AssetDatabase> assets_;

@@ -18,7 +18,10 @@ void ParticleSystem::reflect(Fields<ParticleSystem>& f) {
       .field("lifetime", &ParticleSystem::lifetime_)
       .field("speed", &ParticleSystem::speed_)
       .field("size", &ParticleSystem::size_)
-      .field("maxParticles", &ParticleSystem::maxParticles_);
+      .field("maxParticles", &ParticleSystem::maxParticles_)
+      .field("trailSpacing", &ParticleSystem::trailSpacing_)
+      .field("burst", &ParticleSystem::burst_)
+      .field("gravity", &ParticleSystem::gravity_);
 }
 
 void ParticleSystem::awake() { seedGenerator(); }
@@ -35,6 +38,8 @@ void ParticleSystem::play() {
   playing_ = true;
   playTime_ = 0;
   emitCarry_ = 0;
+  burstOwed_ = burst_ > 0;
+  trailStarted_ = false;
 }
 
 void ParticleSystem::stop() { playing_ = false; }
@@ -57,11 +62,18 @@ void ParticleSystem::simulate(float dt) {
   if (!seeded_) seedGenerator();
   for (Particle& p : particles_) {
     p.age += dt;
+    p.velocity.y -= gravity_ * dt;
     p.position += p.velocity * dt;
   }
   const float life = lifetime_;
   std::erase_if(particles_, [life](const Particle& p) { return p.age >= life; });
   if (!playing_) return;
+  if (burst_ > 0) {
+    for (; burstOwed_ && static_cast<int>(particles_.size()) < std::min(burst_, maxParticles_);) emitOne();
+    burstOwed_ = false;
+    return;
+  }
+  if (trailSpacing_ > 0) return emitTrail();
 
   float emitTime = dt;
   if (!looping_) {
@@ -77,6 +89,35 @@ void ParticleSystem::simulate(float dt) {
     if (static_cast<int>(particles_.size()) >= maxParticles_) continue;
     emitOne();
   }
+}
+
+// Resting particles every trailSpacing_ units along the way from the last step's position to this
+// one, oldest first; the oldest go when the trail holds maxParticles_.
+void ParticleSystem::emitTrail() {
+  const Vec3 now = transform().position();
+  if (!trailStarted_) {
+    trailStarted_ = true;
+    trailLast_ = now;
+    emitCarry_ = 0;
+    return;
+  }
+  const Vec3 from = trailLast_;
+  const float moved = distance(from, now);
+  trailLast_ = now;
+  if (moved <= 0) return;
+  // Within one step at most a trail's worth: an emitter that jumps leaves no line across the jump.
+  if (moved > trailSpacing_ * static_cast<float>(std::max(maxParticles_, 1))) {
+    emitCarry_ = 0;
+    return;
+  }
+  float along = trailSpacing_ - emitCarry_;  // units from `from` to the next particle
+  for (; along <= moved; along += trailSpacing_) {
+    const float t = along / moved;
+    particles_.push_back(Particle{from + (now - from) * t, {}, 0.0f, startColor_});
+  }
+  emitCarry_ = moved - (along - trailSpacing_);
+  if (static_cast<int>(particles_.size()) > maxParticles_)
+    particles_.erase(particles_.begin(), particles_.end() - std::max(maxParticles_, 0));
 }
 
 void ParticleSystem::emitOne() {

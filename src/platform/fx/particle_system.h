@@ -1,6 +1,8 @@
 #pragma once
 // A particle effect: the game plays, stops and colours it; the window advances a tiny simulation
-// (simulate) to draw it. Headless runs never call simulate, so only the play state and the colour
+// (simulate) to draw it. Three ways to emit: a rate in time at the emitter (sparkles), a trail of
+// resting particles every `trailSpacing` units along the way the emitter moved (a bullet's streak),
+// or `burst` particles at once when played (a block breaking into pieces that fall with `gravity`). Headless runs never call simulate, so only the play state and the colour
 // exist there. The simulation draws from its own generator, seeded from the game seed and the
 // object's name, so drawing effects never shifts the game's random sequence (a run recorded in the
 // window replays the same headless).
@@ -46,6 +48,10 @@ class ParticleSystem : public Component {
   void simulate(float dt);
   const std::vector<Particle>& particles() const { return particles_; }
   float lifetime() const { return lifetime_; }
+  float trailSpacing() const { return trailSpacing_; }
+  void setTrailSpacing(float units) { trailSpacing_ = units; }
+  int burst() const { return burst_; }
+  void setBurst(int count) { burst_ = count; }
   float particleSize() const { return size_; }
 
   void awake() override;
@@ -54,6 +60,7 @@ class ParticleSystem : public Component {
 
  private:
   void emitOne();
+  void emitTrail();
   void seedGenerator();
 
   Color startColor_ = Color::white();
@@ -65,10 +72,16 @@ class ParticleSystem : public Component {
   float speed_ = 2;            // world units per second, in a random direction
   float size_ = 0.1f;          // world units across
   int maxParticles_ = 64;      // live particles at most; emission waits below it
+  float trailSpacing_ = 0;     // > 0: a trail, one resting particle every this many world units moved
+  int burst_ = 0;              // > 0: this many particles at once on play, none after
+  float gravity_ = 0;          // world units per second squared, pulling the particles down
 
   bool playing_ = false;
   float playTime_ = 0;         // seconds emitted since play()
-  float emitCarry_ = 0;        // fraction of a particle owed to the next step
+  float emitCarry_ = 0;        // fraction of a particle owed to the next step (of a trail: units moved)
+  bool burstOwed_ = false;     // played since the last step: the burst is still to come
+  bool trailStarted_ = false;  // the trail has a last emitter position
+  Vec3 trailLast_{};
   bool seeded_ = false;
   Random random_;
   std::vector<Particle> particles_;

@@ -5,6 +5,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "platform/core/scene_source.h"
 #include "platform/core/world.h"
 
 namespace engine {
@@ -17,23 +18,29 @@ bool FrameDrawer::init(std::string& error, std::string& warning) {
   if ((asked && std::string(asked) == "full") || name.find("llvmpipe") != std::string::npos ||
       name.find("softpipe") != std::string::npos || name.find("SwiftShader") != std::string::npos)
     quality_.pin();
-  return scene_.init(error) && ui_.init(error) && hint_.init(error) && pause_.init(error) && overlay_.init(error);
+  return scene_.init(error) && ui_.init(error) && hint_.init(error) && readout_.init(error) && pause_.init(error) &&
+         overlay_.init(error);
 }
 
 void FrameDrawer::draw(World& world, Vec2 viewport) {
-  for (QuadPainter* p : {&hint_.painter(), &pause_.painter(), &overlay_.painter()}) p->resetCount();
+  for (QuadPainter* p : {&hint_.painter(), &readout_.painter(), &pause_.painter(), &overlay_.painter()}) p->resetCount();
   // The last frame's widgets tell whether a dialog hides the world.
   const bool hidden = ui_.stats().backdrop >= kHidingBackdrop;
   scene_.setQuality(quality_.shadows() && !hidden, quality_.rim() && !hidden, !hidden);
+  const SceneSource* source = world.sceneSource();
+  const Theme& theme = palette_.theme(source ? source->sceneTheme(world.activeSceneBuildIndex()) : "");
+  if (&theme != themed_) scene_.setTheme(*(themed_ = &theme));
   scene_.draw(world, viewport);
   hint_.draw(viewport, world.time());  // under every overlay, so under any dialog that opens
+  readout_.update(world, world.time());
+  readout_.draw(viewport);
   ui_.draw(world, viewport);
   pause_.draw(viewport);
   overlay_.draw(viewport);
   text_.endFrame();
   draws_ = scene_.stats().draws;
   draws_ += ui_.counted();
-  for (QuadPainter* p : {&hint_.painter(), &pause_.painter(), &overlay_.painter()}) draws_ += p->counted();
+  for (QuadPainter* p : {&hint_.painter(), &readout_.painter(), &pause_.painter(), &overlay_.painter()}) draws_ += p->counted();
   overlay_.setDraws(draws_);
 }
 

@@ -4,8 +4,10 @@
 // then the diagnostics readout. Needs the window's GL context current from init() on.
 #include <string>
 
+#include "platform/fx/palette.h"
 #include "platform/math/vec3.h"
 #include "platform/sdl/diagnostics_overlay.h"
+#include "platform/sdl/paint_readout.h"
 #include "platform/sdl/pause_screen.h"
 #include "platform/sdl/render_quality.h"
 #include "platform/sdl/scene_drawer.h"
@@ -23,7 +25,7 @@ class FrameDrawer {
   // its shadows, rim and labels: they would hardly show through it.
   static constexpr float kHidingBackdrop = 0.8f;
 
-  FrameDrawer() : scene_(text_), ui_(text_), hint_(text_), pause_(text_), overlay_(text_) {}
+  FrameDrawer() : scene_(text_), ui_(text_), hint_(text_), readout_(text_), pause_(text_), overlay_(text_) {}
 
   // Builds the shaders and opens the font. A missing font is not fatal: `warning` says so and
   // text is left out; a shader that does not build is (false with `error`). On a software
@@ -37,9 +39,16 @@ class FrameDrawer {
   // step hear of it.
   void addFrame(double seconds);
 
+  // The themes the scenes name (the active scene's is drawn; Palette{}: the usual look).
+  void setPalette(Palette palette) {
+    palette_ = std::move(palette);
+    themed_ = nullptr;
+  }
+
   SceneDrawer& scene() { return scene_; }
   UiDrawer& ui() { return ui_; }
   SteerHint& hint() { return hint_; }
+  PaintReadout& readout() { return readout_; }
   PauseScreen& pause() { return pause_; }
   const PauseScreen& pause() const { return pause_; }
   DiagnosticsOverlay& overlay() { return overlay_; }
@@ -53,10 +62,13 @@ class FrameDrawer {
   SceneDrawer scene_;
   UiDrawer ui_;
   SteerHint hint_;
+  PaintReadout readout_;
   PauseScreen pause_;
   DiagnosticsOverlay overlay_;
   DrawCount draws_;
   RenderQuality quality_;
+  Palette palette_;
+  const Theme* themed_ = nullptr;  // the palette's theme the scene drawer was given last
 };
 
 }  // namespace engine

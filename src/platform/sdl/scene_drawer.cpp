@@ -73,11 +73,19 @@ bool SceneDrawer::inView(Vec3 centre, float radius) const {
 // A shape's bounding sphere: half the diagonal of its scaled unit box.
 float SceneDrawer::radiusOf(Vec3 scale) { return 0.5f * std::sqrt(scale.x * scale.x + scale.y * scale.y + scale.z * scale.z); }
 
-Color SceneDrawer::skyAt(int row, float height) {
+Color SceneDrawer::skyAt(int row, float height, const Theme& theme) {
   const int band = std::clamp(static_cast<int>(static_cast<float>(row) * kSkyBands / std::max(height, 1.0f)), 0, kSkyBands - 1);
   const float t = (static_cast<float>(band) + 0.5f) / kSkyBands;
-  const Color h = LitMeshPainter::Light{}.fog;
-  return {h.r + (kZenith.r - h.r) * t, h.g + (kZenith.g - h.g) * t, h.b + (kZenith.b - h.b) * t, 1};
+  const Color h = theme.horizon, z = theme.zenith;
+  return {h.r + (z.r - h.r) * t, h.g + (z.g - h.g) * t, h.b + (z.b - h.b) * t, 1};
+}
+
+void SceneDrawer::setTheme(const Theme& theme) {
+  theme_ = theme;
+  light_.fog = theme.horizon;
+  light_.ambient = theme.ambient;
+  light_.fogStart = theme.fogStart;
+  light_.fogEnd = theme.fogEnd;
 }
 
 // Behind everything: bands from the horizon's haze up to the zenith's blue, each a clear of its
@@ -88,7 +96,7 @@ void SceneDrawer::drawSky(Vec2 viewport) {
   for (int band = 0; band < kSkyBands; ++band) {
     const float y0 = std::floor(viewport.y * static_cast<float>(band) / kSkyBands);
     const float y1 = std::floor(viewport.y * static_cast<float>(band + 1) / kSkyBands);
-    const Color c = skyAt(static_cast<int>(y0), viewport.y);
+    const Color c = skyAt(static_cast<int>(y0), viewport.y, theme_);
     glScissor(0, static_cast<GLint>(y0), static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(y1 - y0));
     glClearColor(c.r, c.g, c.b, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -208,6 +216,8 @@ void SceneDrawer::collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& o
       d.scale.y *= 1 + w;
       d.scale.x *= 1 - w * 0.5f;
     }
+    if (const Color* themed = material ? theme_.surfaceColour(material->path()) : nullptr)
+      d.color = {themed->r, themed->g, themed->b, d.color.a};  // the level's theme paints its surfaces
     d.color = clamped(d.color);
     if (!rim_) d.rim = 0;
     if (d.color.a <= 0) continue;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/handle.h"
+#include "platform/fx/theme.h"
 #include "platform/math/color.h"
 #include "platform/math/vec3.h"
 #include "platform/sdl/draw_count.h"
@@ -27,11 +28,10 @@ class World;
 class SceneDrawer {
  public:
   static constexpr Color kSky{0.55f, 0.75f, 0.93f, 1};  // the clear colour (no camera: all there is)
-  static constexpr Color kZenith{0.33f, 0.58f, 0.90f, 1};  // the sky at the top of the window
   static constexpr int kSkyBands = 32;                     // the sky gradient, in flat bands
   // The sky's colour at pixel row `row` (from the bottom) of a window `height` pixels high: the
-  // horizon's fog colour at the bottom to kZenith at the top.
-  static Color skyAt(int row, float height);
+  // theme's horizon at the bottom to its zenith at the top.
+  static Color skyAt(int row, float height, const Theme& theme = {});
   static constexpr float kShadowMaxSize = 2.5f;          // world units: larger shapes are the ground and walls
   static constexpr float kShadowMinBox = 0.8f;           // boxes smaller than this cast none
   static constexpr float kShadowDistance = 60.0f;        // no shadows this far from the eye
@@ -65,6 +65,9 @@ class SceneDrawer {
   // Clears the viewport (`viewport` pixels) and draws the world into it.
   void draw(World& world, Vec2 viewport);
   const Stats& stats() const { return stats_; }
+  // The look of the level drawn: sky, fog, ambient light and surface colours (Theme{} until set).
+  void setTheme(const Theme& theme);
+  const Theme& theme() const { return theme_; }
   // What the frame affords: the soft shadows, the rim light, the labels.
   void setQuality(bool shadows, bool rim, bool labels = true) {
     shadows_ = shadows;
@@ -104,6 +107,7 @@ class SceneDrawer {
   QuadPainter quads_;
   PointPainter points_;
   std::unordered_map<const PaintCanvas*, CanvasTexture> canvasTextures_;
+  Theme theme_{};
   LitMeshPainter::Light light_{};
   std::array<std::array<float, 4>, 6> planes_{};  // of this frame's view volume
   Vec3 eye_{};

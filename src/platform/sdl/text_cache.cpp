@@ -17,6 +17,13 @@ constexpr int kReferencePoints = 64;
 
 }  // namespace
 
+std::size_t TextCache::KeyHash::operator()(const Key& k) const {
+  std::size_t h = std::hash<std::string>()(std::get<0>(k));
+  for (int part : {std::get<1>(k), std::get<2>(k), std::get<3>(k)})
+    h ^= std::hash<int>()(part) + static_cast<std::size_t>(0x9e3779b9u) + (h << 6) + (h >> 2);
+  return h;
+}
+
 TextCache::~TextCache() {
   entries_.clear();
   pages_.clear();

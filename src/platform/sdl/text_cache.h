@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/sdl/gl_texture.h"
@@ -52,6 +53,10 @@ class TextCache {
 
  private:
   using Key = std::tuple<std::string, int, int, int>;
+  // Every label asks for its text every frame: a hashed look-up, not a walk of string compares.
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const;
+  };
   struct Page {
     GlTexture texture;
     int x = 0, shelfY = 0, shelfHeight = 0;  // the packing position: shelves from the top
@@ -71,7 +76,7 @@ class TextCache {
   std::string fontPath_;
   double pointsPerPixel_ = 1;  // point size that gives one pixel of line height
   std::map<int, TTF_Font*> fonts_;
-  std::map<Key, Entry> entries_;
+  std::unordered_map<Key, Entry, KeyHash> entries_;
   std::vector<std::unique_ptr<Page>> pages_;
   bool overflowed_ = false;
   std::uint64_t frame_ = 0;

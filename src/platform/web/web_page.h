@@ -1,7 +1,7 @@
 #pragma once
 // The thin seam between the window front-end and a browser page: the browser owns the frame loop
 // (one callback per animation frame instead of a blocking loop), the page tells the game when it
-// is hidden, and haptic taps go to navigator.vibrate. Only in the web build.
+// is hidden and asks for its state, and haptic taps go to navigator.vibrate. Only in the web build.
 #include <functional>
 
 namespace engine::web {
@@ -14,7 +14,15 @@ namespace engine::web {
 // page is hidden and false when it shows again; the game pauses and saves before the call returns.
 void setPageHiddenHandler(std::function<void(bool)> handler);
 
-// Whether the browser can vibrate, and one pulse of `ms` milliseconds.
+// Called (synchronously, from the page's script) when the page wants the game's state file
+// brought up to date before it reads it.
+void setStateRequestHandler(std::function<void()> handler);
+
+// Tells the page when a run starts or stops going (it holds the screen's wake lock meanwhile).
+void setRunGoing(bool going);
+
+// Whether the browser can vibrate, and one pulse of `ms` milliseconds (none before the player
+// has touched the page: the browser refuses it then, with a console warning each time).
 bool canVibrate();
 void vibrate(unsigned ms);
 

@@ -105,4 +105,44 @@ TEST(SelfDestruct, RemovesItsObjectAfterItsLifetime) {
   EXPECT_FALSE(h);
 }
 
+// A bullet's streak: resting particles every `trailSpacing` along the way it flew, none across a jump.
+TEST(ParticleSystem, ATrailLeavesRestingParticlesAlongTheWayTheEmitterMoved) {
+  World w;
+  GameObject* o = w.createObject("Bullet");
+  auto* ps = o->addComponent<ParticleSystem>();
+  ps->setTrailSpacing(0.25f);
+  ps->simulate(kDt);  // the trail's first position
+  EXPECT_TRUE(ps->particles().empty());
+  for (int frame = 1; frame <= 4; ++frame) {
+    o->transform().setPosition({0, 0, 0.5f * static_cast<float>(frame)});  // 30 units a second
+    ps->simulate(kDt);
+  }
+  ASSERT_EQ(ps->particles().size(), 8u);
+  for (std::size_t i = 0; i < ps->particles().size(); ++i) {
+    const ParticleSystem::Particle& p = ps->particles()[i];
+    EXPECT_NEAR(p.position.z, 0.25f * static_cast<float>(i + 1), 1e-5f);
+    EXPECT_EQ(p.velocity, Vec3{});
+  }
+  o->transform().setPosition({0, 0, 500});  // a jump: no line across it
+  ps->simulate(kDt);
+  EXPECT_EQ(ps->particles().size(), 8u);
+  ps->simulate(ps->lifetime());
+  EXPECT_TRUE(ps->particles().empty()) << "a trail fades behind its emitter";
+}
+
+TEST(ParticleSystem, ABurstEmitsItsPiecesOnceEachTimeItIsPlayed) {
+  World w;
+  auto* ps = w.createObject("Block")->addComponent<ParticleSystem>();
+  ps->setPlayOnAwake(false);
+  ps->stop();
+  ps->setBurst(12);
+  ps->simulate(kDt);
+  EXPECT_TRUE(ps->particles().empty());
+  ps->play();
+  ps->simulate(kDt);
+  EXPECT_EQ(ps->particles().size(), 12u);
+  ps->simulate(kDt);
+  EXPECT_EQ(ps->particles().size(), 12u) << "no more until played again";
+}
+
 }  // namespace
