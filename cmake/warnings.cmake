@@ -29,3 +29,22 @@ if(SD_SANITIZE)
     add_compile_options(-fno-sanitize=function)
   endif()
 endif()
+
+# The test programs' own code (tests/) is compiled without optimisation in every build: the code
+# they test, the libraries, keeps the build's flags (the release build's -O3 is what the
+# performance guard measures and the page ships), while the tests' fixtures and assertions gain
+# nothing from the optimiser but half of a cold compile. The sanitizer build keeps -O1 there, as
+# ASan advises, so its instrumented test code does not crawl. Under Emscripten the test programs
+# also link at -O1: the same optimised objects without binaryen's whole-program pass, which takes
+# about 25 s a program (the page and the node form keep it; -O1, unlike -O0, adds no assertions).
+function(sd_set_test_options target)
+  if(SD_SANITIZE)
+    target_compile_options(${target} PRIVATE -O1)
+  else()
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(EMSCRIPTEN AND type STREQUAL "EXECUTABLE")
+    target_link_options(${target} PRIVATE -O1)
+  endif()
+endfunction()

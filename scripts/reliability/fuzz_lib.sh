@@ -22,8 +22,8 @@ fuzz_build() {
   fi
   local out
   out="$(mktemp)"
-  if cmake -S "$ROOT" -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-       -DSD_SANITIZE=ON -DSD_BUILD_FUZZ=ON >"$out" 2>&1 &&
+  # The asan preset's settings (in any folder), so the sanitized tests reuse these objects.
+  if (cd "$ROOT" && cmake --preset asan -B "$FUZZ_BUILD") >"$out" 2>&1 &&
      cmake --build "$FUZZ_BUILD" -j"${SD_JOBS:-$(nproc)}" --target "${targets[@]/%/_fuzzer}" >>"$out" 2>&1; then
     rm -f "$out"
     return 0

@@ -12,6 +12,7 @@ from the last one back, or at random. The game is started on each state and judg
   folder) or a newer one, else that save is lost.
 
 Usage: power_cut.py LOG DATA_DIR GAME CUTS SEED [--drop-file-fsync]
+CUTS is a number of random cut points, or "every": one cut after each operation of the log.
 """
 import os
 import random
@@ -195,14 +196,17 @@ def judge(game, files, acked, saves):
 
 
 def main():
-    log, folder, game, cuts, seed = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
+    log, folder, game, cuts, seed = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
     drop_file_fsync = "--drop-file-fsync" in sys.argv
     ops = parse(log, os.path.realpath(folder))
     if drop_file_fsync:
         # The variant that must lose saves: the progress temporary is never synced.
         ops = [op for op in ops if not (op[0] == "sync" and op[1].startswith(PROGRESS + ".tmp-"))]
     rng = random.Random(seed)
-    points = sorted(rng.randrange(1, len(ops) + 1) for _ in range(cuts))
+    if cuts == "every":
+        points = list(range(1, len(ops) + 1))
+    else:
+        points = sorted(rng.randrange(1, len(ops) + 1) for _ in range(int(cuts)))
     model = Model()
     states = []
     done = 0

@@ -6,6 +6,8 @@
 # a failed start, an unreadable file not kept aside or a lost acknowledged save. The same log with
 # the progress temporary's fsync removed must lose saves, or the test could not fail.
 #   scripts/reliability/power_cut.sh [CUTS=1000] [SEED=1] [LEVELS=5]
+# CUTS "every" cuts once after each operation of the run (CI's form: every kind of cut point, each
+# state's dropped writes and undone renames drawn from SEED); a number draws that many at random.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/build_lib.sh"
 cuts="${1:-1000}"
@@ -24,7 +26,8 @@ strace -f -qq -y -xx -s 1048576 -o "$log" \
 here="$(dirname "${BASH_SOURCE[0]}")"
 python3 "$here/power_cut.py" "$log" "$data" "$game" "$cuts" "$seed"
 # The test must be able to fail: without the temporary's fsync, saves are lost.
-if python3 "$here/power_cut.py" "$log" "$data" "$game" "$(( cuts / 4 > 50 ? cuts / 4 : 50 ))" "$seed" --drop-file-fsync; then
+[[ "$cuts" == every ]] && unsafe_cuts=50 || unsafe_cuts=$(( cuts / 4 > 50 ? cuts / 4 : 50 ))
+if python3 "$here/power_cut.py" "$log" "$data" "$game" "$unsafe_cuts" "$seed" --drop-file-fsync; then
   echo "power cut: FAILED: with the progress temporary's fsync removed no save was lost" >&2
   exit 1
 fi

@@ -56,7 +56,13 @@ build() {  # source folder, extra cmake options...
 }
 echo "web deps: SDL2 2.26.5 (a few minutes)" >&2
 fetch libsdl2 2.26.5
-build libsdl2-2.26.5 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+# Only the subsystems the page uses: video and events (the canvas, WebGL 2, touch and keys), audio,
+# timers, threads, the file system's folders. In a browser the game has no gamepad and vibrates
+# through navigator.vibrate, and draws with GL, so joysticks, haptics, HIDAPI, sensors, the 2D
+# renderer, power, locale and misc are left out (their calls remain, failing as "not built with").
+build libsdl2-2.26.5 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_RENDER=OFF \
+  -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF
 echo "web deps: freetype 2.12.1" >&2
 fetch freetype 2.12.1
 build freetype-2.12.1 -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/data/field_codec.h"
+#include "platform/data/field_codec_fwd.h"
 
 enum class PlayerStates { Idle = 0, Run = 1, Paint = 2, OnFinishWall = 3, Finish = 4, Dead = 5 };
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/data/field_codec.h"
+#include "platform/data/field_codec_fwd.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 // Written {"time": 1.5, "component": "LeaderBoardController", "method": "PlayLeaderAnim"}.
 #include <string>
 
-#include "platform/data/field_codec.h"
+#include "platform/data/field_codec_fwd.h"
 
 namespace engine {
 

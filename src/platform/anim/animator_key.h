@@ -4,7 +4,7 @@
 // Written {"time": 0, "path": "Panel/Win", "active": true}.
 #include <string>
 
-#include "platform/data/field_codec.h"
+#include "platform/data/field_codec_fwd.h"
 
 namespace engine {
 

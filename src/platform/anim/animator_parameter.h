@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/data/field_codec.h"
+#include "platform/data/field_codec_fwd.h"
 
 namespace engine {
 

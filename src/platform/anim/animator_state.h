@@ -8,7 +8,7 @@
 
 #include "platform/anim/animator_event.h"
 #include "platform/anim/animator_key.h"
-#include "platform/data/field_codec.h"
+#include "platform/data/field_codec_fwd.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/anim/animator_condition.h"
-#include "platform/data/field_codec.h"
+#include "platform/data/field_codec_fwd.h"
 
 namespace engine {
 

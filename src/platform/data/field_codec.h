@@ -18,19 +18,12 @@
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"
 #include "platform/core/type_registry.h"
+#include "platform/data/field_codec_fwd.h"
 #include "platform/data/field_context.h"
 #include "platform/math/color.h"
 #include "platform/math/vec3.h"
 
 namespace engine {
-
-template <class V, class Enable = void>
-struct FieldCodec;  // static void read(const Json&, V&, FieldContext&); static const char* expected;
-
-// An enum lists its names here to be read by name: `template <> struct EnumNames<E> { static
-// constexpr std::array names{std::pair{"Range", E::Range}, ...}; };`
-template <class E>
-struct EnumNames;
 
 namespace detail {
 inline bool readFloat(const Json& v, float& out, FieldContext& ctx) {

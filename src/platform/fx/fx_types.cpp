@@ -1,6 +1,7 @@
 #include "platform/fx/fx_types.h"
 
 #include "platform/core/type_registry.h"
+#include "platform/data/field_codec.h"
 #include "platform/fx/bone_spring.h"
 #include "platform/fx/material.h"
 #include "platform/fx/mesh_renderer.h"

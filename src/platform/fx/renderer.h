@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/core/component.h"
-#include "platform/data/field_codec.h"
+#include "platform/core/type_registry.h"
 #include "platform/fx/material.h"
 #include "platform/fx/mesh_kind.h"
 #include "platform/math/vec3.h"

@@ -2,7 +2,7 @@
 // Side of a square texture in texels, as an editable field: the level data may give 1 to 4096;
 // anything else is reported at its place in the file instead of allocating a huge or negative
 // buffer.
-#include "platform/data/field_codec.h"
+#include "platform/data/field_codec_fwd.h"
 
 namespace engine {
 
@@ -16,12 +16,7 @@ struct TextureSize {
 template <>
 struct FieldCodec<TextureSize> {
   static constexpr const char* expected = "a whole number from 1 to 4096";
-  static void read(const Json& v, TextureSize& out, FieldContext& ctx) {
-    if (!v.is_number_integer()) return ctx.error("expected a whole number from 1 to 4096");
-    auto n = v.get<long long>();
-    if (n < TextureSize::kMin || n > TextureSize::kMax) return ctx.error("texture size must be from 1 to 4096");
-    out.value = static_cast<int>(n);
-  }
+  static void read(const Json& v, TextureSize& out, FieldContext& ctx);
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/ui/method_call.h"
 
+#include "platform/data/field_codec.h"
 #include "platform/ui/method_registry.h"
 
 namespace engine {

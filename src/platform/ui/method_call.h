@@ -7,7 +7,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"
-#include "platform/data/field_codec.h"
+#include "platform/data/field_codec_fwd.h"
 
 namespace engine {
 

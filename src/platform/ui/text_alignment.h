@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/data/field_codec.h"
+#include "platform/data/field_codec_fwd.h"
 
 namespace engine {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/world.h"
+#include "platform/data/field_codec.h"
 #include "platform/fx/fx_types.h"
 #include "platform/fx/material.h"
 #include "platform/fx/mesh_renderer.h"
