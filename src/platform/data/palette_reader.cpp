@@ -8,6 +8,7 @@
 #include "platform/data/json_document.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/data/load_problems.h"
+#include "platform/data/project_document.h"
 #include "platform/services/atomic_file.h"
 
 namespace engine {
@@ -131,17 +132,7 @@ class Reader {
 
 PaletteLoad parsePalette(std::string_view text, const std::string& file) {
   PaletteLoad out;
-  LoadProblems problems;
-  const std::shared_ptr<const JsonDocument> doc = JsonDocument::parse(file, std::string(text), problems);
-  if (!doc) {
-    out.error = problems.empty() ? file + ":1:1: at /: cannot be read" : problems.lines().front();
-    return out;
-  }
-  try {
-    out.palette = Reader(*doc).read();
-  } catch (const Fault& f) {
-    out.error = f.message;
-  }
+  out.error = readProjectDocument<Fault>(text, file, [&](const JsonDocument& doc) { out.palette = Reader(doc).read(); });
   return out;
 }
 
