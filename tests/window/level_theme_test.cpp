@@ -88,10 +88,11 @@ class LevelTheme : public ::testing::Test {
 
 TEST_F(LevelTheme, TheActiveScenesThemeColoursTheSkyAndItsSurfaces) {
   world.setSceneSource(std::make_shared<ThemedSource>("night"));
-  drawer.setPalette(palette());
+  const Palette themes = palette();
+  drawer.setPalette(themes);
   world.step(1.0f / 60);
   drawer.draw(world, window.window().drawableSize());
-  const Theme& night = palette().theme("night");
+  const Theme& night = themes.theme("night");
   expectPixel(kW / 2, kH / 2, night.surfaces[0].second);  // the road, in the theme's colour
   expectPixel(2, 0, SceneDrawer::skyAt(kH - 1, kH, night));
   expectPixel(2, kH - 1, SceneDrawer::skyAt(0, kH, night));
