@@ -22,11 +22,7 @@ void DiagnosticsOverlay::draw(Vec2 viewport) {
   const float w = static_cast<float>(texture->width);
   const float h = static_cast<float>(texture->height);
   const float bottom = pad;
-  glViewport(0, 0, static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(viewport.y));
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  quads_.begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
+  quads_.beginScreen(viewport);
   area_ = {0, bottom - pad, w + 3 * pad, h + 2 * pad};
   quads_.drawRect(area_.x, area_.y, area_.width, area_.height, {0, 0, 0, 0.55f});
   quads_.drawRect(std::round(pad * 1.5f), std::round(bottom), w, h, {1, 1, 0.4f, 1}, texture);

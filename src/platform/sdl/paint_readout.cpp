@@ -46,11 +46,7 @@ void PaintReadout::draw(Vec2 viewport) {
   if (!visible_ || viewport.x <= 0 || viewport.y <= 0) return;
   const float scale = std::min(viewport.x / 1080.0f, viewport.y / 1920.0f);
   const Vec2 centre{viewport.x * 0.5f, viewport.y * 0.5f};
-  glViewport(0, 0, static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(viewport.y));
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  quads_.begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
+  quads_.beginScreen(viewport);
   const float w = kBarWidth * scale, h = 22 * scale;
   const float x = centre.x - w * 0.5f, y = centre.y + kBarY * scale;
   quads_.drawRect(x, y, w, h, {0.15f, 0.15f, 0.2f, 0.55f});

@@ -90,11 +90,7 @@ void PauseScreen::drawText(const std::string& text, Vec2 viewport, float offsetY
 void PauseScreen::draw(Vec2 viewport) {
   if (viewport.x <= 0 || viewport.y <= 0) return;
   if (mode_ == Mode::Hidden && !pauseButtonShown()) return;
-  glViewport(0, 0, static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(viewport.y));
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  quads_.begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
+  quads_.beginScreen(viewport);
   if (mode_ == Mode::Hidden) {
     drawPauseButton(viewport);
     glDisable(GL_BLEND);

@@ -81,6 +81,14 @@ bool QuadPainter::init(std::string& error) {
   return true;
 }
 
+void QuadPainter::beginScreen(Vec2 viewport) {
+  glViewport(0, 0, static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(viewport.y));
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
+}
+
 void QuadPainter::begin(const Mat4& transform) {
   end();
   transform_ = transform;

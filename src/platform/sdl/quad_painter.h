@@ -36,6 +36,9 @@ class QuadPainter {
   bool init(std::string& error);
   // Draws what is queued, then sets the transform of the quads that follow.
   void begin(const Mat4& transform);
+  // The pass every screen overlay starts with: the whole window as the viewport, no depth test,
+  // blending over what is drawn, and quads placed in window pixels from the bottom-left corner.
+  void beginScreen(Vec2 viewport);
   // Until the next begin: textured quads sharpen their alpha edge (paint layers), or not.
   void setCrisp(bool on);
   // `texture` null: the flat colour.

@@ -15,11 +15,7 @@ void SteerHint::draw(Vec2 viewport, double seconds) {
   if (!visible_ || viewport.x <= 0 || viewport.y <= 0) return;
   const float scale = std::min(viewport.x / 1080.0f, viewport.y / 1920.0f);
   const Vec2 centre{viewport.x * 0.5f, viewport.y * 0.5f};
-  glViewport(0, 0, static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(viewport.y));
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  quads_.begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
+  quads_.beginScreen(viewport);
   auto put = [&](const char* text, float lineHeight, float x, float y, Color colour) {
     const TextureRegion* t = text_.get(text, std::max(1, static_cast<int>(std::lround(lineHeight * scale))), 0, TextCache::Align::Center);
     if (!t) return;

@@ -81,12 +81,8 @@ void UiDrawer::draw(World& world, Vec2 viewport) {
     else if (b->isHovered()) tints_[target] = kHoveredTint;
   }
 
-  glViewport(0, 0, static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(viewport.y));
-  glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  quads_.begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
+  quads_.beginScreen(viewport);
   for (Canvas* c : roots) {
     c->gameObject().visitDepthFirst(false, [this](GameObject& o) {
       drawObject(o);
@@ -103,11 +99,7 @@ void UiDrawer::drawFlash(World& world, Vec2 viewport) {
   const ScreenFeedback* feedback = world.findSystem<ScreenFeedback>();
   const Color flash = feedback ? feedback->flashAt(world.time()) : Color{0, 0, 0, 0};
   if (flash.a <= 0) return;
-  glViewport(0, 0, static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(viewport.y));
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  quads_.begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
+  quads_.beginScreen(viewport);
   quads_.drawRect(0, 0, viewport.x, viewport.y, clamped(flash));
   quads_.end();
   glDisable(GL_BLEND);
