@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
-nlohmann::json readJson(const fs::path& file) {
+nlohmann::json readSkillJson(const fs::path& file) {
   std::ifstream in(file);
   return nlohmann::json::parse(in);
 }
@@ -33,7 +33,7 @@ nlohmann::json play(const sd_test::TempDataFolder& data, const std::string& name
   args.insert(args.end(), extra.begin(), extra.end());
   const sd_test::AppOutcome o = sd_test::runApp(args);
   EXPECT_EQ(o.code, 0) << o.err;
-  return o.code == 0 ? readJson(report) : nlohmann::json();
+  return o.code == 0 ? readSkillJson(report) : nlohmann::json();
 }
 
 TEST(BotSkill, EachSkillRepeatsWithItsSeedAndTheExpertIsTheDefaultBot) {
@@ -128,7 +128,7 @@ TEST(LevelStart, ATraceRecordedFromLevelNReplaysFromLevelN) {
   const sd_test::AppOutcome o = sd_test::runApp({"--headless", "--replay", trace.string(), "--data-dir",
                                                  (data.path() / "replayed").string(), "--report", again.string()});
   ASSERT_EQ(o.code, 0) << o.err;
-  EXPECT_EQ(readJson(again), recorded);
+  EXPECT_EQ(readSkillJson(again), recorded);
   EXPECT_EQ(recorded["levels"][0]["level"], 4);
 }
 

@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using engine::GameObject;
 
-constexpr float kWallZ = 20;  // where the fixture places the finish
+constexpr float kRunWallZ = 20;  // where the fixture places the finish
 
 class FinishRun : public testing::Test {
  protected:
@@ -105,7 +105,7 @@ TEST_F(FinishRun, BreaksTheFirstRowsAndWinsAtTheFirstRowItCannotBreak) {
   const int broken = brokenObstacles();
   EXPECT_GE(broken, 11) << "every row up to 103 was shot open";
   EXPECT_LE(broken, 19);
-  const float stoppedAt = player().transform().position().z - kWallZ;
+  const float stoppedAt = player().transform().position().z - kRunWallZ;
   EXPECT_GT(stoppedAt, 14.0f + 11.0f * 10.0f) << "beyond the eleventh row";
 
   run(20);  // the last segment's colour tween
@@ -128,7 +128,7 @@ TEST_F(FinishRun, BreaksTheFirstRowsAndWinsAtTheFirstRowItCannotBreak) {
   EXPECT_EQ(saved["HighScoreSignLastZPosition"].get<float>(), 0) << "the win cleared the marker";
   // The marker rode along until the player met the wall's trigger, which stands 1.5 before the
   // wall: the player's centre was then 2 before it.
-  EXPECT_NEAR(saved["HighScore"].get<float>(), kWallZ - 2, 0.2f) << "only the run before the finish counts";
+  EXPECT_NEAR(saved["HighScore"].get<float>(), kRunWallZ - 2, 0.2f) << "only the run before the finish counts";
   EXPECT_EQ(PlayerController::PlayerState, PlayerStates::Idle) << "the next level waits for its tap";
 }
 
@@ -142,7 +142,7 @@ TEST_F(FinishRun, WithEveryRowShotOpenTheThirtyNinthFinishGroundContactWins) {
   const float z = player().transform().position().z;
   run(60);
   EXPECT_FLOAT_EQ(player().transform().position().z, z) << "the player stands at the end";
-  EXPECT_LT(z - kWallZ, 232.0f) << "before the end target";
+  EXPECT_LT(z - kRunWallZ, 232.0f) << "before the end target";
   EXPECT_FALSE(object("In Game UI").activeSelf());
 
   continueToTheNextLevel();

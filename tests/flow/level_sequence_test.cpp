@@ -14,11 +14,11 @@ namespace {
 using sd_test::FlowScenario;
 using Strings = std::vector<std::string>;
 
-PersistData& record() { return PersistManager<PersistData>::Instance(); }
+PersistData& savedRecord() { return PersistManager<PersistData>::Instance(); }
 
 // A player who has reached level `level` in the scene `sceneIndex`, as the progress file says.
 void startAt(FlowScenario& s, int level, int sceneIndex, int loopStart = 5) {
-  PersistData& data = record();
+  PersistData& data = savedRecord();
   data.CurrentLevel = level;
   data.LastSceneIndex = sceneIndex;
   data.LevelLoopStartIndex = loopStart;
@@ -42,7 +42,7 @@ TEST(LevelSequence, RestartingLevelFourThreeTimesReportsOneStartAndThreeFailures
   }
   EXPECT_EQ(s.levelEvents(), (Strings{"level_started:4", "level_failed:4", "level_failed:4", "level_failed:4"}));
   EXPECT_EQ(s.source().loadCount(5), 4);
-  EXPECT_EQ(record().CurrentLevel, 4);
+  EXPECT_EQ(savedRecord().CurrentLevel, 4);
 }
 
 TEST(LevelSequence, NextLevelSavesTheNewLevelNumberBeforeTheNextSceneAppears) {
@@ -56,7 +56,7 @@ TEST(LevelSequence, NextLevelSavesTheNewLevelNumberBeforeTheNextSceneAppears) {
   EXPECT_EQ(s.levelEvents(), (Strings{"level_started:1", "level_completed:2"}));  // the new number
   s.step();
   EXPECT_EQ(s.world().activeSceneBuildIndex(), 3);
-  EXPECT_EQ(record().LastSceneIndex, 3);
+  EXPECT_EQ(savedRecord().LastSceneIndex, 3);
   EXPECT_EQ(s.loadedScenes(), (Strings{"Level 2", "Additive Scene"}));
   EXPECT_EQ(s.levelEvents(), (Strings{"level_started:1", "level_completed:2", "level_started:2"}));
 }
@@ -71,7 +71,7 @@ TEST(LevelSequence, AfterTheLastSceneTheSequenceLoopsToLevelLoopStartIndex) {
     scenes.push_back(s.world().activeSceneBuildIndex());
   }
   EXPECT_EQ(scenes, (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 5, 6, 7, 8, 9}));
-  EXPECT_EQ(record().CurrentLevel, 13);  // counts on, never loops
+  EXPECT_EQ(savedRecord().CurrentLevel, 13);  // counts on, never loops
   EXPECT_EQ(s.progressFile()["CurrentLevel"], 13);
 }
 
@@ -95,7 +95,7 @@ TEST(LevelSequence, LoopStartThatNamesNoLevelGoesToTheFirstLevel) {
     ASSERT_EQ(s.data().warnings().size(), 1u);
     EXPECT_NE(s.data().warnings()[0].find("LevelLoopStartIndex " + std::to_string(loopStart)), std::string::npos)
         << s.data().warnings()[0];
-    EXPECT_EQ(record().LevelLoopStartIndex, loopStart);  // the stored value is left as it is
+    EXPECT_EQ(savedRecord().LevelLoopStartIndex, loopStart);  // the stored value is left as it is
   }
 }
 
@@ -111,8 +111,8 @@ TEST(LevelSequence, StoredSceneThatIsNoLevelOpensTheFirstLevel) {
   for (int stored : {0, 1, 10, 42, 9999}) {
     SCOPED_TRACE(stored);
     FlowScenario s;
-    record().LastSceneIndex = stored;
-    ASSERT_TRUE(record().Save());
+    savedRecord().LastSceneIndex = stored;
+    ASSERT_TRUE(savedRecord().Save());
     s.restartProcess();
     s.bootIntoLevel();
     EXPECT_EQ(s.world().activeSceneBuildIndex(), 2);

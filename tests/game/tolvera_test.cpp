@@ -14,7 +14,7 @@ using engine::Vec3;
 using engine::World;
 using TolveraStudio::Tolvera;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kTolveraDt = 1.0f / 60.0f;
 
 void expectNear(Vec3 a, Vec3 b) {
   EXPECT_NEAR(a.x, b.x, 1e-4f);
@@ -83,7 +83,7 @@ struct DelayCase {
 };
 
 TEST(Tolvera, WaitAndActionRunsInTheFirstRoutineStepAfterTheDelay) {
-  const DelayCase cases[] = {{"no delay", 0.0f, 1}, {"one frame", kDt, 1}, {"paint entry", 0.7f, 42}, {"pop-up", 0.75f, 45}};
+  const DelayCase cases[] = {{"no delay", 0.0f, 1}, {"one frame", kTolveraDt, 1}, {"paint entry", 0.7f, 42}, {"pop-up", 0.75f, 45}};
   for (const DelayCase& c : cases) {
     SCOPED_TRACE(c.name);
     World w;
@@ -91,11 +91,11 @@ TEST(Tolvera, WaitAndActionRunsInTheFirstRoutineStepAfterTheDelay) {
     int calls = 0;
     owner->startRoutine(Tolvera::WaitAndAction(c.delay, [&calls] { ++calls; }));
     EXPECT_EQ(calls, 0);  // never inside the starting call
-    for (int i = 1; i < c.framesUntilAction; ++i) w.step(kDt);
+    for (int i = 1; i < c.framesUntilAction; ++i) w.step(kTolveraDt);
     EXPECT_EQ(calls, 0);
-    w.step(kDt);
+    w.step(kTolveraDt);
     EXPECT_EQ(calls, 1);
-    w.step(kDt);
+    w.step(kTolveraDt);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(w.runningRoutineCount(), 0u);
   }
@@ -108,14 +108,14 @@ TEST(Tolvera, WaitAndActionStopsWhenItsOwnerIsDeactivatedOrDestroyed) {
     auto* owner = w.createObject("owner")->addComponent<Owner>();
     int calls = 0;
     owner->startRoutine(Tolvera::WaitAndAction(0.7f, [&calls] { ++calls; }));
-    for (int i = 0; i < 18; ++i) w.step(kDt);  // 0.3 s
+    for (int i = 0; i < 18; ++i) w.step(kTolveraDt);  // 0.3 s
     if (destroy)
       w.destroy(&owner->gameObject());
     else
       owner->gameObject().setActive(false);
-    for (int i = 0; i < 60; ++i) w.step(kDt);
+    for (int i = 0; i < 60; ++i) w.step(kTolveraDt);
     if (!destroy) owner->gameObject().setActive(true);
-    for (int i = 0; i < 60; ++i) w.step(kDt);
+    for (int i = 0; i < 60; ++i) w.step(kTolveraDt);
     EXPECT_EQ(calls, 0);
   }
 }
@@ -124,7 +124,7 @@ TEST(Tolvera, WaitAndActionWithoutAnActionJustEnds) {
   World w;
   auto* owner = w.createObject("owner")->addComponent<Owner>();
   owner->startRoutine(Tolvera::WaitAndAction(0.1f, nullptr));
-  for (int i = 0; i < 10; ++i) w.step(kDt);
+  for (int i = 0; i < 10; ++i) w.step(kTolveraDt);
   EXPECT_EQ(w.runningRoutineCount(), 0u);
 }
 

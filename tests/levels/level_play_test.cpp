@@ -19,7 +19,7 @@ using engine::PointerFrame;
 using engine::Vec2;
 
 constexpr int kTapFrame = 2;
-constexpr int kMaxRunFrames = 60 * 150;     // 150 s of game time, far more than any level needs
+constexpr int kMaxPlayFrames = 60 * 150;     // 150 s of game time, far more than any level needs
 constexpr int kEndScreenFrames = 60 * 5;    // the end screen offers its button within 5 s
 constexpr int kFirstLevelLostWithoutSteering = 4;
 
@@ -67,7 +67,7 @@ TEST_P(PlayedLevel, ATapAndAFewDragsRunTheLevelToItsEnd) {
   EXPECT_NEAR(player->transform().position().x, 0.0f, 0.01f) << "the drags cancel out";
 
   int frames = 0;
-  while (!runOver() && frames < kMaxRunFrames) {
+  while (!runOver() && frames < kMaxPlayFrames) {
     ASSERT_TRUE(session.step());
     ++frames;
   }

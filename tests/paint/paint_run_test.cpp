@@ -24,9 +24,9 @@
 
 namespace {
 
-constexpr engine::Color kRed{0.9f, 0.1f, 0.1f, 1};
-constexpr engine::Color kBlue{0.1f, 0.2f, 0.9f, 1};
-constexpr engine::Color kYellow{0.95f, 0.85f, 0.1f, 1};
+constexpr engine::Color kRunRed{0.9f, 0.1f, 0.1f, 1};
+constexpr engine::Color kRunBlue{0.1f, 0.2f, 0.9f, 1};
+constexpr engine::Color kRunYellow{0.95f, 0.85f, 0.1f, 1};
 constexpr float kAreaZ = 15;  // the entry wall; the paint surface runs 20 units from here
 
 struct Level {
@@ -34,7 +34,7 @@ struct Level {
 };
 
 int nearestColor(engine::Color c) {
-  const engine::Color palette[] = {kRed, kBlue, kYellow};
+  const engine::Color palette[] = {kRunRed, kRunBlue, kRunYellow};
   int best = 0;
   float bestD = 1e9f;
   for (int i = 0; i < 3; ++i) {
@@ -64,7 +64,7 @@ class PaintRun : public testing::Test {
       w.instantiate(*l.effects, root);
       w.instantiate(*l.swerve, root);
       w.instantiate(*l.player, {0, -0.482f, 0}, engine::Quat::identity(), root);
-      const engine::Color colors[] = {kRed, kRed, kRed, kBlue, kBlue, kYellow};
+      const engine::Color colors[] = {kRunRed, kRunRed, kRunRed, kRunBlue, kRunBlue, kRunYellow};
       for (int i = 0; i < 6; ++i) {
         engine::GameObject* p = w.instantiate(*l.pickup, {0, 0.5f, 4.0f + 1.5f * static_cast<float>(i)},
                                               engine::Quat::identity(), root);
@@ -125,7 +125,7 @@ TEST_F(PaintRun, WallShowsTheStackInBands) {
   stepUntil(is(PlayerStates::Run), 600);
   // The last unit of the last colour is left for the next area.
   EXPECT_EQ(map.size(), 1u);
-  EXPECT_EQ(map.countOf(kYellow), 1);
+  EXPECT_EQ(map.countOf(kRunYellow), 1);
   EXPECT_FALSE(brush->PaintSphereOf()->gameObject().activeSelf());
   EXPECT_GT(PersistData::Instance().Money, 0);  // the brush earned while it touched the surface
   for (int i = 0; i < 20; ++i) ASSERT_TRUE(runner->step());

@@ -12,10 +12,10 @@ namespace {
 
 using sd_test::PlayerRig;
 
-constexpr engine::Color kRed{1, 0, 0, 1};
-constexpr engine::Color kBlue{0, 0, 1, 1};
+constexpr engine::Color kRigRed{1, 0, 0, 1};
+constexpr engine::Color kRigBlue{0, 0, 1, 1};
 
-std::string label(PlayerRig& rig) {
+std::string levelLabel(PlayerRig& rig) {
   return rig.player().findChild("StackCanvas/StackLevel")->getComponent<engine::Text>()->text();
 }
 float gauge(PlayerRig& rig) { return rig.stack().FillImage->fillAmount(); }
@@ -24,7 +24,7 @@ engine::GameObject* slot(PlayerRig& rig, int i) { return rig.player().findChild(
 TEST(PlayerStackController, StartsAtLevelOneWithAGreyBrush) {
   PlayerRig rig;
   rig.step();
-  EXPECT_EQ(label(rig), "Lv. 1");
+  EXPECT_EQ(levelLabel(rig), "Lv. 1");
   ASSERT_TRUE(rig.stack().BrushMaterial());
   EXPECT_EQ(rig.stack().BrushMaterial()->color(), (engine::Color{0.7f, 0.7f, 0.71f, 1}));
   EXPECT_EQ(rig.stack().StackCount, 0);
@@ -37,20 +37,20 @@ TEST(PlayerStackController, FillsSlotsAndPoursAtCapacity) {
   rig.step();
   std::vector<engine::GameObject*> first;
   for (int i = 0; i < 4; ++i) {
-    first.push_back(rig.collect(kRed));
+    first.push_back(rig.collect(kRigRed));
     EXPECT_EQ(first.back()->parent(), slot(rig, i)) << "pickup " << i;
     EXPECT_EQ(rig.stack().LastStackPositionIndex(), i + 1);
   }
   rig.stepSeconds(0.5f);  // the hops into the slots land on the slot's origin
   EXPECT_NEAR(first[0]->transform().localPosition().length(), 0.0f, 1e-4f);
 
-  first.push_back(rig.collect(kBlue));
+  first.push_back(rig.collect(kRigBlue));
   EXPECT_EQ(first.back()->parent(), slot(rig, 4));
   EXPECT_EQ(rig.stack().LastStackPositionIndex(), 0);
   EXPECT_TRUE(rig.stack().StacksInBox().empty());
   EXPECT_EQ(rig.stack().StackCount, 5);
 
-  engine::GameObject* sixth = rig.collect(kBlue);
+  engine::GameObject* sixth = rig.collect(kRigBlue);
   EXPECT_EQ(sixth->parent(), slot(rig, 0));
   EXPECT_EQ(rig.stack().StacksInBox().size(), 1u);
 
@@ -60,8 +60,8 @@ TEST(PlayerStackController, FillsSlotsAndPoursAtCapacity) {
   rig.stepSeconds(0.25f);
   EXPECT_EQ(rig.countObjects("Pickup"), 1);
   // The pour spends nothing: the counts and the strength stay.
-  EXPECT_EQ(rig.stack().StackColorDictionary.countOf(kRed), 4);
-  EXPECT_EQ(rig.stack().StackColorDictionary.countOf(kBlue), 2);
+  EXPECT_EQ(rig.stack().StackColorDictionary.countOf(kRigRed), 4);
+  EXPECT_EQ(rig.stack().StackColorDictionary.countOf(kRigBlue), 2);
   EXPECT_EQ(rig.stack().StackCount, 6);
 }
 
@@ -71,11 +71,11 @@ TEST(PlayerStackController, ThirdPickupEvolvesToLevelTwo) {
   PlayerRig rig(3);
   auto& heard = rig.addRecorder();
   rig.step();
-  for (int i = 0; i < 3; ++i) rig.collect(i < 2 ? kRed : kBlue);
+  for (int i = 0; i < 3; ++i) rig.collect(i < 2 ? kRigRed : kRigBlue);
   // The brush group hears the request first and announces the evolution inside it.
   EXPECT_EQ(heard.heard, (std::vector<std::string>{"OnBrushEvolve", "CheckBrushEvolution:1"}));
   EXPECT_EQ(rig.stack().TargetIndex, 1);
-  EXPECT_EQ(label(rig), "Lv. 2");
+  EXPECT_EQ(levelLabel(rig), "Lv. 2");
   rig.stepSeconds(0.25f);
   EXPECT_FLOAT_EQ(gauge(rig), 3.0f / 24.0f);
 }
@@ -83,11 +83,11 @@ TEST(PlayerStackController, ThirdPickupEvolvesToLevelTwo) {
 TEST(PlayerStackController, GaugeShowsProgressTowardsTheThresholdOfTheLevel) {
   PlayerRig rig(10);
   rig.step();
-  rig.collect(kRed);
-  rig.collect(kRed);
+  rig.collect(kRigRed);
+  rig.collect(kRigRed);
   rig.stepSeconds(0.25f);
   EXPECT_FLOAT_EQ(gauge(rig), 2.0f / 3.0f);
-  rig.collect(kRed);  // 3 of 3: full
+  rig.collect(kRigRed);  // 3 of 3: full
   rig.stepSeconds(0.25f);
   EXPECT_FLOAT_EQ(gauge(rig), 1.0f);
 }
@@ -103,7 +103,7 @@ TEST(PlayerStackController, LevelPastTheLastThresholdReadsTheLastOne) {
   rig.stack().SetStackText();
   rig.stepSeconds(0.25f);
   EXPECT_FLOAT_EQ(gauge(rig), 0.5f);
-  EXPECT_EQ(label(rig), "Lv. 9");
+  EXPECT_EQ(levelLabel(rig), "Lv. 9");
   EXPECT_EQ(rig.stack().StepAtLevel(8), 100);
   EXPECT_EQ(rig.stack().StepAtLevel(5), 100);
   EXPECT_EQ(rig.stack().StepAtLevel(0), 3);
@@ -150,8 +150,8 @@ TEST(PlayerStackController, PaintSequencePoursTheBox) {
   PlayerRig rig;
   auto& heard = rig.addRecorder();
   rig.step();
-  rig.collect(kRed);
-  rig.collect(kBlue);
+  rig.collect(kRigRed);
+  rig.collect(kRigBlue);
   EventManager::PaintSequence.raise(0);
   EXPECT_TRUE(rig.stack().StacksInBox().empty());
   EXPECT_EQ(rig.stack().LastStackPositionIndex(), 0);
@@ -171,7 +171,7 @@ TEST(PlayerStackController, ReducedStrengthBelowTheFirstStepAsksForNothing) {
   PlayerRig rig(5);
   auto& heard = rig.addRecorder();
   rig.step();
-  for (int i = 0; i < 4; ++i) rig.collect(kRed);
+  for (int i = 0; i < 4; ++i) rig.collect(kRigRed);
   rig.stack().StackCount = 2.0f;
   heard.clear();
   rig.stack().StacksToBrush(0);

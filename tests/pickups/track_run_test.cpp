@@ -29,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using engine::GameObject;
 
-constexpr engine::Color kRed{0.9f, 0.2f, 0.25f, 1};  // the bottle prefab's paint
+constexpr engine::Color kTrackRed{0.9f, 0.2f, 0.25f, 1};  // the bottle prefab's paint
 
 class TrackRun : public testing::Test {
  protected:
@@ -72,7 +72,7 @@ TEST_F(TrackRun, ShootsABottleFullTakesItsPaintAndPoursItIntoTheBrushAtThePaintA
   EXPECT_EQ(object("Paint Bottle").layer(), GameLayers::Default) << "the player ran into the bottle while it held paint";
   const int taken = static_cast<int>(log_->pickups.size());
   EXPECT_EQ(taken, bottle->SpawnedCollectable() + 1) << "every released pickup and the one at the bottle";
-  for (const auto& p : log_->pickups) EXPECT_EQ(p.color, kRed);
+  for (const auto& p : log_->pickups) EXPECT_EQ(p.color, kTrackRed);
   EXPECT_FLOAT_EQ(stack().StackCount, static_cast<float>(taken));
   EXPECT_EQ(stack().StackColorDictionary.total(), taken);
   GameObject* box = player().findChild("StackBox");
@@ -96,14 +96,14 @@ TEST_F(TrackRun, ShootsABottleFullTakesItsPaintAndPoursItIntoTheBrushAtThePaintA
   EXPECT_EQ(brush->TotalColorStackAmount(), taken);
   run(120);
   EXPECT_TRUE(brush->HasColor());
-  EXPECT_EQ(brush->CurrentColor(), kRed);
+  EXPECT_EQ(brush->CurrentColor(), kTrackRed);
   auto* canvas = object("Paint Area").findChild("Entry/Paint Surface")->getComponent<engine::PaintCanvas>();
   ASSERT_NE(canvas, nullptr);
   const auto at = canvas->colorAt(brush->PaintSphereOf()->transform().position());
   ASSERT_TRUE(at.has_value());
-  EXPECT_NEAR(at->r, kRed.r, 0.1f);
-  EXPECT_NEAR(at->g, kRed.g, 0.1f);
-  EXPECT_NEAR(at->b, kRed.b, 0.1f);
+  EXPECT_NEAR(at->r, kTrackRed.r, 0.1f);
+  EXPECT_NEAR(at->g, kTrackRed.g, 0.1f);
+  EXPECT_NEAR(at->b, kTrackRed.b, 0.1f);
 
   // The exit at the wall's end hands the player back to running.
   runTo(120, 60 * 60);

@@ -6,8 +6,8 @@
 
 namespace {
 
-engine::PointerFrame press(float x) { return {true, true, false, {x, 500}}; }
-engine::PointerFrame hold(float x) { return {false, true, false, {x, 500}}; }
+engine::PointerFrame pressAt(float x) { return {true, true, false, {x, 500}}; }
+engine::PointerFrame holdAt(float x) { return {false, true, false, {x, 500}}; }
 engine::PointerFrame release(float x) { return {false, false, true, {x, 500}}; }
 engine::PointerFrame idle() { return {}; }
 
@@ -15,7 +15,7 @@ engine::PointerFrame idle() { return {}; }
 // previous frame, holding still gives 0, and the release sets 0 at once.
 TEST(SwerveInputSystem, ReportsTheDragOfEachFrame) {
   sd_test::PlayerRig rig;
-  rig.script({press(500), hold(530), hold(530), hold(510), release(510), idle()});
+  rig.script({pressAt(500), holdAt(530), holdAt(530), holdAt(510), release(510), idle()});
   const std::vector<float> expected{0, 30, 0, -20, 0, 0};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     rig.step();
@@ -27,7 +27,7 @@ TEST(SwerveInputSystem, ReportsTheDragOfEachFrame) {
 // its last amount until the next drag frame.
 TEST(SwerveInputSystem, PressKeepsTheLastAmount) {
   sd_test::PlayerRig rig;
-  rig.script({press(100), hold(140), idle(), press(600), hold(610)});
+  rig.script({pressAt(100), holdAt(140), idle(), pressAt(600), holdAt(610)});
   rig.step(3);
   EXPECT_FLOAT_EQ(rig.swerve().MoveFactorX(), 40);
   rig.step();

@@ -38,10 +38,10 @@ using namespace engine;
 using sd_test::OffscreenWindow;
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr int kW = OffscreenWindow::kWidth;
-constexpr int kH = OffscreenWindow::kHeight;
+constexpr int kShotW = OffscreenWindow::kWidth;
+constexpr int kShotH = OffscreenWindow::kHeight;
 
-int byte(float v) { return static_cast<int>(v * 255.0f + 0.5f); }
+int toByte(float v) { return static_cast<int>(v * 255.0f + 0.5f); }
 
 class OffscreenDrawing : public ::testing::Test {
  protected:
@@ -101,16 +101,16 @@ class OffscreenDrawing : public ::testing::Test {
     writePngFile(name, w, h, pixels.data(), w * 4);
   }
   OffscreenWindow::Rgba at(int x, int y) { return window.pixel(x, y); }
-  OffscreenWindow::Rgba centre() { return at(kW / 2, kH / 2); }
+  OffscreenWindow::Rgba centre() { return at(kShotW / 2, kShotH / 2); }
   // The background at a pixel (x, y from the top) once a camera draws: the sky's gradient band.
   bool isSkyAt(int x, int y) {
     const OffscreenWindow::Rgba p = at(x, y);
-    const Color c = SceneDrawer::skyAt(kH - 1 - y, static_cast<float>(kH));
-    return std::abs(p.r - byte(c.r)) <= 1 && std::abs(p.g - byte(c.g)) <= 1 && std::abs(p.b - byte(c.b)) <= 1;
+    const Color c = SceneDrawer::skyAt(kShotH - 1 - y, static_cast<float>(kShotH));
+    return std::abs(p.r - toByte(c.r)) <= 1 && std::abs(p.g - toByte(c.g)) <= 1 && std::abs(p.b - toByte(c.b)) <= 1;
   }
   static bool isSky(OffscreenWindow::Rgba p) {
-    return std::abs(p.r - byte(SceneDrawer::kSky.r)) <= 1 && std::abs(p.g - byte(SceneDrawer::kSky.g)) <= 1 &&
-           std::abs(p.b - byte(SceneDrawer::kSky.b)) <= 1;
+    return std::abs(p.r - toByte(SceneDrawer::kSky.r)) <= 1 && std::abs(p.g - toByte(SceneDrawer::kSky.g)) <= 1 &&
+           std::abs(p.b - toByte(SceneDrawer::kSky.b)) <= 1;
   }
 
   OffscreenWindow window;
@@ -138,7 +138,7 @@ TEST_F(OffscreenDrawing, EachShapeIsDrawnInItsMaterialColourLitFromOneSide) {
     EXPECT_GT(p.r, 100);
     EXPECT_LT(p.g, 40);
     EXPECT_LT(p.b, 40);
-    EXPECT_LT(p.r, byte(0.9f));  // lit, not flat: shaded below the full colour
+    EXPECT_LT(p.r, toByte(0.9f));  // lit, not flat: shaded below the full colour
     EXPECT_TRUE(isSkyAt(2, 2));
     EXPECT_EQ(drawer.scene().stats().meshes, 1);
     world.destroy(&r->gameObject());
@@ -152,15 +152,15 @@ TEST_F(OffscreenDrawing, ARimLightsTheSilhouetteOfItsMaterialOnly) {
   MeshRenderer* ball = shape(MeshKind::Sphere, {0, 0, 0}, {0.2f, 0.2f, 0.3f, 1}, false, {4, 4, 4});
   frame();
   // The sphere spans about 0.2 of the window's height from the centre; a pixel just inside its edge.
-  int edgeX = kW / 2;
-  while (edgeX + 1 < kW && !isSkyAt(edgeX + 1, kH / 2)) ++edgeX;
+  int edgeX = kShotW / 2;
+  while (edgeX + 1 < kShotW && !isSkyAt(edgeX + 1, kShotH / 2)) ++edgeX;
   edgeX -= 2;
-  const auto plainEdge = at(edgeX, kH / 2), plainMiddle = centre();
+  const auto plainEdge = at(edgeX, kShotH / 2), plainMiddle = centre();
   auto rimmed = std::make_shared<Material>(*ball->sharedMaterial());
   rimmed->setRim(0.45f);
   ball->setSharedMaterial(rimmed);
   frame();
-  const auto rimEdge = at(edgeX, kH / 2), rimMiddle = centre();
+  const auto rimEdge = at(edgeX, kShotH / 2), rimMiddle = centre();
   EXPECT_GT(rimEdge.r, plainEdge.r + 40) << "the rim lights the silhouette";
   EXPECT_NEAR(rimMiddle.r, plainMiddle.r, 3) << "but not the middle facing the eye";
 }
@@ -170,9 +170,9 @@ TEST_F(OffscreenDrawing, AnUnlitMaterialShowsItsExactColourAndATintedInstanceWin
   MeshRenderer* r = shape(MeshKind::Box, {0, 0, 0}, {0.2f, 0.6f, 0.4f, 1}, true);
   frame();
   auto p = centre();
-  EXPECT_NEAR(p.r, byte(0.2f), 1);
-  EXPECT_NEAR(p.g, byte(0.6f), 1);
-  EXPECT_NEAR(p.b, byte(0.4f), 1);
+  EXPECT_NEAR(p.r, toByte(0.2f), 1);
+  EXPECT_NEAR(p.g, toByte(0.6f), 1);
+  EXPECT_NEAR(p.b, toByte(0.4f), 1);
   r->material()->setColor({0, 0, 1, 1});  // the renderer's own copy
   frame();
   p = centre();
@@ -185,11 +185,11 @@ TEST_F(OffscreenDrawing, InactiveAndDisabledRenderersAreNotDrawn) {
   MeshRenderer* r = shape(MeshKind::Box, {0, 0, 0}, {1, 0, 0, 1});
   r->setEnabled(false);
   frame();
-  EXPECT_TRUE(isSkyAt(kW / 2, kH / 2));
+  EXPECT_TRUE(isSkyAt(kShotW / 2, kShotH / 2));
   r->setEnabled(true);
   r->gameObject().setActive(false);
   frame();
-  EXPECT_TRUE(isSkyAt(kW / 2, kH / 2));
+  EXPECT_TRUE(isSkyAt(kShotW / 2, kShotH / 2));
   EXPECT_EQ(drawer.scene().stats().meshes, 0);
 }
 
@@ -228,7 +228,7 @@ TEST_F(OffscreenDrawing, PaintOnACanvasIsUploadedAgainOnlyWhenItsVersionChanges)
   EXPECT_EQ(drawer.scene().stats().canvasUploads, 1);
   EXPECT_GT(centre().r, 240);
   EXPECT_LT(centre().g, 20);
-  EXPECT_EQ(at(kW / 2, kH / 2 - 100).g, 255) << "paint stays where it was laid";
+  EXPECT_EQ(at(kShotW / 2, kShotH / 2 - 100).g, 255) << "paint stays where it was laid";
 
   frame();
   EXPECT_EQ(drawer.scene().stats().canvasUploads, 0);
@@ -256,8 +256,8 @@ TEST_F(OffscreenDrawing, LabelsAndParticlesAreDrawnInTheWorld) {
   EXPECT_GT(drawer.scene().stats().particles, 0);
   EXPECT_TRUE(particles->isPlaying());
   int red = 0;
-  for (int x = kW / 4; x < kW * 3 / 4; ++x)
-    if (auto p = at(x, kH / 2); p.r > 200 && p.g < 80) ++red;
+  for (int x = kShotW / 4; x < kShotW * 3 / 4; ++x)
+    if (auto p = at(x, kShotH / 2); p.r > 200 && p.g < 80) ++red;
   EXPECT_GT(red, 5) << "the label's glyphs cross the middle row";
 }
 
@@ -271,11 +271,11 @@ TEST_F(OffscreenDrawing, ImagesFillFromTheLeftEdgeAndTakeTheirMaterialsColour) {
   grey->setMaterial(mat);
   frame();
   // The canvas is 1080 x 1920 units on a 270 x 480 window: a quarter pixel per unit.
-  const int upper = kH / 2 - 100, lower = kH / 2 + 100;
-  EXPECT_EQ(at(kW / 2 - 40, upper).g, 255);
-  EXPECT_EQ(at(kW / 2 - 40, upper).r, 0);
-  EXPECT_TRUE(isSky(at(kW / 2 + 40, upper))) << "the unfilled half";
-  EXPECT_NEAR(at(kW / 2, lower).r, 128, 1);
+  const int upper = kShotH / 2 - 100, lower = kShotH / 2 + 100;
+  EXPECT_EQ(at(kShotW / 2 - 40, upper).g, 255);
+  EXPECT_EQ(at(kShotW / 2 - 40, upper).r, 0);
+  EXPECT_TRUE(isSky(at(kShotW / 2 + 40, upper))) << "the unfilled half";
+  EXPECT_NEAR(at(kShotW / 2, lower).r, 128, 1);
   EXPECT_EQ(drawer.ui().stats().images, 2);
 }
 
@@ -287,8 +287,8 @@ TEST_F(OffscreenDrawing, LaterObjectsAndHigherCanvasesAreDrawnOnTop) {
   image(high, {300, 0}, {400, 400}, {0, 0, 1, 1});                // a higher canvas over both
   frame();
   EXPECT_EQ(centre().g, 255);
-  EXPECT_EQ(at(kW / 2 - 40, kH / 2).r, 255);
-  EXPECT_EQ(at(kW / 2 + 40, kH / 2).b, 255) << "sorting order beats creation order";
+  EXPECT_EQ(at(kShotW / 2 - 40, kShotH / 2).r, 255);
+  EXPECT_EQ(at(kShotW / 2 + 40, kShotH / 2).b, 255) << "sorting order beats creation order";
 }
 
 TEST_F(OffscreenDrawing, AButtonThatCannotBeClickedLooksDimmed) {
@@ -316,10 +316,10 @@ TEST_F(OffscreenDrawing, ScreenTextIsDrawnInItsRectangleAndColour) {
   frame();
   if (!drawer.text().ready()) SD_CANNOT_DRAW("no font on this machine");
   int dark = 0;
-  for (int x = 0; x < kW; ++x)
-    if (at(x, kH / 2).r < 60) ++dark;
+  for (int x = 0; x < kShotW; ++x)
+    if (at(x, kShotH / 2).r < 60) ++dark;
   EXPECT_GT(dark, 10);
-  EXPECT_TRUE(isSky(at(kW / 2, kH / 2 - 60))) << "nothing outside the panel";
+  EXPECT_TRUE(isSky(at(kShotW / 2, kShotH / 2 - 60))) << "nothing outside the panel";
   EXPECT_EQ(drawer.ui().stats().texts, 1);
 }
 
@@ -338,7 +338,7 @@ TEST_F(OffscreenDrawing, ALabelOnItsOwnShapeIsDrawnWhole) {
   frame();
   if (!drawer.text().ready()) SD_CANNOT_DRAW("no font on this machine");
   const Vec3 c = world.system<CameraSystem>().worldToScreenPoint(o->transform().position());
-  const int centreRow = kH - static_cast<int>(c.y);
+  const int centreRow = kShotH - static_cast<int>(c.y);
   int w = 0, h = 0;
   const std::vector<std::uint8_t> pixels = window.window().readPixels(w, h);  // top row first
   int above = 0, below = 0;
@@ -383,10 +383,10 @@ TEST_F(OffscreenDrawing, ALabelStaysSmallOnScreenAndFadesNearTheEye) {
       }
       rows += any ? 1 : 0;
     }
-    EXPECT_LE(rows, static_cast<int>(SceneDrawer::kLabelMaxScreenShare * kH) + 1);
+    EXPECT_LE(rows, static_cast<int>(SceneDrawer::kLabelMaxScreenShare * kShotH) + 1);
     if (c.away == 10) fullRed = red;
     if (c.away == 10 || c.away == 30) {
-      EXPECT_GT(rows, kH / 40) << "drawn at its largest";
+      EXPECT_GT(rows, kShotH / 40) << "drawn at its largest";
     }
     if (c.away == 5.25f) {
       EXPECT_GT(red, 60) << "still drawn";
@@ -458,8 +458,8 @@ TEST_F(OffscreenDrawing, TheSteerHintIsDrawnUnderADialog) {
   const std::vector<std::uint8_t> pixels = window.window().readPixels(w, h);
   ASSERT_EQ(pixels.size(), static_cast<std::size_t>(w) * h * 4);
   for (std::size_t i = 0; i < pixels.size(); i += 4)
-    ASSERT_TRUE(std::abs(pixels[i] - byte(0.1f)) <= 1 && std::abs(pixels[i + 1] - byte(0.2f)) <= 1 &&
-                std::abs(pixels[i + 2] - byte(0.3f)) <= 1)
+    ASSERT_TRUE(std::abs(pixels[i] - toByte(0.1f)) <= 1 && std::abs(pixels[i + 1] - toByte(0.2f)) <= 1 &&
+                std::abs(pixels[i + 2] - toByte(0.3f)) <= 1)
         << "the hint shows through the dialog at pixel " << i / 4 << ": " << int{pixels[i]} << " " << int{pixels[i + 1]} << " "
         << int{pixels[i + 2]};
 }
@@ -496,7 +496,7 @@ TEST_F(OffscreenDrawing, TheFrameRateOverlayCoversNoControl) {
   if (!drawer.text().ready()) SD_CANNOT_DRAW("no font on this machine");
   const DiagnosticsOverlay::Area a = drawer.overlay().lastArea();
   ASSERT_GT(a.width, 0);
-  const float scale = Canvas::scaleFor({static_cast<float>(kW), static_cast<float>(kH)});
+  const float scale = Canvas::scaleFor({static_cast<float>(kShotW), static_cast<float>(kShotH)});
   for (const char* prefab : {"prefabs/ui/hud.json", "prefabs/ui/end_screen.json"}) {
     std::ifstream in(sd_test::assetRoot() + "/" + prefab);
     const nlohmann::json root = nlohmann::json::parse(in)["prefab"];
@@ -511,8 +511,8 @@ TEST_F(OffscreenDrawing, TheFrameRateOverlayCoversNoControl) {
         if (c["type"] == "Widget") w = c["size"][0].get<float>(), h = c["size"][1].get<float>();
       }
       if (button) {
-        const float left = kW / 2.0f + (x - w / 2) * scale, right = kW / 2.0f + (x + w / 2) * scale;
-        const float bottom = kH / 2.0f + (y - h / 2) * scale, top = kH / 2.0f + (y + h / 2) * scale;
+        const float left = kShotW / 2.0f + (x - w / 2) * scale, right = kShotW / 2.0f + (x + w / 2) * scale;
+        const float bottom = kShotH / 2.0f + (y - h / 2) * scale, top = kShotH / 2.0f + (y + h / 2) * scale;
         const bool overlaps = left < a.x + a.width && a.x < right && bottom < a.y + a.height && a.y < top;
         EXPECT_FALSE(overlaps) << prefab << ": " << o.value("name", "?");
       }

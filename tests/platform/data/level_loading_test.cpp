@@ -22,7 +22,7 @@ using sd_test::TestBullet;
 using sd_test::TestSecondBase;
 using sd_test::TestTarget;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kLoadDt = 1.0f / 60.0f;
 constexpr int kLevel = 2;  // build index of scenes/level_01.json
 
 std::vector<std::string> childNames(const GameObject* o) {
@@ -56,7 +56,7 @@ class LevelLoading : public testing::Test {
   // Loads a build index the way the game does (at the start of the next frame).
   Scene& load(int index) {
     world_.loadScene(index);
-    world_.step(kDt);
+    world_.step(kLoadDt);
     EXPECT_EQ(world_.lastLoadError(), "");
     return *world_.activeScene();
   }
@@ -233,7 +233,7 @@ TEST_F(LevelLoading, APrefabSpawnedTwiceGivesIndependentCopiesPointingInsideThem
   expectNear(two->transform().position(), {0, 0, 2});
 
   world_.destroy(one);
-  world_.step(kDt);
+  world_.step(kLoadDt);
   EXPECT_EQ(two->getComponent<TestAllFields>()->_follow.get(), two->findChild("Mesh/Liquid"));
 }
 
@@ -285,7 +285,7 @@ TEST_F(LevelLoading, PrefabsMayReferToThemselvesAndToEachOther) {
 TEST_F(LevelLoading, AdditiveScenesJoinByName) {
   load(0);
   world_.loadSceneAdditive("Additive Scene");
-  world_.step(kDt);
+  world_.step(kLoadDt);
   ASSERT_EQ(world_.loadedScenes().size(), 2u);
   EXPECT_EQ(world_.loadedScenes()[1]->name(), "Additive Scene");
   EXPECT_EQ(world_.loadedScenes()[1]->buildIndex(), 1);
@@ -320,7 +320,7 @@ TEST_F(LevelLoading, AFailedLoadLeavesTheRunningSceneUntouched) {
 
   // Broken only once it is being prepared: a later fault found while reading its objects.
   world_.loadScene(3);
-  world_.step(kDt);
+  world_.step(kLoadDt);
   EXPECT_EQ(world_.lastLoadError(), "scenes/broken.json:2:26: at /scene/objects/0/layer: expected a whole number");
   EXPECT_EQ(world_.activeScene()->name(), "Level 1");
   EXPECT_EQ(world_.activeSceneBuildIndex(), kLevel);
@@ -329,7 +329,7 @@ TEST_F(LevelLoading, AFailedLoadLeavesTheRunningSceneUntouched) {
   EXPECT_EQ(world_.liveObjectCount(), objects);
 
   world_.loadSceneAdditive("No Such Scene");
-  world_.step(kDt);
+  world_.step(kLoadDt);
   EXPECT_EQ(world_.lastLoadError(), "no scene named \"No Such Scene\" in the build");
   EXPECT_EQ(world_.loadedScenes().size(), 1u);
 }

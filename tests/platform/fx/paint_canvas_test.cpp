@@ -25,7 +25,7 @@ namespace {
 
 using namespace engine;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kCanvasDt = 1.0f / 60.0f;
 const Color kRed{1, 0, 0, 1};
 const Color kBlue{0, 0, 1, 1};
 
@@ -61,7 +61,7 @@ class PaintScene : public ::testing::Test {
     while (p.z < toZ) {
       p.z = std::min(toZ, p.z + perFrame);
       brush->transform().setPosition(p);
-      world.step(kDt);
+      world.step(kCanvasDt);
     }
   }
 
@@ -73,7 +73,7 @@ class PaintScene : public ::testing::Test {
 };
 
 TEST_F(PaintScene, ASphereMovedAlongTheWallLeavesItsColourWhereItPassedAndNowhereElse) {
-  world.step(kDt);
+  world.step(kCanvasDt);
   moveAlongZ(12, 0.05f);
   for (float z : {2.0f, 4.5f, 7.0f, 9.5f, 12.0f}) expectColorNear(at(z, 1), kRed);
   for (float z : {1.2f, 13.0f, 19.0f}) expectColorNear(at(z, 1), Color::clear());
@@ -82,7 +82,7 @@ TEST_F(PaintScene, ASphereMovedAlongTheWallLeavesItsColourWhereItPassedAndNowher
 }
 
 TEST_F(PaintScene, AFastSphereLeavesNoGapsBetweenFrames) {
-  world.step(kDt);
+  world.step(kCanvasDt);
   moveAlongZ(10, 1.0f);  // more than three radii a frame
   for (float z = 2.0f; z <= 10.0f; z += 0.25f) expectColorNear(at(z, 1), kRed);
 }
@@ -106,7 +106,7 @@ TEST_F(PaintScene, EachFrameBlendsTheColourWithTheOpacityOverWhatIsThere) {
   for (const Case& c : cases) {
     canvas->setBaseColor(Color::white());
     sphere->setOpacity(c.opacity);
-    for (int i = 0; i < c.frames; ++i) world.step(kDt);
+    for (int i = 0; i < c.frames; ++i) world.step(kCanvasDt);
     SCOPED_TRACE(testing::Message() << "opacity " << c.opacity << " x" << c.frames);
     expectColorNear(at(2, 1), c.expected);
   }
@@ -115,16 +115,16 @@ TEST_F(PaintScene, EachFrameBlendsTheColourWithTheOpacityOverWhatIsThere) {
 TEST_F(PaintScene, TransparentPaintOverAnEmptyCanvasKeepsItsCoverageInAlpha) {
   sphere->setOpacity(0.5f);
   sphere->setColor(kBlue);
-  world.step(kDt);
+  world.step(kCanvasDt);
   expectColorNear(at(2, 1), {0, 0, 1, 0.5f});
   sphere->setColor(kRed);
-  world.step(kDt);
+  world.step(kCanvasDt);
   // Red at 0.5 over half-covered blue: coverage 0.75, colour two thirds red.
   expectColorNear(at(2, 1), {2.0f / 3.0f, 0, 1.0f / 3.0f, 0.75f});
 }
 
 TEST_F(PaintScene, TheStampFadesTowardsTheEdgeOfTheRadius) {
-  world.step(kDt);
+  world.step(kCanvasDt);
   EXPECT_NEAR(at(2, 1).a, 1, 1e-4f);          // centre
   EXPECT_NEAR(at(2, 1.15f).a, 1, 1e-4f);      // inside the hard core (0.21)
   const float edge = at(2, 1.26f).a;          // between the core and the rim
@@ -161,12 +161,12 @@ TEST_F(PaintScene, NothingPaintsWhileTheSphereOrCanvasIsSwitchedOff) {
 }
 
 TEST_F(PaintScene, ASphereSwitchedBackOnElsewhereDoesNotPaintTheWayBetween) {
-  world.step(kDt);
+  world.step(kCanvasDt);
   brush->setActive(false);
   brush->transform().setPosition({4.8f, 1, 8});
-  world.step(kDt);
+  world.step(kCanvasDt);
   brush->setActive(true);
-  world.step(kDt);
+  world.step(kCanvasDt);
   expectColorNear(at(2, 1), kRed);
   expectColorNear(at(8, 1), kRed);
   expectColorNear(at(5, 1), Color::clear());
@@ -183,7 +183,7 @@ TEST_F(PaintScene, OnlyASphereThatReachesTheFaceMarksIt) {
     brush->transform().setPosition({c.x, 1, 6});
     sphere->setEnabled(false);  // forget the last stamp so each case is a still sphere
     sphere->setEnabled(true);
-    world.step(kDt);
+    world.step(kCanvasDt);
     EXPECT_EQ(at(6, 1).a > 0, c.paints) << c.x;
   }
 }
@@ -191,12 +191,12 @@ TEST_F(PaintScene, OnlyASphereThatReachesTheFaceMarksIt) {
 TEST_F(PaintScene, VersionChangesOnlyWhenTexelsChange) {
   const std::uint64_t start = canvas->version();
   brush->transform().setPosition({3, 1, 2});  // off the wall
-  world.step(kDt);
+  world.step(kCanvasDt);
   EXPECT_EQ(canvas->version(), start);
   brush->transform().setPosition({4.8f, 1, 2});
   sphere->setEnabled(false);
   sphere->setEnabled(true);
-  world.step(kDt);
+  world.step(kCanvasDt);
   EXPECT_EQ(canvas->version(), start + 1);
   EXPECT_EQ(world.system<PaintSystem>().lastStampCount(), 1);
 }
@@ -208,7 +208,7 @@ TEST_F(PaintScene, OneSpherePaintsEveryCanvasItOverlaps) {
   auto* other = second->addComponent<PaintCanvas>();
   other->setResolution(64);
   brush->transform().setPosition({4.7f, 1, 2});
-  world.step(kDt);
+  world.step(kCanvasDt);
   expectColorNear(canvas->colorAt({4.9f, 1, 2}).value(), kRed);
   expectColorNear(other->colorAt({4.7f, 1, 2}).value(), kRed);
   EXPECT_EQ(world.system<PaintSystem>().lastStampCount(), 2);
@@ -373,7 +373,7 @@ TEST_F(CanvasPng, SavedPictureIsAPngOfTheCanvasTopRowFirst) {
   canvas->setBaseColor(Color::white());
   brush->transform().setPosition({4.8f, 1.8f, 1});  // near the top left of the face (u 0.05, v 0.9)
   sphere->setRadius(0.2f);
-  world.step(kDt);
+  world.step(kCanvasDt);
   const std::string path = (dir / "wall.png").string();
   std::string error;
   ASSERT_TRUE(canvas->savePng(path, &error)) << error;

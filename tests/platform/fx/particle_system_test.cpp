@@ -13,7 +13,7 @@ namespace {
 
 using namespace engine;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kParticleDt = 1.0f / 60.0f;
 
 TEST(ParticleSystem, PlayOnAwakeStartsWhenTheObjectBecomesActive) {
   World w;
@@ -60,12 +60,12 @@ TEST(ParticleSystem, SimulationEmitsInTheStartColourAndStoppedParticlesExpire) {
   World w;
   auto* ps = w.createObject("Splash")->addComponent<ParticleSystem>();
   ps->setStartColor({1, 0, 0, 1});
-  for (int i = 0; i < 30; ++i) ps->simulate(kDt);  // 0.5 s at 20 per second
+  for (int i = 0; i < 30; ++i) ps->simulate(kParticleDt);  // 0.5 s at 20 per second
   EXPECT_EQ(ps->particles().size(), 10u);
   for (const auto& p : ps->particles()) EXPECT_EQ(p.color, (Color{1, 0, 0, 1}));
 
   ps->stop();
-  for (int i = 0; i < 60; ++i) ps->simulate(kDt);  // longer than a particle lives
+  for (int i = 0; i < 60; ++i) ps->simulate(kParticleDt);  // longer than a particle lives
   EXPECT_TRUE(ps->particles().empty());
 }
 
@@ -74,7 +74,7 @@ TEST(ParticleSystem, SimulationRepeatsAndLeavesTheGameRandomSequenceAlone) {
     World w;
     w.random().setSeed(42);
     auto* ps = w.createObject("Splash")->addComponent<ParticleSystem>();
-    for (int i = 0; i < 20; ++i) ps->simulate(kDt);
+    for (int i = 0; i < 20; ++i) ps->simulate(kParticleDt);
     for (const auto& p : ps->particles()) out.push_back(p.position);
     return w.random().nextU32();
   };
@@ -111,11 +111,11 @@ TEST(ParticleSystem, ATrailLeavesRestingParticlesAlongTheWayTheEmitterMoved) {
   GameObject* o = w.createObject("Bullet");
   auto* ps = o->addComponent<ParticleSystem>();
   ps->setTrailSpacing(0.25f);
-  ps->simulate(kDt);  // the trail's first position
+  ps->simulate(kParticleDt);  // the trail's first position
   EXPECT_TRUE(ps->particles().empty());
   for (int frame = 1; frame <= 4; ++frame) {
     o->transform().setPosition({0, 0, 0.5f * static_cast<float>(frame)});  // 30 units a second
-    ps->simulate(kDt);
+    ps->simulate(kParticleDt);
   }
   ASSERT_EQ(ps->particles().size(), 8u);
   for (std::size_t i = 0; i < ps->particles().size(); ++i) {
@@ -124,7 +124,7 @@ TEST(ParticleSystem, ATrailLeavesRestingParticlesAlongTheWayTheEmitterMoved) {
     EXPECT_EQ(p.velocity, Vec3{});
   }
   o->transform().setPosition({0, 0, 500});  // a jump: no line across it
-  ps->simulate(kDt);
+  ps->simulate(kParticleDt);
   EXPECT_EQ(ps->particles().size(), 8u);
   ps->simulate(ps->lifetime());
   EXPECT_TRUE(ps->particles().empty()) << "a trail fades behind its emitter";
@@ -136,12 +136,12 @@ TEST(ParticleSystem, ABurstEmitsItsPiecesOnceEachTimeItIsPlayed) {
   ps->setPlayOnAwake(false);
   ps->stop();
   ps->setBurst(12);
-  ps->simulate(kDt);
+  ps->simulate(kParticleDt);
   EXPECT_TRUE(ps->particles().empty());
   ps->play();
-  ps->simulate(kDt);
+  ps->simulate(kParticleDt);
   EXPECT_EQ(ps->particles().size(), 12u);
-  ps->simulate(kDt);
+  ps->simulate(kParticleDt);
   EXPECT_EQ(ps->particles().size(), 12u) << "no more until played again";
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kInstall = "0123456789abcdef0123456789abcdef";
+const std::string kIdsInstall = "0123456789abcdef0123456789abcdef";
 
 // The sequence goes on across processes (a new EventIds over the same file) from the end of
 // the block the last one reserved, so no number is handed out twice, and the file is written
@@ -22,19 +22,19 @@ TEST(EventIds, TheSequenceSurvivesARestartAndNeverRepeats) {
   int made = 0;
   const auto make = [&made] {
     ++made;
-    return kInstall;
+    return kIdsInstall;
   };
   std::uint64_t last = 0;
   {
     engine::EventIds ids(folder.file("event_ids.json"), make);
     for (int i = 0; i < 3; ++i) last = ids.next().sequence;
     EXPECT_EQ(last, 3u);
-    EXPECT_EQ(folder.read("event_ids.json"), R"({"install":")" + kInstall + R"(","reserved":1001})" "\n");
+    EXPECT_EQ(folder.read("event_ids.json"), R"({"install":")" + kIdsInstall + R"(","reserved":1001})" "\n");
   }
   for (int run = 0; run < 2; ++run) {
     engine::EventIds ids(folder.file("event_ids.json"), make);
     const engine::EventId id = ids.next();
-    EXPECT_EQ(id.install, kInstall);
+    EXPECT_EQ(id.install, kIdsInstall);
     EXPECT_GT(id.sequence, last);
     last = id.sequence;
   }
@@ -43,7 +43,7 @@ TEST(EventIds, TheSequenceSurvivesARestartAndNeverRepeats) {
 
   engine::EventIds ids(folder.file("event_ids.json"), make);
   for (std::uint64_t i = 0; i <= engine::EventIds::kBlock; ++i) last = ids.next().sequence;
-  EXPECT_EQ(folder.read("event_ids.json"), R"({"install":")" + kInstall + R"(","reserved":5001})" "\n")
+  EXPECT_EQ(folder.read("event_ids.json"), R"({"install":")" + kIdsInstall + R"(","reserved":5001})" "\n")
       << "a new block is reserved when one runs out";
 }
 
@@ -73,11 +73,11 @@ TEST(EventIds, RandomInstallIdsAreValidAndDiffer) {
 }
 
 TEST(EventIds, ALineKeepsItsFieldsFirstAndCarriesItsId) {
-  const engine::EventId id{kInstall, 42};
+  const engine::EventId id{kIdsInstall, 42};
   const std::string line = engine::stampEvent(R"({"event":"level_started","level":3})", id, 1798761600123);
-  EXPECT_EQ(line, R"({"event":"level_started","level":3,"id":")" + kInstall + R"(-42","time":1798761600123})");
+  EXPECT_EQ(line, R"({"event":"level_started","level":3,"id":")" + kIdsInstall + R"(-42","time":1798761600123})");
   EXPECT_EQ(engine::eventIdOf(line), id);
-  EXPECT_EQ(engine::stampEvent("{}", id, 5), R"({"id":")" + kInstall + R"(-42","time":5})");
+  EXPECT_EQ(engine::stampEvent("{}", id, 5), R"({"id":")" + kIdsInstall + R"(-42","time":5})");
   const char* without[] = {R"({"event":"level_started","level":3})", R"({"id":"short-1"})",
                            R"({"id":")" "0123456789abcdef0123456789abcdef" R"(-"})",
                            R"({"id":")" "0123456789abcdef0123456789abcdef" R"(-1x"})",
@@ -89,15 +89,15 @@ TEST(EventIds, ALineKeepsItsFieldsFirstAndCarriesItsId) {
 // fields stay first and unchanged.
 TEST(EventIds, TheBackendStampsEachLine) {
   sd_test::TempDataFolder folder;
-  folder.write("event_ids.json", R"({"install":")" + kInstall + R"(","reserved":7})");
+  folder.write("event_ids.json", R"({"install":")" + kIdsInstall + R"(","reserved":7})");
   engine::LocalSdkBackend backend(folder.path());
   std::int64_t now = 1000;
   backend.setClock([&now] { return now++; });
   backend.initialize();
   backend.levelFailed(2);
-  EXPECT_EQ(folder.read("events.jsonl"), R"({"event":"analytics_initialized","id":")" + kInstall +
+  EXPECT_EQ(folder.read("events.jsonl"), R"({"event":"analytics_initialized","id":")" + kIdsInstall +
                                              R"(-7","time":1000})" "\n" R"({"event":"level_failed","level":2,"id":")" +
-                                             kInstall + R"(-8","time":1001})" "\n");
+                                             kIdsInstall + R"(-8","time":1001})" "\n");
   EXPECT_EQ(engine::readEventLines(folder.read("events.jsonl"), "events.jsonl").events.size(), 2u);
 }
 

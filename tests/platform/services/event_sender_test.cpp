@@ -20,7 +20,7 @@
 
 namespace {
 
-const std::string kInstall = "0123456789abcdef0123456789abcdef";
+const std::string kSenderInstall = "0123456789abcdef0123456789abcdef";
 
 // A transport that answers only when the test says so: no network, no threads.
 struct FakeTransport : engine::HttpTransport {
@@ -39,7 +39,7 @@ struct FakeTransport : engine::HttpTransport {
   }
 };
 
-std::string line(std::uint64_t sequence, const std::string& install = kInstall) {
+std::string line(std::uint64_t sequence, const std::string& install = kSenderInstall) {
   return engine::stampEvent(R"({"event":"level_started","level":1})", engine::EventId{install, sequence}, 1798761600000) + "\n";
 }
 
@@ -68,10 +68,10 @@ class EventSenderTest : public ::testing::Test {
   std::unique_ptr<engine::EventSender> makeSender(engine::EventSender::Limits limits = {}) {
     auto transport = std::make_unique<FakeTransport>();
     fake = transport.get();
-    return std::make_unique<engine::EventSender>(folder.path(), kInstall, "http://127.0.0.1:9/insert", std::move(transport),
+    return std::make_unique<engine::EventSender>(folder.path(), kSenderInstall, "http://127.0.0.1:9/insert", std::move(transport),
                                                  [this] { return now; }, limits);
   }
-  std::uint64_t acknowledged() { return engine::EventCursor(folder.file("events_cursor.json")).acknowledged(kInstall); }
+  std::uint64_t acknowledged() { return engine::EventCursor(folder.file("events_cursor.json")).acknowledged(kSenderInstall); }
 
   sd_test::TempDataFolder folder;
   std::int64_t now = 0;
@@ -202,9 +202,9 @@ TEST_F(EventSenderTest, TheNetworkComingBackAndThePageHidingEndTheWait) {
 TEST_F(EventSenderTest, ReadsRotatedFilesPastTheCursorAndSkipsWhatItMustNotSend) {
   folder.write("events.jsonl.1", "{\"event\":\"before ids\"}\n" + lines(1, 5));
   folder.write("events.jsonl.2", lines(6, 8) + line(3, "fedcba9876543210fedcba9876543210"));
-  folder.write("events.jsonl", line(9) + "{\"event\":\"level_started\",\"id\":\"" + kInstall + "-10\",\"ti\n" + line(11) +
+  folder.write("events.jsonl", line(9) + "{\"event\":\"level_started\",\"id\":\"" + kSenderInstall + "-10\",\"ti\n" + line(11) +
                                    line(12).substr(0, 30));
-  ASSERT_TRUE(engine::EventCursor(folder.file("events_cursor.json")).acknowledge({kInstall, 3}));
+  ASSERT_TRUE(engine::EventCursor(folder.file("events_cursor.json")).acknowledge({kSenderInstall, 3}));
   engine::EventSender::Limits limits;
   limits.batchBytes = 3 * line(4).size();
   auto sender = makeSender(limits);

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr const char* kKey = "PaintSwerveSlowMultiplier";
-constexpr const char* kUrl = "http://127.0.0.1:1/remote_config.json";
+constexpr const char* kValueKey = "PaintSwerveSlowMultiplier";
+constexpr const char* kValuesUrl = "http://127.0.0.1:1/remote_config.json";
 
 class RemoteValuesTest : public ::testing::Test {
  protected:
@@ -20,17 +20,17 @@ class RemoteValuesTest : public ::testing::Test {
 TEST_F(RemoteValuesTest, ASoundAnswerWaitsForTheLevelStartAndIsKeptWithItsTime) {
   folder.write("remote_config.json", R"({"PaintSwerveSlowMultiplier":2.5})");
   engine::RemoteValues values(folder.path());
-  EXPECT_EQ(values.get(kKey, 3.4f), 2.5f);
+  EXPECT_EQ(values.get(kValueKey, 3.4f), 2.5f);
   EXPECT_EQ(values.receivedAt(), "");
 
-  values.receive(kUrl, 200, R"({"PaintSwerveSlowMultiplier":6,"Other":1.5})");
+  values.receive(kValuesUrl, 200, R"({"PaintSwerveSlowMultiplier":6,"Other":1.5})");
   EXPECT_TRUE(values.waiting());
-  EXPECT_EQ(values.get(kKey, 3.4f), 2.5f) << "an answer never changes the values in effect by itself";
+  EXPECT_EQ(values.get(kValueKey, 3.4f), 2.5f) << "an answer never changes the values in effect by itself";
   EXPECT_EQ(values.text(), R"({"PaintSwerveSlowMultiplier":2.5})");
 
   values.takeEffect();
   EXPECT_FALSE(values.waiting());
-  EXPECT_EQ(values.get(kKey, 3.4f), 6.0f);
+  EXPECT_EQ(values.get(kValueKey, 3.4f), 6.0f);
   EXPECT_EQ(values.get("Other", 0.0f), 1.5f);
 
   // The file holds the answer and when it came; the next start begins with it, time and all.
@@ -38,7 +38,7 @@ TEST_F(RemoteValuesTest, ASoundAnswerWaitsForTheLevelStartAndIsKeptWithItsTime) 
   EXPECT_TRUE(std::regex_match(file, std::regex(R"(\{"Other":1.5,"PaintSwerveSlowMultiplier":6,"received":"20\d\d-\d\d-\d\dT\d\d:\d\d:\d\dZ"\}\n)")))
       << file;
   engine::RemoteValues next(folder.path());
-  EXPECT_EQ(next.get(kKey, 3.4f), 6.0f);
+  EXPECT_EQ(next.get(kValueKey, 3.4f), 6.0f);
   EXPECT_EQ(next.receivedAt(), values.receivedAt());
   EXPECT_EQ(next.text(), R"({"Other":1.5,"PaintSwerveSlowMultiplier":6})") << "the time is no value";
   EXPECT_TRUE(folder.warnings().empty());
@@ -48,9 +48,9 @@ TEST_F(RemoteValuesTest, ASoundAnswerWaitsForTheLevelStartAndIsKeptWithItsTime) 
 TEST_F(RemoteValuesTest, AnAnswerReplacesEveryValueSoAKeyItDropsFallsBackToItsDefault) {
   folder.write("remote_config.json", R"({"PaintSwerveSlowMultiplier":2.5})");
   engine::RemoteValues values(folder.path());
-  values.receive(kUrl, 200, "{}");
+  values.receive(kValuesUrl, 200, "{}");
   values.takeEffect();
-  EXPECT_EQ(values.get(kKey, 3.4f), 3.4f);
+  EXPECT_EQ(values.get(kValueKey, 3.4f), 3.4f);
 }
 
 TEST_F(RemoteValuesTest, ABadAnswerKeepsTheValuesHeldAndSaysWhyInOneLine) {
@@ -78,15 +78,15 @@ TEST_F(RemoteValuesTest, ABadAnswerKeepsTheValuesHeldAndSaysWhyInOneLine) {
     folder.write("remote_config.json", R"({"PaintSwerveSlowMultiplier":2.5})");
     engine::RemoteValues values(folder.path());
     const std::size_t lines = folder.log().lines().size();
-    values.receive(kUrl, c.status, c.body, c.failure);
+    values.receive(kValuesUrl, c.status, c.body, c.failure);
     values.takeEffect();
     EXPECT_FALSE(values.waiting());
-    EXPECT_EQ(values.get(kKey, 3.4f), 2.5f);
+    EXPECT_EQ(values.get(kValueKey, 3.4f), 2.5f);
     EXPECT_EQ(folder.read("remote_config.json"), R"({"PaintSwerveSlowMultiplier":2.5})") << "the file is left as it was";
     ASSERT_EQ(folder.log().lines().size(), lines + 1);
     const engine::LogCapture::Line& line = folder.log().lines().back();
     EXPECT_EQ(line.level, c.warning ? engine::log::Level::Warning : engine::log::Level::Info);
-    EXPECT_NE(line.text.find(kUrl), std::string::npos) << line.text;
+    EXPECT_NE(line.text.find(kValuesUrl), std::string::npos) << line.text;
     EXPECT_NE(line.text.find(c.why), std::string::npos) << line.text;
     EXPECT_NE(line.text.find("the values held stay"), std::string::npos) << line.text;
   }
@@ -95,10 +95,10 @@ TEST_F(RemoteValuesTest, ABadAnswerKeepsTheValuesHeldAndSaysWhyInOneLine) {
 TEST_F(RemoteValuesTest, AnUnreadableFileIsKeptAsideBeforeAnAnswerReplacesIt) {
   folder.write("remote_config.json", "{broken");
   engine::RemoteValues values(folder.path());
-  EXPECT_EQ(values.get(kKey, 3.4f), 3.4f);
-  values.receive(kUrl, 200, R"({"PaintSwerveSlowMultiplier":6})");
+  EXPECT_EQ(values.get(kValueKey, 3.4f), 3.4f);
+  values.receive(kValuesUrl, 200, R"({"PaintSwerveSlowMultiplier":6})");
   values.takeEffect();
-  EXPECT_EQ(values.get(kKey, 3.4f), 6.0f);
+  EXPECT_EQ(values.get(kValueKey, 3.4f), 6.0f);
   const std::vector<std::string> entries = folder.entries();
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0], "remote_config.json");
@@ -108,9 +108,9 @@ TEST_F(RemoteValuesTest, AnUnreadableFileIsKeptAsideBeforeAnAnswerReplacesIt) {
 
 TEST_F(RemoteValuesTest, AFileThatCannotBeWrittenLeavesTheAnswerForThisSessionOnly) {
   engine::RemoteValues values(folder.path() / "gone");
-  values.receive(kUrl, 200, R"({"PaintSwerveSlowMultiplier":6})");
+  values.receive(kValuesUrl, 200, R"({"PaintSwerveSlowMultiplier":6})");
   values.takeEffect();
-  EXPECT_EQ(values.get(kKey, 3.4f), 6.0f);
+  EXPECT_EQ(values.get(kValueKey, 3.4f), 6.0f);
   ASSERT_EQ(folder.warnings().size(), 1u);
   EXPECT_NE(folder.warnings()[0].find("used until the game closes"), std::string::npos) << folder.warnings()[0];
 }
