@@ -7,12 +7,23 @@ option(SD_TEST_UNITY "Compile the test programs as units of several files" ON)
 set(SD_TEST_UNITY_SIZE 6 CACHE STRING "The most test files in one unit")
 
 # sd_unity_sources(OUT NAME SOURCES...): the sources to compile for NAME, in units of at most
-# SD_TEST_UNITY_SIZE consecutive files (fewer, evenly spread, when they do not divide).
+# SD_TEST_UNITY_SIZE consecutive files (fewer, evenly spread, when they do not divide). A file
+# that includes source_tree.h (the clone's own paths) compiles alone: its object never comes from
+# another clone's cache entry, and in a unit it would take the unit's other files with it.
 function(sd_unity_sources out name)
-  set(sources ${ARGN})
+  set(sources "")
+  set(alone "")
+  foreach(source ${ARGN})
+    file(STRINGS ${source} tree_paths REGEX "#include \"source_tree\.h\"")
+    if(tree_paths)
+      list(APPEND alone ${source})
+    else()
+      list(APPEND sources ${source})
+    endif()
+  endforeach()
   list(LENGTH sources count)
   if(NOT SD_TEST_UNITY OR count LESS 2)
-    set(${out} ${sources} PARENT_SCOPE)
+    set(${out} ${sources} ${alone} PARENT_SCOPE)
     return()
   endif()
   math(EXPR units "(${count} + ${SD_TEST_UNITY_SIZE} - 1) / ${SD_TEST_UNITY_SIZE}")
@@ -34,5 +45,5 @@ function(sd_unity_sources out name)
     file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
     list(APPEND result ${file})
   endforeach()
-  set(${out} ${result} PARENT_SCOPE)
+  set(${out} ${result} ${alone} PARENT_SCOPE)
 endfunction()

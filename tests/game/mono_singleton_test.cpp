@@ -13,7 +13,7 @@ namespace {
 using engine::GameObject;
 using engine::World;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kSingletonDt = 1.0f / 60.0f;
 
 struct Solo : MonoSingleton<Solo> {
   int id = 0;
@@ -44,7 +44,7 @@ TEST(MonoSingleton, KeepsItsComponentUntilItIsGoneThenFindsTheNextOne) {
   EXPECT_EQ(Solo::Instance(w), first);
   w.destroy(&first->gameObject());
   EXPECT_EQ(Solo::Instance(w), first);  // usable until the end of the frame
-  w.step(kDt);
+  w.step(kSingletonDt);
   EXPECT_EQ(Solo::Instance(w), second);
 }
 
@@ -63,7 +63,7 @@ TEST(MonoSingleton, AfterASceneReloadFindsTheNewScenesComponent) {
   ASSERT_NE(old, nullptr);
   EXPECT_EQ(old->id, 1);
   w.loadScene(0);
-  w.step(kDt);
+  w.step(kSingletonDt);
   ASSERT_NE(Solo::Instance(w), nullptr);
   EXPECT_EQ(Solo::Instance(w)->id, 2);
 }

@@ -37,7 +37,7 @@ namespace {
 using namespace engine;
 using sd_test::OffscreenWindow;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kShotDt = 1.0f / 60.0f;
 constexpr int kShotW = OffscreenWindow::kWidth;
 constexpr int kShotH = OffscreenWindow::kHeight;
 
@@ -89,7 +89,7 @@ class OffscreenDrawing : public ::testing::Test {
   // Steps a frame (so the widget system lays the canvases out) and draws it; with
   // SD_WINDOW_TEST_SHOTS naming a folder, each test's picture is kept there for a look.
   void frame() {
-    world.step(kDt);
+    world.step(kShotDt);
     drawer.draw(world, window.window().drawableSize());
     if (const char* dir = std::getenv("SD_WINDOW_TEST_SHOTS")) save(dir);
   }
@@ -479,7 +479,7 @@ TEST(OffscreenLandscape, ABackdropCoversEveryCornerOfAWideWindow) {
   GameObject* dim = world.createObject("Dim", root);
   dim->addComponent<Widget>()->setSize({1080, 1920});
   dim->addComponent<Image>()->setColor({0.1f, 0.1f, 0.1f, 1});
-  world.step(kDt);
+  world.step(kShotDt);
   drawer.draw(world, wide.window().drawableSize());
   for (auto [x, y] : {std::pair{0, 0}, {479, 0}, {0, 269}, {479, 269}, {240, 135}}) {
     const auto p = wide.pixel(x, y);

@@ -11,7 +11,7 @@ namespace {
 
 using namespace engine;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kLifecycleDt = 1.0f / 60.0f;
 
 struct Probe : Component {
   std::vector<std::string>* log = nullptr;
@@ -42,8 +42,8 @@ TEST(WorldLifecycle, CreationEnableStartUpdateInOrder) {
   World w;
   makeProbe(w, log, "a");
   EXPECT_EQ(log, (std::vector<std::string>{"a:awake", "a:enable"}));
-  w.step(kDt);
-  w.step(kDt);
+  w.step(kLifecycleDt);
+  w.step(kLifecycleDt);
   EXPECT_EQ(log, (std::vector<std::string>{"a:awake", "a:enable", "a:start", "a:update", "a:update"}));
 }
 
@@ -67,7 +67,7 @@ TEST(WorldLifecycle, TheStateNamesWhereAComponentIsInItsLife) {
       {"switched off, then its object on", [&] { p->setEnabled(false); o->setActive(true); }, Lifecycle::Awake, {"p:awake"}},
       {"switched on", [&] { p->setEnabled(true); }, Lifecycle::Enabled, {"p:enable"}},
       {"off again before its start", [&] { p->setEnabled(false); }, Lifecycle::Awake, {"p:disable"}},
-      {"on, and a frame", [&] { p->setEnabled(true); w.step(kDt); }, Lifecycle::Started, {"p:enable", "p:start", "p:update"}},
+      {"on, and a frame", [&] { p->setEnabled(true); w.step(kLifecycleDt); }, Lifecycle::Started, {"p:enable", "p:start", "p:update"}},
       {"its object off", [&] { o->setActive(false); }, Lifecycle::Disabled, {"p:disable"}},
       {"switched off and on while its object is off", [&] { p->setEnabled(false); p->setEnabled(true); },
        Lifecycle::Disabled, {}},
@@ -90,7 +90,7 @@ TEST(WorldLifecycle, DeactivationDisablesDescendantsAndReactivationEnablesOnce) 
   parent->setActive(false);
   EXPECT_EQ(log, (std::vector<std::string>{"p:disable", "c:disable"}));
   log.clear();
-  w.step(kDt);  // inactive: no start, no update
+  w.step(kLifecycleDt);  // inactive: no start, no update
   EXPECT_TRUE(log.empty());
   parent->setActive(true);
   parent->setActive(true);
@@ -104,12 +104,12 @@ TEST(WorldLifecycle, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesHandles) {
   GameObject* child = makeProbe(w, log, "c", o);
   Handle<GameObject> h = o->handle();
   Handle<Probe> hp = handleOf(child->getComponent<Probe>());
-  w.step(kDt);
+  w.step(kLifecycleDt);
   log.clear();
   w.destroy(o);
   EXPECT_TRUE(o->isDestroyed());
   EXPECT_TRUE(h);  // usable until the end of the frame
-  w.step(kDt);
+  w.step(kLifecycleDt);
   EXPECT_FALSE(h);
   EXPECT_FALSE(hp);
   EXPECT_EQ(log, (std::vector<std::string>{"a:update", "c:update", "a:disable", "c:disable", "a:destroy", "c:destroy"}));
@@ -120,9 +120,9 @@ TEST(WorldLifecycle, DelayedDestroyWaitsForGameTime) {
   World w;
   Handle<GameObject> h = makeProbe(w, log, "a")->handle();
   w.destroy(h.get(), 0.5f);
-  for (int i = 0; i < 29; ++i) w.step(kDt);
+  for (int i = 0; i < 29; ++i) w.step(kLifecycleDt);
   EXPECT_TRUE(h);
-  w.step(kDt);
+  w.step(kLifecycleDt);
   EXPECT_FALSE(h);
 }
 
@@ -160,20 +160,20 @@ TEST(WorldRoutines, WaitSecondsRunsInALaterFrameAndDeactivationStopsIt) {
   c->calls = &calls;
   c->startRoutine(c->waitThenCall(0));
   EXPECT_EQ(calls, 0);  // never inside the starting call, even for 0 s
-  w.step(kDt);
+  w.step(kLifecycleDt);
   EXPECT_EQ(calls, 1);
 
   c->startRoutine(c->waitThenCall(0.7f));
-  for (int i = 0; i < 18; ++i) w.step(kDt);  // 0.3 s
+  for (int i = 0; i < 18; ++i) w.step(kLifecycleDt);  // 0.3 s
   o->setActive(false);
   o->setActive(true);
-  for (int i = 0; i < 60; ++i) w.step(kDt);
+  for (int i = 0; i < 60; ++i) w.step(kLifecycleDt);
   EXPECT_EQ(calls, 1);
 
   c->startRoutine(c->waitThenCall(0.7f));
-  for (int i = 0; i < 41; ++i) w.step(kDt);
+  for (int i = 0; i < 41; ++i) w.step(kLifecycleDt);
   EXPECT_EQ(calls, 1);
-  w.step(kDt);  // the 42nd frame reaches 0.7 s
+  w.step(kLifecycleDt);  // the 42nd frame reaches 0.7 s
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(w.runningRoutineCount(), 0u);
 }
@@ -193,7 +193,7 @@ TEST(WorldRoutines, ARoutineThatDeactivatesItsOwnObjectStopsCleanly) {
   World w;
   auto* c = w.createObject("o")->addComponent<SelfStopper>();
   c->startRoutine(c->loop());
-  for (int i = 0; i < 5; ++i) w.step(kDt);
+  for (int i = 0; i < 5; ++i) w.step(kLifecycleDt);
   EXPECT_EQ(c->steps, 3);
   EXPECT_EQ(w.runningRoutineCount(), 0u);
 }

@@ -10,7 +10,7 @@ namespace {
 
 using namespace engine;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kSpringDt = 1.0f / 60.0f;
 
 TEST(BoneSpring, BonesLagBehindTheMotionWithinTheBoundAndSettleAtRest) {
   World w;
@@ -18,11 +18,11 @@ TEST(BoneSpring, BonesLagBehindTheMotionWithinTheBoundAndSettleAtRest) {
   auto* spring = brush->addComponent<BoneSpring>();
   for (int i = 0; i < 30; ++i) {
     brush->transform().translate({0, 0, 0.5f}, Space::World);  // 30 units a second forward
-    spring->simulate(kDt);
+    spring->simulate(kSpringDt);
     EXPECT_LE(spring->bend().length(), spring->maxBend() + 1e-5f);
   }
   EXPECT_LT(spring->bend().z, 0);  // trailing behind
-  for (int i = 0; i < 240; ++i) spring->simulate(kDt);
+  for (int i = 0; i < 240; ++i) spring->simulate(kSpringDt);
   EXPECT_LT(spring->bend().length(), 1e-3f);
 }
 
@@ -30,15 +30,15 @@ TEST(BoneSpring, ADisabledSpringShowsNoBendAndRestartsFromRest) {
   World w;
   GameObject* brush = w.createObject("Hair");
   auto* spring = brush->addComponent<BoneSpring>();
-  spring->simulate(kDt);
+  spring->simulate(kSpringDt);
   brush->transform().translate({1, 0, 0}, Space::World);
-  spring->simulate(kDt);
+  spring->simulate(kSpringDt);
   EXPECT_GT(spring->bend().length(), 0);
   spring->setEnabled(false);
   EXPECT_EQ(spring->bend(), Vec3{});
   brush->transform().translate({5, 0, 0}, Space::World);  // moved while off: no jump when back on
   spring->setEnabled(true);
-  spring->simulate(kDt);
+  spring->simulate(kSpringDt);
   EXPECT_EQ(spring->bend(), Vec3{});
 }
 
@@ -75,7 +75,7 @@ TEST(BoneSpring, AColliderThatIsGoneReadsEmptyInTheList) {
   GameObject* wall = w.createObject("Wall");
   spring->setCollider(0, wall->addComponent<BoxCollider>());
   w.destroy(wall);
-  w.step(kDt);
+  w.step(kSpringDt);
   ASSERT_EQ(spring->colliders().size(), 1u);
   EXPECT_FALSE(spring->colliders()[0]);
 }

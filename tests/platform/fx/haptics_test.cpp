@@ -10,15 +10,15 @@ namespace {
 
 using namespace engine;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kHapticsDt = 1.0f / 60.0f;
 
 TEST(Haptics, TapsAreCountedPerKindAndLoggedWithTheirFrame) {
   World w;
   Haptics& h = w.system<Haptics>();
-  w.step(kDt);
+  w.step(kHapticsDt);
   h.soft();
   h.soft();
-  w.step(kDt);
+  w.step(kHapticsDt);
   h.medium();
   h.heavy();
   EXPECT_EQ(h.count(HapticImpact::Soft), 2);
@@ -34,7 +34,7 @@ TEST(Haptics, TheLogKeepsOnlyTheLatestTapsWhileTheCountsGoOn) {
   World w;
   Haptics& h = w.system<Haptics>();
   for (std::size_t i = 0; i < Haptics::kLogLimit; ++i) h.soft();
-  w.step(kDt);
+  w.step(kHapticsDt);
   h.heavy();
   const std::vector<Haptics::Entry> log = h.log();
   ASSERT_EQ(log.size(), Haptics::kLogLimit);
