@@ -9,6 +9,8 @@
 #if SD_HAVE_SDL
 #include <GLES3/gl3.h>
 #include <stdlib.h>
+#include <time.h>
+#include <valgrind/callgrind.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -101,6 +103,19 @@ DrawRig& rig() {
   return *r;
 }
 
+// CPU seconds the whole process has used so far: the main thread and llvmpipe's own threads.
+double processSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The frame's work on every thread, in milliseconds a frame: steadier than the wall time on a
+// machine that others share, since waiting for a core is not counted.
+void reportWork(benchmark::State& state, double seconds) {
+  state.counters["work_ms"] = state.iterations() > 0 ? seconds * 1e3 / static_cast<double>(state.iterations()) : 0;
+}
+
 void report(benchmark::State& state, const DrawRig& r) {
   const SceneDrawer::Stats& s = const_cast<DrawRig&>(r).drawer.scene().stats();
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -116,10 +131,12 @@ void BM_DrawFrame(benchmark::State& state) {
   DrawRig& r = rig();
   if (!r.world) return state.SkipWithError(r.error.c_str());
   const Vec2 viewport = r.window.drawableSize();
+  const double start = processSeconds();
   for (auto _ : state) {
     r.drawer.draw(*r.world, viewport);
     glFinish();
   }
+  reportWork(state, processSeconds() - start);
   report(state, r);
 }
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -129,6 +146,7 @@ void BM_StepAndDrawFrame(benchmark::State& state) {
   DrawRig& r = rig();
   if (!r.world) return state.SkipWithError(r.error.c_str());
   const Vec2 viewport = r.window.drawableSize();
+  const double start = processSeconds();
   for (auto _ : state) {
     r.world->step(kFrame);
     r.drawer.simulate(*r.world, kFrame);
@@ -136,11 +154,47 @@ void BM_StepAndDrawFrame(benchmark::State& state) {
     r.window.swap();
     glFinish();
   }
+  reportWork(state, processSeconds() - start);
   report(state, r);
 }
 BENCHMARK(BM_StepAndDrawFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The instructions of a few frames' drawing, for callgrind (independent of the machine's load):
+// registered only under valgrind, run as
+//   LP_NUM_THREADS=0 valgrind --tool=callgrind --collect-atstart=no build/release/bench/draw_bench
+// (no rasterising threads: llvmpipe's pixel work is counted on this thread, inside glFinish). The
+// first frames are left out: llvmpipe compiles its shader variants when they are first drawn.
+constexpr int kCountedFrames = 10;
+void BM_DrawFrameForCallgrind(benchmark::State& state) {
+  DrawRig& r = rig();
+  if (!r.world) return state.SkipWithError(r.error.c_str());
+  const Vec2 viewport = r.window.drawableSize();
+  for (int i = 0; i < 3; ++i) {
+    r.drawer.draw(*r.world, viewport);
+    glFinish();
+  }
+  for (auto _ : state) {
+    CALLGRIND_TOGGLE_COLLECT;
+    for (int i = 0; i < kCountedFrames; ++i) {
+      r.drawer.draw(*r.world, viewport);
+      glFinish();
+    }
+    CALLGRIND_TOGGLE_COLLECT;
+  }
+  state.counters["frames"] = kCountedFrames;
+  report(state, r);
+}
+
 }  // namespace
 #endif
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+#if SD_HAVE_SDL
+  if (RUNNING_ON_VALGRIND) benchmark::RegisterBenchmark("BM_DrawFrameForCallgrind", BM_DrawFrameForCallgrind)->Iterations(1);
+#endif
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
