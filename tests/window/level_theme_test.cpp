@@ -94,8 +94,8 @@ TEST_F(LevelTheme, TheActiveScenesThemeColoursTheSkyAndItsSurfaces) {
   drawer.draw(world, window.window().drawableSize());
   const Theme& night = themes.theme("night");
   expectPixel(kW / 2, kH / 2, night.surfaces[0].second);  // the road, in the theme's colour
-  expectPixel(2, 0, SceneDrawer::skyAt(kH - 1, kH, night));
-  expectPixel(2, kH - 1, SceneDrawer::skyAt(0, kH, night));
+  expectPixel(2, 0, Backdrop::skyAt(kH - 1, kH, night));
+  expectPixel(2, kH - 1, Backdrop::skyAt(0, kH, night));
   const OffscreenWindow::Rgba top = window.pixel(2, 0), bottom = window.pixel(2, kH - 1);
   EXPECT_LT(top.r, 40) << "the zenith is the theme's dark blue";
   EXPECT_GT(bottom.r, 180) << "the horizon is the theme's orange";
@@ -109,7 +109,7 @@ TEST_F(LevelTheme, AScenesWithoutAThemeIsDrawnInTheDefaultAndItsOwnColours) {
     world.step(1.0f / 60);
     drawer.draw(world, window.window().drawableSize());
     expectPixel(kW / 2, kH / 2, {0.5f, 0.5f, 0.5f, 1});  // the material's own colour
-    expectPixel(2, 0, SceneDrawer::skyAt(kH - 1, kH));
+    expectPixel(2, 0, Backdrop::skyAt(kH - 1, kH));
   }
 }
 

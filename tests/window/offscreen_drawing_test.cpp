@@ -105,7 +105,7 @@ class OffscreenDrawing : public ::testing::Test {
   // The background at a pixel (x, y from the top) once a camera draws: the sky's gradient band.
   bool isSkyAt(int x, int y) {
     const OffscreenWindow::Rgba p = at(x, y);
-    const Color c = SceneDrawer::skyAt(kH - 1 - y, static_cast<float>(kH));
+    const Color c = Backdrop::skyAt(kH - 1 - y, static_cast<float>(kH));
     return std::abs(p.r - byte(c.r)) <= 1 && std::abs(p.g - byte(c.g)) <= 1 && std::abs(p.b - byte(c.b)) <= 1;
   }
   static bool isSky(OffscreenWindow::Rgba p) {
