@@ -1,10 +1,9 @@
 #pragma once
-// The sky and the grass beside the track, drawn after the world's opaque shapes into the pixels
-// they left: flat rows of colour at the far depth, so the depth test keeps them out of every pixel
-// the world covers (most of a frame: the track), all of them in one draw. The sky is bands from the
-// horizon's haze at the bottom of the window to the zenith at the top; the ground's rows are its lit
-// colour fogged for the distance at which each row sees it, so it fades into the haze and ends at
-// the fog's end, as a mesh would.
+// The sky and the grass beside the track, drawn behind the world: flat rows of colour, every pixel
+// once, in one draw (some forty scissored clears, each a quad of its own on a software rasteriser,
+// cost several times as much). The sky is bands from the horizon's haze at the bottom of the window
+// to the zenith at the top; the ground's rows are its lit colour fogged for the distance at which
+// each row sees it, so it fades into the haze and ends at the fog's end, as a mesh would.
 #include <vector>
 
 #include "platform/fx/theme.h"
@@ -36,7 +35,7 @@ class Backdrop {
   // fogged by it).
   static void rows(Vec2 viewport, Vec3 eye, Quat rotation, float fovDegrees, const Theme& theme,
                    const LitMeshPainter::Light& light, std::vector<Rows>& out);
-  // Draws `runs` behind what is drawn (the depth test on, as the opaque pass left it).
+  // Draws `runs` (at the far depth, should the depth test be on).
   static void draw(QuadPainter& quads, Vec2 viewport, const std::vector<Rows>& runs);
 };
 

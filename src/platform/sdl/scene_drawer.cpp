@@ -210,10 +210,19 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   std::vector<MeshDraw> opaque, blended;
   collectMeshes(world, eye, opaque, blended);
 
+  // Behind everything, every pixel once; sent off at once, so a software rasteriser's threads
+  // fill it while the world is still being queued.
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  Backdrop::rows(viewport, eye_, rotation, drawn.fieldOfView, theme_, light_, backdrop_);
+  Backdrop::draw(quads_, viewport, backdrop_);
+  glFlush();
+
+  glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
   // Near to far, so the software rasteriser's depth test throws away most of what lies behind.
   std::sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
   meshes_.begin(viewProjection, eye, light_);
@@ -223,9 +232,8 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
     else ++stats_.culled;
   meshes_.flush();
   drawScenery();
+  glFlush();  // the rasterising threads fill the opaque world while the rest is queued
   glDepthMask(GL_FALSE);
-  Backdrop::rows(viewport, eye_, rotation, drawn.fieldOfView, theme_, light_, backdrop_);
-  Backdrop::draw(quads_, viewport, backdrop_);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -246,6 +254,7 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
+  glFlush();  // the world goes to the rasteriser while the overlays are queued
 }
 
 void SceneDrawer::collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& blended) {
