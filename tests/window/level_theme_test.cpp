@@ -113,5 +113,25 @@ TEST_F(LevelTheme, AScenesWithoutAThemeIsDrawnInTheDefaultAndItsOwnColours) {
   }
 }
 
+TEST_F(LevelTheme, TheGroundBesideTheTrackIsTheThemesGrass) {
+  // Above the land, looking down at it: the bottom row sees the ground near the eye. A white
+  // ambient light and a fog far away leave the grass its own colour.
+  Camera* camera = world.findAll<Camera>().front();
+  camera->transform().setPosition({0, 4, -10});
+  camera->transform().setRotation(Quat::fromEuler(35, 0, 0));
+  Theme meadow;
+  meadow.name = "meadow";
+  meadow.ambient = {1, 1, 1, 1};
+  meadow.fogStart = 500;
+  meadow.fogEnd = 1000;
+  meadow.grass = {0.8f, 0.2f, 0.6f, 1};
+  world.setSceneSource(std::make_shared<ThemedSource>("meadow"));
+  drawer.setPalette(Palette({{"meadow", meadow}}, "meadow"));
+  world.step(1.0f / 60);
+  drawer.draw(world, window.window().drawableSize());
+  expectPixel(2, kH - 1, meadow.grass);
+  expectPixel(kW - 3, kH - 1, meadow.grass);
+}
+
 }  // namespace
 #endif

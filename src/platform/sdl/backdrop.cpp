@@ -32,7 +32,7 @@ void Backdrop::rows(Vec2 viewport, Vec3 eye, Quat rotation, float fovDegrees, co
   if (eye.y > Scenery::kGroundY) {
     const Vec3 up = Vec3::up();
     const float diffuse = std::max(-dot(up, light.direction), 0.0f);
-    const Color g = Scenery::kGround;
+    const Color g = theme.grass;
     const auto shade = [&](float base, float ambient, float fog, float haze) {
       const float lit = base * (ambient + (1 - ambient) * diffuse);
       return std::round((lit + (haze - lit) * fog) * 255) / 255;
