@@ -421,6 +421,35 @@ TEST_F(OffscreenDrawing, ADialogThatHidesTheWorldSparesItsLabels) {
   }
 }
 
+// Behind the end screen's backdrop the world is drawn once and then shown from a copy: what changes
+// behind it meanwhile does not show (nor costs a drawing), and once the dialog closes the world is
+// drawn as it is again.
+TEST_F(OffscreenDrawing, ADialogThatHidesTheWorldShowsItFromACopy) {
+  camera();
+  MeshRenderer* box = shape(MeshKind::Box, {0, 0, 0}, {1, 0, 0, 1}, true);
+  Image* backdrop = image(canvas(), {0, 0}, {1080, 1920}, {0.05f, 0.1f, 0.2f, 0.85f});
+  frame();
+  frame();  // the backdrop found the frame before: the world drawn without its extras, and copied
+  const OffscreenWindow::Rgba red = window.pixel(kW / 2, kH / 2);  // the red box through the backdrop
+  auto material = std::make_shared<Material>();
+  material->setColor({0, 0, 1, 1});
+  material->setUnlit(true);
+  box->setSharedMaterial(material);
+  for (int i = 0; i < 3; ++i) {
+    frame();
+    const OffscreenWindow::Rgba p = window.pixel(kW / 2, kH / 2);
+    EXPECT_EQ(p.r, red.r);
+    EXPECT_EQ(p.b, red.b);
+    EXPECT_EQ(drawer.draws().calls, 2) << "the copy and the backdrop";
+  }
+  backdrop->setColor({0.05f, 0.1f, 0.2f, 0.5f});
+  frame();
+  frame();
+  const OffscreenWindow::Rgba blue = window.pixel(kW / 2, kH / 2);
+  EXPECT_GT(blue.b, red.b + 40) << "the world drawn again, the box blue";
+  EXPECT_LT(blue.r, red.r) << "and no longer red";
+}
+
 // A label that yields (the high-score marker's) is left out while it overlaps another label, and
 // drawn again once it is clear.
 TEST_F(OffscreenDrawing, AYieldingLabelIsNotDrawnOverAnotherLabel) {
