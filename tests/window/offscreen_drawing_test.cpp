@@ -443,8 +443,7 @@ TEST_F(OffscreenDrawing, ADialogThatHidesTheWorldShowsItFromACopy) {
     EXPECT_EQ(drawer.draws().calls, 2) << "the copy and the backdrop";
   }
   backdrop->setColor({0.05f, 0.1f, 0.2f, 0.5f});
-  frame();
-  frame();
+  frame();  // not the copy, bare, for a frame: the world as it is at once
   const OffscreenWindow::Rgba blue = window.pixel(kW / 2, kH / 2);
   EXPECT_GT(blue.b, red.b + 40) << "the world drawn again, the box blue";
   EXPECT_LT(blue.r, red.r) << "and no longer red";

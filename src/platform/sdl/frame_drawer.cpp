@@ -47,6 +47,11 @@ void FrameDrawer::draw(World& world, Vec2 viewport) {
   pause_.draw(viewport);
   overlay_.draw(viewport);
   text_.endFrame();
+  if (fromSnapshot_ && ui_.stats().backdrop < kHidingBackdrop) {
+    // The dialog closed in this frame: the copy would show bare for a frame, so the frame is drawn again.
+    snapshot_.drop();
+    return draw(world, viewport);
+  }
   draws_ = fromSnapshot_ ? snapshot_.counted() : scene_.stats().draws;
   draws_ += ui_.counted();
   for (QuadPainter* p : {&hint_.painter(), &readout_.painter(), &pause_.painter(), &overlay_.painter()}) draws_ += p->counted();
