@@ -62,6 +62,7 @@ void ZSweep::leaveCurrentList(int id) {
       break;
     case State::Resting:
       rest_[pos].id = -1;
+      grid_.kill(restGridPos_[pos]);
       ++restDead_;
       break;
     case State::Wide: {
@@ -111,43 +112,6 @@ void ZSweep::indexRest() {
   }
 }
 
-void ZSweep::indexColumns() {
-  columnEntries_.clear();
-  columnStart_.clear();
-  columnScale_ = 0;
-  restMaxWidth_ = 0;
-  float low = std::numeric_limits<float>::infinity();
-  float high = -low;
-  for (const Entry& e : rest_) {
-    if (!std::isfinite(e.box.minX) || !std::isfinite(e.box.maxX)) continue;  // an empty box meets nothing
-    low = std::min(low, e.box.minX);
-    high = std::max(high, e.box.minX);
-    restMaxWidth_ = std::max(restMaxWidth_, e.box.maxX - e.box.minX);
-  }
-  if (!(high - low >= 2 * kColumnWidth)) return;
-  const int columns = std::min(kMaxColumns, static_cast<int>((high - low) / kColumnWidth));
-  columnBase_ = low;
-  columnScale_ = static_cast<float>(columns) / (high - low);
-  columnStart_.assign(static_cast<std::size_t>(columns) + 1, 0);
-  for (const Entry& e : rest_)
-    if (std::isfinite(e.box.minX) && std::isfinite(e.box.maxX)) ++columnStart_[static_cast<std::size_t>(columnOf(e.box.minX)) + 1];
-  for (std::size_t c = 1; c < columnStart_.size(); ++c) columnStart_[c] += columnStart_[c - 1];
-  columnEntries_.resize(static_cast<std::size_t>(columnStart_.back()));
-  std::vector<int> fill(columnStart_.begin(), columnStart_.end() - 1);
-  for (std::size_t i = 0; i < rest_.size(); ++i) {
-    const Box& b = rest_[i].box;
-    if (std::isfinite(b.minX) && std::isfinite(b.maxX))
-      columnEntries_[static_cast<std::size_t>(fill[static_cast<std::size_t>(columnOf(b.minX))]++)] = static_cast<int>(i);
-  }
-}
-
-int ZSweep::columnOf(float x) const {
-  const float at = (x - columnBase_) * columnScale_;
-  const int last = static_cast<int>(columnStart_.size()) - 2;
-  if (!(at > 0)) return 0;
-  return at < static_cast<float>(last) ? static_cast<int>(at) : last;
-}
-
 void ZSweep::sortMoving() {
   if (movingHoles_ > 0) {
     std::size_t write = 0;
@@ -190,43 +154,14 @@ void ZSweep::findPairs(std::vector<std::pair<int, int>>& out) {
   sweep_.clear();
   for (int id : moving_) sweep_.push_back({record(id).box, id});
   const std::size_t n = sweep_.size();
-  // The resting boxes near each moving one are scattered over a large array: ask for all of
-  // them before walking any, so the memory waits overlap.
-  if (!rest_.empty() && restScale_ > 0 && columnScale_ == 0)
-    for (const Entry& m : sweep_) {
-      float at = (m.box.minZ - restMaxExtent_ - restBase_) * restScale_;
-      if (!(at >= 0) || at >= static_cast<float>(restBuckets_.size() - 1)) continue;
-      const Entry* e = rest_.data() + restBuckets_[static_cast<std::size_t>(at)];
-      __builtin_prefetch(e);
-      __builtin_prefetch(reinterpret_cast<const char*>(e) + 64);
-      __builtin_prefetch(reinterpret_cast<const char*>(e) + 128);
-      __builtin_prefetch(reinterpret_cast<const char*>(e) + 192);
-    }
   for (std::size_t i = 0; i < n; ++i) {
     const Box& a = sweep_[i].box;
     // Moving against moving: the later boxes in order that start before this one ends.
     for (std::size_t j = i + 1; j < n && sweep_[j].box.minZ <= a.maxZ; ++j)
       if (a.overlapsXY(sweep_[j].box)) out.emplace_back(sweep_[i].id, sweep_[j].id);
-    // Moving against resting: every resting box that starts within reach (on a wide field, in
-    // the columns whose boxes can reach across to this one). The order of the pairs does not
-    // matter: the contact pass sorts them by the pair's serials before it calls anything.
-    if (columnScale_ > 0) {
-      const float fromZ = a.minZ - restMaxExtent_;
-      const int last = columnOf(a.maxX);
-      for (int c = columnOf(a.minX - restMaxWidth_); c <= last; ++c) {
-        auto begin = columnEntries_.begin() + columnStart_[static_cast<std::size_t>(c)];
-        auto end = columnEntries_.begin() + columnStart_[static_cast<std::size_t>(c) + 1];
-        auto it = std::lower_bound(begin, end, fromZ, [this](int k, float z) { return rest_[static_cast<std::size_t>(k)].box.minZ < z; });
-        for (; it != end; ++it) {
-          const Entry& r = rest_[static_cast<std::size_t>(*it)];
-          if (r.box.minZ > a.maxZ) break;
-          if ((r.id >= 0) & (r.box.maxZ >= a.minZ) & a.overlapsXY(r.box)) out.emplace_back(sweep_[i].id, r.id);
-        }
-      }
-    } else {
-      for (auto it = lowerBound(a.minZ - restMaxExtent_); it != rest_.end() && it->box.minZ <= a.maxZ; ++it)
-        if ((it->id >= 0) & (it->box.maxZ >= a.minZ) & a.overlapsXY(it->box)) out.emplace_back(sweep_[i].id, it->id);
-    }
+    // Moving against resting: the boxes of the grid's cells within reach. The order of the pairs
+    // does not matter: the contact pass sorts them by the pair's serials before it calls anything.
+    grid_.forEachOverlap(a, [&](int id) { out.emplace_back(sweep_[i].id, id); });
     // Moving against wide: the wide boxes of the cells this box meets, each pair in the first cell
     // both meet.
     if (wideScale_ > 0) {
@@ -358,7 +293,7 @@ void ZSweep::rebuildRest(std::vector<Entry> incoming) {
     restMaxExtent_ = std::max(restMaxExtent_, extentOf(rest_[i].box));
   }
   indexRest();
-  indexColumns();
+  grid_.build(rest_, restGridPos_);
 }
 
 }  // namespace engine

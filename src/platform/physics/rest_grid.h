@@ -1,0 +1,84 @@
+#pragma once
+// The resting boxes of the broadphase by cells of (x, z): columns of their lowest x, each cut in
+// rows of their lowest z, the cells of a column one after another. A moving box walks, in each
+// column it can reach, the one run of cells from the lowest z that can reach it to its own highest
+// z: a few boxes near it, tested straight from the grid's own copy (no look-up per candidate).
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+#include "platform/physics/sweep_box.h"
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+namespace engine {
+
+class RestGrid {
+ public:
+  static constexpr int kMaxColumns = 1024;
+  static constexpr int kMaxRows = 1 << 20;
+
+  // Made again from the resting entries (in any order); `where` gets each entry's place in the
+  // grid, or -1 for an entry that is gone or empty (it meets nothing).
+  void build(const std::vector<SweepEntry>& rest, std::vector<int>& where);
+  // The entry at `at` left: nothing meets it any more.
+  void kill(int at);
+
+  // Calls fn(id) for every live resting box that overlaps `a` (touching counts).
+  template <class Fn>
+  void forEachOverlap(const SweepBox& a, Fn&& fn) const {
+    if (ids_.empty()) return;
+    const int r0 = rowOf(a.minZ - reachZ_), r1 = rowOf(a.maxZ);
+    const int c0 = columnOf(a.minX - reachX_), c1 = columnOf(a.maxX);
+    if (r0 > r1) return;
+    const float inf = std::numeric_limits<float>::infinity();
+    const Cell q{{a.minZ, a.minX, a.minY, -inf}, {a.maxZ, a.maxX, a.maxY, inf}};
+#if defined(__SSE__)
+    const __m128 qLo = _mm_load_ps(q.lo), qHi = _mm_load_ps(q.hi);
+#endif
+    for (int c = c0; c <= c1; ++c) {
+      const auto row = static_cast<std::size_t>(c) * static_cast<std::size_t>(rows_);
+      const int end = start_[row + static_cast<std::size_t>(r1) + 1];
+      for (int k = start_[row + static_cast<std::size_t>(r0)]; k < end; ++k) {
+        const Cell& e = boxes_[static_cast<std::size_t>(k)];
+#if defined(__SSE__)
+        const __m128 m = _mm_and_ps(_mm_cmple_ps(qLo, _mm_load_ps(e.hi)), _mm_cmple_ps(_mm_load_ps(e.lo), qHi));
+        if (_mm_movemask_ps(m) != 15) continue;
+#else
+        if (!((q.lo[0] <= e.hi[0]) & (e.lo[0] <= q.hi[0]) & (q.lo[1] <= e.hi[1]) & (e.lo[1] <= q.hi[1]) &
+              (q.lo[2] <= e.hi[2]) & (e.lo[2] <= q.hi[2])))
+          continue;
+#endif
+        const int id = ids_[static_cast<std::size_t>(k)];
+        if (id >= 0) fn(id);
+      }
+    }
+  }
+
+ private:
+  // One box as two rows of four: lowest and highest z, x, y, then a lane that always passes.
+  struct alignas(16) Cell {
+    float lo[4];
+    float hi[4];
+  };
+  int columnOf(float x) const { return clampIndex((x - xBase_) * xScale_, lastColumn_); }
+  int rowOf(float z) const { return clampIndex((z - zBase_) * zScale_, lastRow_); }
+  // Below 0 (or not a number) to 0, above `last` to it; without branches.
+  static int clampIndex(float at, float last) { return static_cast<int>(std::min(std::max(0.0f, at), last)); }
+
+  std::vector<Cell> boxes_;   // by cell (column by column, rows in order)
+  std::vector<int> ids_;      // beside boxes_; -1: gone
+  std::vector<int> start_;    // columns_ * rows_ + 1 offsets into boxes_
+  int columns_ = 1;
+  int rows_ = 1;
+  float lastColumn_ = 0, lastRow_ = 0;  // columns_ - 1 and rows_ - 1
+  float xBase_ = 0, xScale_ = 0;
+  float zBase_ = 0, zScale_ = 0;
+  float reachX_ = 0;          // no box in the grid is wider along x (its lowest x is this far back at most)
+  float reachZ_ = 0;          // nor longer along z
+};
+
+}  // namespace engine
