@@ -24,9 +24,10 @@ void SphereCollider::setRadius(float r) {
 }
 
 WorldShape SphereCollider::worldShape() const {
-  const Transform& t = transform();
+  const GameObject& owner = gameObject();
+  const Transform& t = owner.transform();
   // Roots (bullets, pickups) need no walk up the hierarchy.
-  bool root = gameObject().parent() == nullptr;
+  bool root = owner.parent() == nullptr;
   Vec3 s = root ? t.localScale() : t.lossyScale();
   float scale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
   Vec3 c;
@@ -35,7 +36,8 @@ WorldShape SphereCollider::worldShape() const {
   else
     c = t.transformPoint(center_);
   float r = radius_ * scale;
-  if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z) || !std::isfinite(r)) return WorldShape::none();
+  // Finite only if every value times zero is zero (inf and NaN give NaN): one test, not four.
+  if (c.x * 0.0f + c.y * 0.0f + c.z * 0.0f + r * 0.0f != 0.0f) return WorldShape::none();
   return WorldShape::sphere(c, r);
 }
 

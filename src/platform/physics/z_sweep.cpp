@@ -32,7 +32,7 @@ void ZSweep::add(int id, const Bounds& b) {
   ++count_;
 }
 
-void ZSweep::move(int id, const Bounds& b) {
+void ZSweep::moveOther(int id, const Bounds& b) {
   if (!contains(id)) return add(id, b);
   Record& r = record(id);
   r.box = Box::of(b);
@@ -125,34 +125,37 @@ void ZSweep::sortMoving() {
     movingSorted_ = sortedKept;
     movingHoles_ = 0;
   }
-  auto key = [this](int id) { return records_[static_cast<std::size_t>(id)].box.minZ; };
-  // Insertion sort of the part sorted last pass: boxes move a little per frame.
+  // The boxes are copied out in the last pass's order and sorted as copies (no look-up per
+  // comparison). Insertion sort of the part sorted last pass: boxes move a little per frame.
+  sweep_.clear();
+  for (int id : moving_) sweep_.push_back({record(id).box, id});
   for (std::size_t i = 1; i < movingSorted_; ++i) {
-    int id = moving_[i];
-    float k = key(id);
+    if (!(sweep_[i].box.minZ < sweep_[i - 1].box.minZ)) continue;
+    const Entry e = sweep_[i];
     std::size_t j = i;
-    while (j > 0 && key(moving_[j - 1]) > k) {
-      moving_[j] = moving_[j - 1];
+    while (j > 0 && sweep_[j - 1].box.minZ > e.box.minZ) {
+      sweep_[j] = sweep_[j - 1];
       --j;
     }
-    moving_[j] = id;
+    sweep_[j] = e;
   }
   // Newcomers: sorted on their own, then merged in.
-  auto mid = moving_.begin() + static_cast<std::ptrdiff_t>(movingSorted_);
-  if (mid != moving_.end()) {
-    auto less = [&](int a, int b) { return key(a) < key(b); };
-    std::sort(mid, moving_.end(), less);
-    std::inplace_merge(moving_.begin(), mid, moving_.end(), less);
+  auto mid = sweep_.begin() + static_cast<std::ptrdiff_t>(movingSorted_);
+  if (mid != sweep_.end()) {
+    auto less = [](const Entry& a, const Entry& b) { return a.box.minZ < b.box.minZ; };
+    std::sort(mid, sweep_.end(), less);
+    std::inplace_merge(sweep_.begin(), mid, sweep_.end(), less);
   }
   movingSorted_ = moving_.size();
-  for (std::size_t i = 0; i < moving_.size(); ++i) record(moving_[i]).pos = static_cast<int>(i);
+  for (std::size_t i = 0; i < sweep_.size(); ++i) {
+    moving_[i] = sweep_[i].id;
+    record(sweep_[i].id).pos = static_cast<int>(i);
+  }
 }
 
 void ZSweep::findPairs(std::vector<std::pair<int, int>>& out) {
   sortMoving();
   if (!wideIndexed_) indexWide();
-  sweep_.clear();
-  for (int id : moving_) sweep_.push_back({record(id).box, id});
   const std::size_t n = sweep_.size();
   for (std::size_t i = 0; i < n; ++i) {
     const Box& a = sweep_[i].box;

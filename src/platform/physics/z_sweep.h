@@ -28,7 +28,16 @@ class ZSweep {
   // `id`s are small non-negative numbers chosen by the owner; a new box counts as moving.
   void add(int id, const Bounds& b);
   // New bounds for a box; it counts as moving from now on.
-  void move(int id, const Bounds& b);
+  void move(int id, const Bounds& b) {
+    if (isMoving(id)) {  // the usual case, kept inline: a box that moved last pass too
+      Record& r = record(id);
+      r.box = Box::of(b);
+      r.moved = true;
+      r.quiet = 0;
+      return;
+    }
+    moveOther(id, b);
+  }
   void remove(int id);
   bool contains(int id) const { return id >= 0 && static_cast<std::size_t>(id) < records_.size() && records_[static_cast<std::size_t>(id)].state != State::Absent; }
   bool isMoving(int id) const { return contains(id) && records_[static_cast<std::size_t>(id)].state == State::Moving; }
@@ -70,6 +79,7 @@ class ZSweep {
   Record& record(int id) { return records_[static_cast<std::size_t>(id)]; }
   std::vector<Entry>::const_iterator lowerBound(float minZ) const;
   void indexRest();
+  void moveOther(int id, const Bounds& b);
   void leaveCurrentList(int id);
   void sortMoving();
   void restBatch(std::vector<int>& ids);
@@ -107,7 +117,7 @@ class ZSweep {
   std::vector<int> wideEverywhere_;
   float wideBase_ = 0;
   float wideScale_ = 0;              // cells per world unit
-  std::vector<Entry> sweep_;         // scratch: the moving boxes in order
+  std::vector<Entry> sweep_;         // scratch: copies of the moving boxes, sorted each pass
   std::vector<int> settling_;        // scratch: ids ready to rest
   int passesSinceRest_ = 0;
 };
