@@ -24,9 +24,7 @@ void RestGrid::build(const std::vector<SweepEntry>& rest, std::vector<int>& wher
   ids_.clear();
   start_.clear();
   columns_ = rows_ = 1;
-  lastColumn_ = lastRow_ = 0;
-  xBase_ = zBase_ = 0;
-  xScale_ = zScale_ = 0;
+  float xBase = 0, xScale = 0, zBase = 0, zScale = 0;
   reachX_ = reachZ_ = 0;
   const float inf = std::numeric_limits<float>::infinity();
   float lowX = inf, highX = -inf, lowZ = inf, highZ = -inf;
@@ -43,21 +41,26 @@ void RestGrid::build(const std::vector<SweepEntry>& rest, std::vector<int>& wher
   }
   if (n == 0) return;
   const float spanX = highX - lowX, spanZ = highZ - lowZ;
-  xBase_ = lowX;
-  zBase_ = lowZ;
+  xBase = lowX;
+  zBase = lowZ;
   if (spanX > 0) {
     const float area = spanX * std::max(spanZ, 1.0f);
     const float width = std::sqrt(kColumnArea * area / static_cast<float>(n));
     columns_ = static_cast<int>(std::clamp(spanX / width, 1.0f, static_cast<float>(kMaxColumns)));
-    xScale_ = static_cast<float>(columns_) / spanX;
+    xScale = static_cast<float>(columns_) / spanX;
   }
   if (spanZ > 0) {
     const std::size_t rows = kRowsPerBox * n / static_cast<std::size_t>(columns_);
     rows_ = static_cast<int>(std::clamp<std::size_t>(rows, 1, kMaxRows));
-    zScale_ = static_cast<float>(rows_) / spanZ;
+    zScale = static_cast<float>(rows_) / spanZ;
   }
-  lastColumn_ = static_cast<float>(columns_ - 1);
-  lastRow_ = static_cast<float>(rows_ - 1);
+  const float lastColumn = static_cast<float>(columns_ - 1), lastRow = static_cast<float>(rows_ - 1);
+  for (int lane = 0; lane < 4; ++lane) {
+    const bool z = lane < 2;
+    base_[lane] = z ? zBase : xBase;
+    scale_[lane] = z ? zScale : xScale;
+    last_[lane] = z ? lastRow : lastColumn;
+  }
   const std::size_t cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
   auto cellOf = [this](const SweepBox& b) {
     return static_cast<std::size_t>(columnOf(b.minX)) * static_cast<std::size_t>(rows_) + static_cast<std::size_t>(rowOf(b.minZ));

@@ -10,8 +10,8 @@
 
 #include "platform/physics/sweep_box.h"
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace engine {
@@ -31,20 +31,30 @@ class RestGrid {
   template <class Fn>
   void forEachOverlap(const SweepBox& a, Fn&& fn) const {
     if (ids_.empty()) return;
+#if defined(__SSE2__)
+    // The four cell indices at once: rows from the lowest z that can reach `a` to its highest z,
+    // columns likewise in x (the same arithmetic as rowOf and columnOf).
+    const __m128 at = _mm_mul_ps(_mm_sub_ps(_mm_setr_ps(a.minZ - reachZ_, a.maxZ, a.minX - reachX_, a.maxX), _mm_load_ps(base_)),
+                                 _mm_load_ps(scale_));
+    alignas(16) int index[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(index),
+                    _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(at, _mm_setzero_ps()), _mm_load_ps(last_))));
+    const int r0 = index[0], r1 = index[1], c0 = index[2], c1 = index[3];
+    if (r0 > r1) return;
+    // The query as two rows of four; its fourth lane meets every box's.
+    const __m128 qLo = _mm_setr_ps(a.minZ, a.minX, a.minY, 0), qHi = _mm_setr_ps(a.maxZ, a.maxX, a.maxY, 0);
+#else
     const int r0 = rowOf(a.minZ - reachZ_), r1 = rowOf(a.maxZ);
     const int c0 = columnOf(a.minX - reachX_), c1 = columnOf(a.maxX);
     if (r0 > r1) return;
-    const float inf = std::numeric_limits<float>::infinity();
-    const Cell q{{a.minZ, a.minX, a.minY, -inf}, {a.maxZ, a.maxX, a.maxY, inf}};
-#if defined(__SSE__)
-    const __m128 qLo = _mm_load_ps(q.lo), qHi = _mm_load_ps(q.hi);
+    const Cell q{{a.minZ, a.minX, a.minY, 0}, {a.maxZ, a.maxX, a.maxY, 0}};
 #endif
     for (int c = c0; c <= c1; ++c) {
       const auto row = static_cast<std::size_t>(c) * static_cast<std::size_t>(rows_);
       const int end = start_[row + static_cast<std::size_t>(r1) + 1];
       for (int k = start_[row + static_cast<std::size_t>(r0)]; k < end; ++k) {
         const Cell& e = boxes_[static_cast<std::size_t>(k)];
-#if defined(__SSE__)
+#if defined(__SSE2__)
         const __m128 m = _mm_and_ps(_mm_cmple_ps(qLo, _mm_load_ps(e.hi)), _mm_cmple_ps(_mm_load_ps(e.lo), qHi));
         if (_mm_movemask_ps(m) != 15) continue;
 #else
@@ -59,13 +69,13 @@ class RestGrid {
   }
 
  private:
-  // One box as two rows of four: lowest and highest z, x, y, then a lane that always passes.
+  // One box as two rows of four: lowest and highest z, x, y, then a lane that meets any finite one.
   struct alignas(16) Cell {
     float lo[4];
     float hi[4];
   };
-  int columnOf(float x) const { return clampIndex((x - xBase_) * xScale_, lastColumn_); }
-  int rowOf(float z) const { return clampIndex((z - zBase_) * zScale_, lastRow_); }
+  int columnOf(float x) const { return clampIndex((x - base_[2]) * scale_[2], last_[2]); }
+  int rowOf(float z) const { return clampIndex((z - base_[0]) * scale_[0], last_[0]); }
   // Below 0 (or not a number) to 0, above `last` to it; without branches.
   static int clampIndex(float at, float last) { return static_cast<int>(std::min(std::max(0.0f, at), last)); }
 
@@ -74,9 +84,10 @@ class RestGrid {
   std::vector<int> start_;    // columns_ * rows_ + 1 offsets into boxes_
   int columns_ = 1;
   int rows_ = 1;
-  float lastColumn_ = 0, lastRow_ = 0;  // columns_ - 1 and rows_ - 1
-  float xBase_ = 0, xScale_ = 0;
-  float zBase_ = 0, zScale_ = 0;
+  // Cell index of a coordinate: (v - base) * scale, clamped to [0, last]; lanes for z, z, x, x.
+  alignas(16) float base_[4] = {};
+  alignas(16) float scale_[4] = {};
+  alignas(16) float last_[4] = {};
   float reachX_ = 0;          // no box in the grid is wider along x (its lowest x is this far back at most)
   float reachZ_ = 0;          // nor longer along z
 };
