@@ -10,7 +10,7 @@ namespace {
 // about as wide as sqrt(kColumnArea) boxes' spacing; rows are cheap (a column's reached rows are
 // one run), so they are cut fine, kRowsPerBox rows per box.
 constexpr float kColumnArea = 1.5f;
-constexpr std::size_t kRowsPerBox = 4;
+constexpr std::size_t kRowsPerBox = 8;
 
 bool usable(const SweepBox& b) {
   return std::isfinite(b.minX) && std::isfinite(b.maxX) && std::isfinite(b.minZ) && std::isfinite(b.maxZ) &&

@@ -49,20 +49,24 @@ class RestGrid {
     if (r0 > r1) return;
     const Cell q{{a.minZ, a.minX, a.minY, 0}, {a.maxZ, a.maxX, a.maxY, 0}};
 #endif
+    // Plain pointers: `fn` stores pairs, which the compiler would otherwise take to change ours.
+    const Cell* const boxes = boxes_.data();
+    const int* const ids = ids_.data();
+    const int* const start = start_.data();
+    const auto rows = static_cast<std::size_t>(rows_);
     for (int c = c0; c <= c1; ++c) {
-      const auto row = static_cast<std::size_t>(c) * static_cast<std::size_t>(rows_);
-      const int end = start_[row + static_cast<std::size_t>(r1) + 1];
-      for (int k = start_[row + static_cast<std::size_t>(r0)]; k < end; ++k) {
-        const Cell& e = boxes_[static_cast<std::size_t>(k)];
+      const std::size_t row = static_cast<std::size_t>(c) * rows;
+      const Cell* const end = boxes + start[row + static_cast<std::size_t>(r1) + 1];
+      for (const Cell* e = boxes + start[row + static_cast<std::size_t>(r0)]; e != end; ++e) {
 #if defined(__SSE2__)
-        const __m128 m = _mm_and_ps(_mm_cmple_ps(qLo, _mm_load_ps(e.hi)), _mm_cmple_ps(_mm_load_ps(e.lo), qHi));
+        const __m128 m = _mm_and_ps(_mm_cmple_ps(qLo, _mm_load_ps(e->hi)), _mm_cmple_ps(_mm_load_ps(e->lo), qHi));
         if (_mm_movemask_ps(m) != 15) continue;
 #else
-        if (!((q.lo[0] <= e.hi[0]) & (e.lo[0] <= q.hi[0]) & (q.lo[1] <= e.hi[1]) & (e.lo[1] <= q.hi[1]) &
-              (q.lo[2] <= e.hi[2]) & (e.lo[2] <= q.hi[2])))
+        if (!((q.lo[0] <= e->hi[0]) & (e->lo[0] <= q.hi[0]) & (q.lo[1] <= e->hi[1]) & (e->lo[1] <= q.hi[1]) &
+              (q.lo[2] <= e->hi[2]) & (e->lo[2] <= q.hi[2])))
           continue;
 #endif
-        const int id = ids_[static_cast<std::size_t>(k)];
+        const int id = ids[e - boxes];
         if (id >= 0) fn(id);
       }
     }

@@ -28,7 +28,7 @@ void ZSweep::add(int id, const Bounds& b) {
   r.state = State::Moving;
   r.moved = true;
   r.pos = static_cast<int>(moving_.size());
-  moving_.push_back(id);
+  moving_.push_back({r.box, id});
   ++count_;
 }
 
@@ -38,11 +38,10 @@ void ZSweep::moveOther(int id, const Bounds& b) {
   r.box = Box::of(b);
   r.moved = true;
   r.quiet = 0;
-  if (r.state == State::Moving) return;
   leaveCurrentList(id);
   r.state = State::Moving;
   r.pos = static_cast<int>(moving_.size());
-  moving_.push_back(id);
+  moving_.push_back({r.box, id});
 }
 
 void ZSweep::remove(int id) {
@@ -57,7 +56,7 @@ void ZSweep::leaveCurrentList(int id) {
   auto pos = static_cast<std::size_t>(r.pos);
   switch (r.state) {
     case State::Moving:
-      moving_[pos] = -1;
+      moving_[pos].id = -1;
       ++movingHoles_;
       break;
     case State::Resting:
@@ -113,11 +112,23 @@ void ZSweep::indexRest() {
 }
 
 void ZSweep::sortMoving() {
+  // Holes closed, newcomers merged or many boxes shifted (a box that wrapped round): every place
+  // is written again at the end; otherwise only the places of the few boxes the sort shifts.
+  bool renumber = movingHoles_ > 0 || movingSorted_ < moving_.size();
+  std::size_t shiftsLeft = moving_.size() / 8;
+  auto placed = [&](std::size_t at) {
+    if (renumber) return;
+    if (shiftsLeft-- == 0) {
+      renumber = true;
+      return;
+    }
+    record(moving_[at].id).pos = static_cast<int>(at);
+  };
   if (movingHoles_ > 0) {
     std::size_t write = 0;
     std::size_t sortedKept = 0;
     for (std::size_t read = 0; read < moving_.size(); ++read) {
-      if (moving_[read] < 0) continue;
+      if (moving_[read].id < 0) continue;
       if (read < movingSorted_) ++sortedKept;
       moving_[write++] = moving_[read];
     }
@@ -125,46 +136,44 @@ void ZSweep::sortMoving() {
     movingSorted_ = sortedKept;
     movingHoles_ = 0;
   }
-  // The boxes are copied out in the last pass's order and sorted as copies (no look-up per
-  // comparison). Insertion sort of the part sorted last pass: boxes move a little per frame.
-  sweep_.clear();
-  for (int id : moving_) sweep_.push_back({record(id).box, id});
+  // Insertion sort of the part sorted last pass: boxes move a little per frame.
   for (std::size_t i = 1; i < movingSorted_; ++i) {
-    if (!(sweep_[i].box.minZ < sweep_[i - 1].box.minZ)) continue;
-    const Entry e = sweep_[i];
+    if (!(moving_[i].box.minZ < moving_[i - 1].box.minZ)) continue;
+    const Entry e = moving_[i];
     std::size_t j = i;
-    while (j > 0 && sweep_[j - 1].box.minZ > e.box.minZ) {
-      sweep_[j] = sweep_[j - 1];
+    while (j > 0 && moving_[j - 1].box.minZ > e.box.minZ) {
+      moving_[j] = moving_[j - 1];
+      placed(j);
       --j;
     }
-    sweep_[j] = e;
+    moving_[j] = e;
+    placed(j);
   }
   // Newcomers: sorted on their own, then merged in.
-  auto mid = sweep_.begin() + static_cast<std::ptrdiff_t>(movingSorted_);
-  if (mid != sweep_.end()) {
+  auto mid = moving_.begin() + static_cast<std::ptrdiff_t>(movingSorted_);
+  if (mid != moving_.end()) {
     auto less = [](const Entry& a, const Entry& b) { return a.box.minZ < b.box.minZ; };
-    std::sort(mid, sweep_.end(), less);
-    std::inplace_merge(sweep_.begin(), mid, sweep_.end(), less);
+    std::sort(mid, moving_.end(), less);
+    std::inplace_merge(moving_.begin(), mid, moving_.end(), less);
   }
   movingSorted_ = moving_.size();
-  for (std::size_t i = 0; i < sweep_.size(); ++i) {
-    moving_[i] = sweep_[i].id;
-    record(sweep_[i].id).pos = static_cast<int>(i);
-  }
+  if (renumber)
+    for (std::size_t i = 0; i < moving_.size(); ++i) record(moving_[i].id).pos = static_cast<int>(i);
 }
 
 void ZSweep::findPairs(std::vector<std::pair<int, int>>& out) {
   sortMoving();
   if (!wideIndexed_) indexWide();
-  const std::size_t n = sweep_.size();
+  const std::vector<Entry>& sweep = moving_;  // sorted, no holes
+  const std::size_t n = sweep.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const Box& a = sweep_[i].box;
+    const Box& a = sweep[i].box;
     // Moving against moving: the later boxes in order that start before this one ends.
-    for (std::size_t j = i + 1; j < n && sweep_[j].box.minZ <= a.maxZ; ++j)
-      if (a.overlapsXY(sweep_[j].box)) out.emplace_back(sweep_[i].id, sweep_[j].id);
+    for (std::size_t j = i + 1; j < n && sweep[j].box.minZ <= a.maxZ; ++j)
+      if (a.overlapsXY(sweep[j].box)) out.emplace_back(sweep[i].id, sweep[j].id);
     // Moving against resting: the boxes of the grid's cells within reach. The order of the pairs
     // does not matter: the contact pass sorts them by the pair's serials before it calls anything.
-    grid_.forEachOverlap(a, [&](int id) { out.emplace_back(sweep_[i].id, id); });
+    grid_.forEachOverlap(a, [&](int id) { out.emplace_back(sweep[i].id, id); });
     // Moving against wide: the wide boxes of the cells this box meets, each pair in the first cell
     // both meet.
     if (wideScale_ > 0) {
@@ -172,11 +181,11 @@ void ZSweep::findPairs(std::vector<std::pair<int, int>>& out) {
       for (int c = first; c <= last; ++c)
         for (int k = wideCellStart_[static_cast<std::size_t>(c)]; k < wideCellStart_[static_cast<std::size_t>(c) + 1]; ++k) {
           const WideCellEntry& w = wideCellEntries_[static_cast<std::size_t>(k)];
-          if (c == std::max(first, w.firstCell) && a.overlaps(record(w.id).box)) out.emplace_back(sweep_[i].id, w.id);
+          if (c == std::max(first, w.firstCell) && a.overlaps(record(w.id).box)) out.emplace_back(sweep[i].id, w.id);
         }
     }
     for (int w : wideEverywhere_)
-      if (a.overlaps(record(w).box)) out.emplace_back(sweep_[i].id, w);
+      if (a.overlaps(record(w).box)) out.emplace_back(sweep[i].id, w);
   }
 }
 
@@ -235,7 +244,8 @@ void ZSweep::indexWide() {
 
 void ZSweep::settle() {
   settling_.clear();
-  for (int id : moving_) {
+  for (const Entry& m : moving_) {
+    const int id = m.id;
     if (id < 0) continue;
     Record& r = record(id);
     if (r.moved)

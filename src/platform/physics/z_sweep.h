@@ -34,13 +34,15 @@ class ZSweep {
       r.box = Box::of(b);
       r.moved = true;
       r.quiet = 0;
+      moving_[static_cast<std::size_t>(r.pos)].box = r.box;
       return;
     }
     moveOther(id, b);
   }
   void remove(int id);
-  bool contains(int id) const { return id >= 0 && static_cast<std::size_t>(id) < records_.size() && records_[static_cast<std::size_t>(id)].state != State::Absent; }
-  bool isMoving(int id) const { return contains(id) && records_[static_cast<std::size_t>(id)].state == State::Moving; }
+  // (A negative id turns into a huge index: one bounds test covers both ends.)
+  bool contains(int id) const { return static_cast<std::size_t>(id) < records_.size() && records_[static_cast<std::size_t>(id)].state != State::Absent; }
+  bool isMoving(int id) const { return static_cast<std::size_t>(id) < records_.size() && records_[static_cast<std::size_t>(id)].state == State::Moving; }
   std::size_t size() const { return count_; }
 
   // Appends every pair of overlapping boxes of which at least one is moving, each pair once.
@@ -58,11 +60,8 @@ class ZSweep {
       const Box& b = records_[static_cast<std::size_t>(id)].box;
       if (b.minZ <= zMax && b.maxZ >= zMin) fn(id);
     }
-    for (int id : moving_) {
-      if (id < 0) continue;
-      const Box& b = records_[static_cast<std::size_t>(id)].box;
-      if (b.minZ <= zMax && b.maxZ >= zMin) fn(id);
-    }
+    for (const Entry& m : moving_)
+      if (m.id >= 0 && m.box.minZ <= zMax && m.box.maxZ >= zMin) fn(m.id);
   }
 
  private:
@@ -87,7 +86,9 @@ class ZSweep {
 
   std::vector<Record> records_;
   std::size_t count_ = 0;
-  std::vector<int> moving_;          // ids; -1 marks a hole left by a box that went away
+  // The moving boxes (copies of their records' boxes, kept in step), in the order of the last
+  // pass's sort, newcomers behind; id -1 marks a hole left by a box that went away.
+  std::vector<Entry> moving_;
   std::size_t movingSorted_ = 0;     // leading part of moving_ that was sorted by the last pass
   std::size_t movingHoles_ = 0;
   std::vector<Entry> rest_;          // sorted by minZ
@@ -117,7 +118,6 @@ class ZSweep {
   std::vector<int> wideEverywhere_;
   float wideBase_ = 0;
   float wideScale_ = 0;              // cells per world unit
-  std::vector<Entry> sweep_;         // scratch: copies of the moving boxes, sorted each pass
   std::vector<int> settling_;        // scratch: ids ready to rest
   int passesSinceRest_ = 0;
 };
