@@ -46,7 +46,8 @@ void RestGrid::build(const std::vector<SweepEntry>& rest, std::vector<int>& wher
   if (spanX > 0) {
     const float area = spanX * std::max(spanZ, 1.0f);
     const float width = std::sqrt(kColumnArea * area / static_cast<float>(n));
-    columns_ = static_cast<int>(std::clamp(spanX / width, 1.0f, static_cast<float>(kMaxColumns)));
+    const float want = spanX / width;  // not a number when the span is beyond a float's range
+    columns_ = want >= 2 ? static_cast<int>(std::min(want, static_cast<float>(kMaxColumns))) : 1;
     xScale = static_cast<float>(columns_) / spanX;
   }
   if (spanZ > 0) {
