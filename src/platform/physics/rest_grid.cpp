@@ -77,7 +77,7 @@ void RestGrid::build(const std::vector<SweepEntry>& rest, std::vector<int>& wher
     const SweepEntry& e = rest[i];
     if (e.id < 0 || !usable(e.box)) continue;
     const auto at = static_cast<std::size_t>(fill[cellOf(e.box)]++);
-    boxes_[at] = {{e.box.minZ, e.box.minX, e.box.minY, -inf}, {e.box.maxZ, e.box.maxX, e.box.maxY, inf}};
+    boxes_[at] = {{e.box.minX, e.box.minY, e.box.minZ, -inf}, {e.box.maxX, e.box.maxY, e.box.maxZ, inf}};
     ids_[at] = e.id;
     where[i] = static_cast<int>(at);
   }

@@ -42,12 +42,12 @@ class RestGrid {
     const int r0 = index[0], r1 = index[1], c0 = index[2], c1 = index[3];
     if (r0 > r1) return;
     // The query as two rows of four; its fourth lane meets every box's.
-    const __m128 qLo = _mm_setr_ps(a.minZ, a.minX, a.minY, 0), qHi = _mm_setr_ps(a.maxZ, a.maxX, a.maxY, 0);
+    const __m128 qLo = _mm_setr_ps(a.minX, a.minY, a.minZ, 0), qHi = _mm_setr_ps(a.maxX, a.maxY, a.maxZ, 0);
 #else
     const int r0 = rowOf(a.minZ - reachZ_), r1 = rowOf(a.maxZ);
     const int c0 = columnOf(a.minX - reachX_), c1 = columnOf(a.maxX);
     if (r0 > r1) return;
-    const Cell q{{a.minZ, a.minX, a.minY, 0}, {a.maxZ, a.maxX, a.maxY, 0}};
+    const Cell q{{a.minX, a.minY, a.minZ, 0}, {a.maxX, a.maxY, a.maxZ, 0}};
 #endif
     // Plain pointers: `fn` stores pairs, which the compiler would otherwise take to change ours.
     const Cell* const boxes = boxes_.data();
@@ -73,7 +73,7 @@ class RestGrid {
   }
 
  private:
-  // One box as two rows of four: lowest and highest z, x, y, then a lane that meets any finite one.
+  // One box as two rows of four: lowest and highest x, y, z, then a lane that meets any finite one.
   struct alignas(16) Cell {
     float lo[4];
     float hi[4];

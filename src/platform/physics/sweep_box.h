@@ -1,12 +1,12 @@
 #pragma once
-// The broadphase's box: a volume's world bounds, z first (the sort axis).
+// The broadphase's box: a volume's world bounds (sorted and swept by minZ).
 #include "platform/physics/bounds.h"
 
 namespace engine {
 
 struct SweepBox {
-  float minZ, maxZ, minX, maxX, minY, maxY;
-  static SweepBox of(const Bounds& b) { return {b.min.z, b.max.z, b.min.x, b.max.x, b.min.y, b.max.y}; }
+  float minX, minY, minZ, maxX, maxY, maxZ;  // as Bounds lays them out: made by a plain copy
+  static SweepBox of(const Bounds& b) { return {b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z}; }
   // Evaluated without early outs: the answer is rarely yes, and one well-predicted branch on
   // the whole test is much cheaper than four badly predicted ones.
   bool overlapsXY(const SweepBox& o) const {
