@@ -57,6 +57,7 @@ constexpr std::size_t kCorner[6] = {0, 1, 2, 0, 2, 3};
 QuadPainter::~QuadPainter() {
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (nearest_) glDeleteSamplers(1, &nearest_);
 }
 
 bool QuadPainter::init(std::string& error) {
@@ -66,6 +67,11 @@ bool QuadPainter::init(std::string& error) {
   uTransform_ = program_.uniform("uTransform");
   uTexture_ = program_.uniform("uTexture");
   uCrisp_ = program_.uniform("uCrisp");
+  glGenSamplers(1, &nearest_);
+  glSamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -177,7 +183,9 @@ void QuadPainter::drawQueued(std::vector<Vertex>& vertices, bool textured) {
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                GL_STREAM_DRAW);
+  if (textured && screen_) glBindSampler(0, nearest_);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  if (textured && screen_) glBindSampler(0, 0);
   glBindVertexArray(0);
   count_.add(static_cast<int>(vertices.size() / 3));
   vertices.clear();

@@ -69,6 +69,7 @@ class QuadPainter {
   Mat4 transform_;
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
+  GLuint nearest_ = 0;  // the screen's sampler: text is drawn texel for pixel, so the nearest texel is the same and cheaper
   GLint uTransform_ = -1, uTexture_ = -1, uCrisp_ = -1, uFlatTransform_ = -1;
   std::vector<Vertex> vertices_;
   std::vector<Vertex> flatVertices_;  // on the screen: the flat quads queued apart
