@@ -188,7 +188,7 @@ float AutoplayBot::targetX(PlayerController& player, engine::Vec3 at, float boun
   };
   auto attract = [&](const engine::GameObject& o, float weight, float reach) {
     const engine::Vec3 p = o.transform().position();
-    if (ahead(p.z) && skill_.notices(&o, p.x))
+    if (ahead(p.z) && (skill_.noticesAll(p.x) || skill_.notices(o.weak_from_this(), p.x)))
       terms.push_back({Term::Attract, p.x, reach, weight * urgency(p.z - at.z), sideways(p.z - at.z)});
   };
   auto avoid = [&](const SeenThing& seen, const engine::GameObject& o, float weight) {
@@ -223,7 +223,7 @@ float AutoplayBot::targetX(PlayerController& player, engine::Vec3 at, float boun
     const GateController* left = group->GateAt(-1.0f);
     const GateController* right = group->GateAt(1.0f);
     if (!ahead(z) || !left || !right || left->SkillAmount() == right->SkillAmount()) continue;
-    const float side = skill_.gateSide(group, left->SkillAmount() > right->SkillAmount() ? 0.0f : 1.0f);
+    const float side = skill_.gateSide(group->weak_from_this(), left->SkillAmount() > right->SkillAmount() ? 0.0f : 1.0f);
     terms.push_back({Term::Side, side, 0, kGateWeight * urgency(z - at.z), sideways(z - at.z)});
   }
 
