@@ -90,7 +90,8 @@ engine::PointerFrame AutoplayBot::poll() {
   if (!manager->IsGameStarted()) return beforeStart(*manager);
   const PlayerStates state = PlayerController::PlayerState;
   if (state == PlayerStates::Dead || state == PlayerStates::Finish) return onEndScreen();
-  PlayerController* player = world_.findFirstActive<PlayerController>();
+  refreshKnown();
+  const KnownPlayer* player = firstActivePlayer();
   if (!player) return fingerDown_ ? release() : idle();
   return steer(*player);
 }
@@ -102,6 +103,10 @@ void AutoplayBot::beginLevel(GameManager& manager) {
   endTapWait_ = 0;
   scanCountdown_ = 0;
   seen_ = Seen{};
+  known_.clear();
+  players_.clear();
+  anchors_.clear();
+  knownBuilt_ = false;
   skill_.beginLevel();
 }
 
@@ -138,9 +143,10 @@ engine::PointerFrame AutoplayBot::onEndScreen() {
   return tap(button->gameObject().getComponent<engine::Widget>()->screenRect().centre());
 }
 
-engine::PointerFrame AutoplayBot::steer(PlayerController& player) {
+engine::PointerFrame AutoplayBot::steer(const KnownPlayer& known) {
+  const PlayerController& player = static_cast<const PlayerController&>(*known.player.get());
   const PlayerStates state = PlayerController::PlayerState;
-  const PlayerMovementController* movement = player.gameObject().getComponent<PlayerMovementController>();
+  const PlayerMovementController* movement = known.movement;
   const PlayerSettingsa* settings = movement ? movement->Settings().get() : nullptr;
   const bool moving = state == PlayerStates::Run || state == PlayerStates::OnFinishWall || state == PlayerStates::Paint;
   if (!settings || !moving || settings->SwerveSpeed() <= 0) return fingerDown_ ? hold(finger_) : idle();
@@ -151,7 +157,7 @@ engine::PointerFrame AutoplayBot::steer(PlayerController& player) {
   engine::Vec3 at = player.transform().position();
   at.x += lastStep_;
   const float bound = settings->MaxSwerveAmount();
-  const float goal = state == PlayerStates::Paint ? paintTargetX(at) : skill_.aim(targetX(player, at, bound), bound);
+  const float goal = state == PlayerStates::Paint ? paintTargetX(at) : skill_.aim(targetX(known, at, bound), bound);
   float step = std::clamp((goal - at.x) * kSteerGain, -kMaxStepPerFrame, kMaxStepPerFrame);
   // Never step into an obstacle that is about to be reached from a lane that misses it.
   if (state != PlayerStates::Paint && skill_.model().lastMomentDodge)
@@ -171,11 +177,11 @@ engine::PointerFrame AutoplayBot::steer(PlayerController& player) {
   return hold({x, finger_.y});
 }
 
-float AutoplayBot::targetX(PlayerController& player, engine::Vec3 at, float bound) {
-  const PlayerStackController* stack = player.gameObject().getComponent<PlayerStackController>();
+float AutoplayBot::targetX(const KnownPlayer& known, engine::Vec3 at, float bound) {
+  const PlayerStackController* stack = known.stack;
   const float strength = stack ? stack->StackCount : 0.0f;
 
-  const PlayerMovementController* movement = player.gameObject().getComponent<PlayerMovementController>();
+  const PlayerMovementController* movement = known.movement;
   const float forward = std::max(1.0f, movement ? movement->Speed() : 10.0f);
   auto sideways = [&](float dz) { return std::max(0.0f, dz) / forward * kLateralSpeed; };
   if (--scanCountdown_ <= 0) scan(at.z, forward);
@@ -261,51 +267,134 @@ float AutoplayBot::paintTargetX(engine::Vec3 at) const {
   return at.x;
 }
 
-AutoplayBot::SeenList AutoplayBot::listFor(const std::type_info& type) {
+AutoplayBot::TypeSlot AutoplayBot::slotOf(const engine::Component& component) {
+  const std::type_info& type = typeid(component);
   std::size_t at = (reinterpret_cast<std::uintptr_t>(&type) >> 4) % kTypeSlots;
   for (std::size_t probe = 0; probe < kTypeSlots && listOfType_[at].type; ++probe, at = (at + 1) % kTypeSlots)
-    if (listOfType_[at].type == &type) return listOfType_[at].list;
-  SeenList list = nullptr;
-  if (type == typeid(Collectable)) list = &Seen::pickups;
-  else if (type == typeid(CollectableBottleController)) list = &Seen::bottles;
-  else if (type == typeid(GateGroupController)) list = &Seen::gates;
-  else if (type == typeid(EndGameObstacle)) list = &Seen::numbered;
-  else if (type == typeid(Obstacles)) list = &Seen::blocks;
-  else if (type == typeid(CollectMoneyController)) list = &Seen::money;
-  else if (type == typeid(engine::PaintCanvas)) list = &Seen::canvases;
-  if (!listOfType_[at].type) listOfType_[at] = {&type, list};  // a full table just answers again
-  return list;
+    if (listOfType_[at].type == &type) return listOfType_[at];
+  TypeSlot slot{&type};
+  if (type == typeid(Collectable)) slot.list = &Seen::pickups;
+  else if (type == typeid(CollectableBottleController)) slot.list = &Seen::bottles;
+  else if (type == typeid(GateGroupController)) slot.list = &Seen::gates;
+  else if (type == typeid(EndGameObstacle)) slot.list = &Seen::numbered;
+  else if (type == typeid(Obstacles)) slot.list = &Seen::blocks;
+  else if (type == typeid(CollectMoneyController)) slot.list = &Seen::money;
+  else if (type == typeid(engine::PaintCanvas)) slot.list = &Seen::canvases;
+  slot.player = dynamic_cast<const PlayerController*>(&component) != nullptr;
+  slot.collider = dynamic_cast<const engine::Collider*>(&component) != nullptr;
+  if (!listOfType_[at].type) listOfType_[at] = slot;  // a full table just answers again
+  return slot;
 }
 
-// One walk over the active objects, keeping what the steering can look at before the next scan.
+bool AutoplayBot::byCollider(SeenList list) { return list == &Seen::blocks || list == &Seen::numbered || list == &Seen::canvases; }
+
+// One walk over every object of the loaded scenes, switched on or off, in the scene's order.
+void AutoplayBot::rebuildKnown() {
+  known_.clear();
+  players_.clear();
+  for (const auto& scene : world_.loadedScenes())
+    for (engine::GameObject* root : scene->roots())
+      root->visitDepthFirst(true, [&](engine::GameObject& o) {
+        bool playerFound = false;
+        for (const auto& c : o.components()) {
+          const TypeSlot slot = slotOf(*c);
+          if (slot.player && !playerFound) {
+            // The first player component of an object, as a lookup of one finds it.
+            playerFound = true;
+            players_.push_back({c->handle<engine::Component>()});
+          }
+          if (!slot.list) continue;
+          KnownThing known{c->handle<engine::Component>(), slot.list, {}};
+          if (byCollider(slot.list))
+            for (engine::Collider* collider : o.getComponentsInChildren<engine::Collider>(true))
+              known.colliders.push_back(collider->handle<engine::Component>());
+          known_.push_back(std::move(known));
+        }
+        return true;
+      });
+  knownBuilt_ = true;
+}
+
+// Whether an object made since the last look changes what a walk would find: it brings a thing or
+// a player, or a collider below a thing avoided by its collider.
+bool AutoplayBot::changesKnown(const engine::GameObject& made) {
+  bool collider = false;
+  for (const auto& c : made.components()) {
+    const TypeSlot slot = slotOf(*c);
+    if (slot.list || slot.player) return true;
+    collider = collider || slot.collider;
+  }
+  if (!collider) return false;
+  for (const engine::GameObject* above = made.parent(); above; above = above->parent())
+    for (const auto& c : above->components())
+      if (byCollider(slotOf(*c).list)) return true;
+  return false;
+}
+
+void AutoplayBot::refreshKnown() {
+  const std::vector<std::shared_ptr<engine::GameObject>>& objects = world_.objects();
+  bool stale = !knownBuilt_;
+  if (!stale && !objects.empty() && !anchors_.empty() && anchors_.back() == objects.back().get()) return;  // nothing made since
+  if (!stale) {
+    const engine::GameObject* anchor = nullptr;
+    for (auto it = anchors_.rbegin(); it != anchors_.rend() && !anchor; ++it) anchor = it->get();
+    std::size_t from = objects.size();
+    while (anchor && from > 0 && objects[from - 1].get() != anchor) --from;
+    stale = !anchor || from == 0;
+    for (std::size_t i = from; i < objects.size() && !stale; ++i) stale = changesKnown(*objects[i]);
+  }
+  if (stale) rebuildKnown();
+  anchors_.clear();
+  for (std::size_t i = objects.size() > kAnchors ? objects.size() - kAnchors : 0; i < objects.size(); ++i) anchors_.push_back(objects[i]->handle());
+}
+
+const AutoplayBot::KnownPlayer* AutoplayBot::firstActivePlayer() {
+  for (KnownPlayer& known : players_) {
+    engine::Component* player = known.player.get();
+    if (!player || player->gameObject().isRemoved() || !player->gameObject().activeInHierarchy()) continue;
+    const engine::GameObject& o = player->gameObject();
+    if (known.components != o.components().size() || known.components == 0) {
+      known.movement = o.getComponent<PlayerMovementController>();
+      known.stack = o.getComponent<PlayerStackController>();
+      known.components = o.components().size();
+    }
+    return &known;
+  }
+  return nullptr;
+}
+
+// What can come within the look-ahead before the next scan, from the things known, in the
+// scene's order: those switched on whose place (bounds, for those avoided) is in reach.
 void AutoplayBot::scan(float z, float forward) {
   scanCountdown_ = kScanInterval;
   for (std::vector<SeenThing>* things : {&seen_.pickups, &seen_.bottles, &seen_.gates, &seen_.numbered, &seen_.blocks, &seen_.money, &seen_.canvases})
     things->clear();
   const float low = z - 0.3f - kScanSlack;
   const float high = z + kLookAhead + kScanSlack + forward * kScanSeconds;
-  for (const auto& scene : world_.loadedScenes())
-    for (engine::GameObject* root : scene->roots())
-      root->visitDepthFirst(false, [&](engine::GameObject& o) {
-        for (const auto& c : o.components()) {
-          const SeenList list = listFor(typeid(*c));
-          if (!list) continue;
-          engine::Collider* collider = nullptr;
-          if (list == &Seen::blocks || list == &Seen::numbered || list == &Seen::canvases) {
-            // Avoided by their collider's bounds (a paint surface at any distance: the player may be on it).
-            collider = o.getComponentInChildren<engine::Collider>();
-            const engine::Bounds b = boundsOf(o, collider);
-            if (list != &Seen::canvases && !b.isEmpty() && (b.min.z < low || b.min.z > high)) continue;
-          } else if (const float at = o.transform().position().z; at < low || at > high) {
-            continue;
-          }
-          // Handles (shared counts) only for what is kept.
-          SeenThing seen{c->handle<engine::Component>(), {}};
-          if (collider) seen.collider = collider->handle<engine::Component>();
-          (seen_.*list).push_back(std::move(seen));
+  for (const KnownThing& known : known_) {
+    engine::Component* c = known.thing.get();
+    if (!c) continue;
+    engine::GameObject& o = c->gameObject();
+    if (o.isRemoved() || !o.activeInHierarchy()) continue;
+    const SeenList list = known.list;
+    engine::Collider* collider = nullptr;
+    if (byCollider(list)) {
+      // The first collider below switched on, as a lookup through the hierarchy finds it.
+      for (const engine::Handle<engine::Component>& h : known.colliders)
+        if (engine::Component* below = h.get(); below && !below->gameObject().isRemoved() && below->gameObject().activeInHierarchy()) {
+          collider = static_cast<engine::Collider*>(below);
+          break;
         }
-        return true;
-      });
+      // Avoided by their collider's bounds (a paint surface at any distance: the player may be on it).
+      const engine::Bounds b = boundsOf(o, collider);
+      if (list != &Seen::canvases && !b.isEmpty() && (b.min.z < low || b.min.z > high)) continue;
+    } else if (const float at = o.transform().position().z; at < low || at > high) {
+      continue;
+    }
+    SeenThing seen{known.thing, {}};
+    if (collider) seen.collider = collider->handle<engine::Component>();
+    (seen_.*list).push_back(std::move(seen));
+  }
 }
 
 // The collider found at the scan while it lives; one gone since is looked up again.
