@@ -233,26 +233,74 @@ float AutoplayBot::targetX(const KnownPlayer& known, engine::Vec3 at, float boun
     terms.push_back({Term::Side, side, 0, kGateWeight * urgency(z - at.z), sideways(z - at.z)});
   }
 
-  float best = at.x;
-  float bestScore = -std::numeric_limits<float>::infinity();
+  const float best = bestLane(at.x, bound);
+  lastGoal_ = best;
+  return best;
+}
+
+namespace {
+
+// The first of `count` lanes, from `from`, at which `past` holds, given that it holds at every
+// lane after one where it does (count when it holds at none).
+template <class Past>
+int firstWhere(int from, int count, Past past) {
+  while (from < count) {
+    const int mid = from + (count - from) / 2;
+    if (past(mid)) count = mid;
+    else from = mid + 1;
+  }
+  return from;
+}
+
+}  // namespace
+
+// The lane of the best score: its cost of moving and of leaving the centre, the stickiness of the
+// lane chosen last, and each term's share at the lanes it reaches. Where the player gets to rises
+// with the lane, so each term counts at one run of lanes, found by halving; every lane adds its
+// terms' shares in the terms' order, as a walk of every term at every lane adds them.
+float AutoplayBot::bestLane(float from, float bound) {
   const int count = static_cast<int>(std::floor(2 * bound / kCandidateStep)) + 1;
+  if (count <= 0) return from;
+  laneX_.resize(static_cast<std::size_t>(count));
+  laneScore_.resize(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const float x = std::min(bound, -bound + static_cast<float>(i) * kCandidateStep);
-    float score = -kMoveCost * std::fabs(x - at.x) - kCentreCost * std::fabs(x);
+    float score = -kMoveCost * std::fabs(x - from) - kCentreCost * std::fabs(x);
     if (std::fabs(x - lastGoal_) < kCandidateStep * 0.5f) score += kStickiness;  // no flip-flopping between near-equal lanes
-    for (const Term& t : terms) {
-      // Where the player will be when it gets there, heading for x.
-      const float there = at.x + std::clamp(x - at.x, -t.reach, t.reach);
-      if (t.kind == Term::Attract) score += t.weight * attraction(there, t.a, t.b);
-      if (t.kind == Term::Avoid && there >= t.a && there <= t.b) score -= t.weight;
-      if (t.kind == Term::Side && (there >= 0) == (t.a > 0.5f)) score += t.weight;
+    laneX_[static_cast<std::size_t>(i)] = x;
+    laneScore_[static_cast<std::size_t>(i)] = score;
+  }
+  for (const Term& t : terms_) {
+    // Where the player will be when it gets there, heading for lane i.
+    auto there = [&](int i) { return from + std::clamp(laneX_[static_cast<std::size_t>(i)] - from, -t.reach, t.reach); };
+    int low = 0;
+    int high = count;
+    if (t.kind == Term::Avoid) {
+      low = firstWhere(0, count, [&](int i) { return there(i) >= t.a; });
+      high = firstWhere(low, count, [&](int i) { return there(i) > t.b; });
+    } else if (t.kind == Term::Side) {
+      const int right = firstWhere(0, count, [&](int i) { return there(i) >= 0; });
+      (t.a > 0.5f ? low : high) = right;
+    } else {
+      // Attracted within reach of its centre: nearer from the left up to it, farther after it.
+      const int centre = firstWhere(0, count, [&](int i) { return there(i) >= t.a; });
+      low = firstWhere(0, centre, [&](int i) { return attraction(there(i), t.a, t.b) > 0; });
+      high = firstWhere(centre, count, [&](int i) { return !(attraction(there(i), t.a, t.b) > 0); });
     }
-    if (score > bestScore) {
-      bestScore = score;
-      best = x;
+    for (int i = low; i < high; ++i) {
+      float& score = laneScore_[static_cast<std::size_t>(i)];
+      if (t.kind == Term::Attract) score += t.weight * attraction(there(i), t.a, t.b);
+      if (t.kind == Term::Avoid) score -= t.weight;
+      if (t.kind == Term::Side) score += t.weight;
     }
   }
-  lastGoal_ = best;
+  float best = from;
+  float bestScore = -std::numeric_limits<float>::infinity();
+  for (int i = 0; i < count; ++i)
+    if (laneScore_[static_cast<std::size_t>(i)] > bestScore) {
+      bestScore = laneScore_[static_cast<std::size_t>(i)];
+      best = laneX_[static_cast<std::size_t>(i)];
+    }
   return best;
 }
 

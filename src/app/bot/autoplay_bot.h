@@ -109,6 +109,7 @@ class AutoplayBot : public engine::InputSource {
   engine::PointerFrame onEndScreen();
   engine::PointerFrame steer(const KnownPlayer& known);
   float targetX(const KnownPlayer& known, engine::Vec3 at, float bound);
+  float bestLane(float from, float bound);
   float paintTargetX(engine::Vec3 at) const;
   // The things that can come within the look-ahead of a player at `z` running at `forward`
   // units a second before the next scan.
@@ -152,6 +153,7 @@ class AutoplayBot : public engine::InputSource {
   std::vector<engine::Handle<engine::GameObject>> anchors_;
   std::array<TypeSlot, kTypeSlots> listOfType_{};
   std::vector<Term> terms_;  // this frame's, kept to reuse their memory
+  std::vector<float> laneX_, laneScore_;  // the lanes weighed this frame and their scores
   std::vector<std::pair<float, float>> imminent_;  // x spans of obstacles just ahead, widened by the player
   int scanCountdown_ = 0;
 
