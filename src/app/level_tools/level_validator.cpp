@@ -72,7 +72,8 @@ class GameDataCheck {
 
   void objects(const FlatTree& t) {
     for (int i = 0; i < static_cast<int>(t.objects.size()); ++i)
-      for (const FlatTree::Component& c : t.objects[static_cast<std::size_t>(i)].components) {
+      for (const auto& shared : t.objects[static_cast<std::size_t>(i)].components) {
+        const FlatTree::Component& c = *shared;
         if (c.type == "PlayerStackController") stack(t, i, c);
         if (c.type == "PaintAreaController" && t.objects[static_cast<std::size_t>(i)].layer == GameLayers::PaintEnter) paintEntry(t, i, c);
         if (c.type == "EndGameController") finish(t, i, c);
@@ -88,11 +89,11 @@ class GameDataCheck {
     if (!holder || holder->isNull()) {
       add(placeOf(c, "_stackHolder"), "PlayerStackController._stackHolder is not set: the box has no slots for its " +
                                           std::to_string(capacity) + " pickups");
-    } else if (holder->ref >= 0 && t.childCount(holder->ref) < capacity) {
+    } else if (const int box = t.objects[static_cast<std::size_t>(player)].refOf(*holder); box >= 0 && t.childCount(box) < capacity) {
       // The pickups beyond the slots are counted but not shown: the level still plays.
       warn(placeOf(c, "_stackBoxCapacity"), "_stackBoxCapacity is " + std::to_string(capacity) + " but the box \"" +
-                                               t.objects[static_cast<std::size_t>(holder->ref)].name + "\" (_stackHolder) has " +
-                                               std::to_string(t.childCount(holder->ref)) + " slots");
+                                               t.objects[static_cast<std::size_t>(box)].name + "\" (_stackHolder) has " +
+                                               std::to_string(t.childCount(box)) + " slots");
     }
 
     std::vector<int> steps = defaults.EvolutionSteps();
@@ -179,8 +180,8 @@ class GameDataCheck {
       const FlatTree::Object& o = t.objects[static_cast<std::size_t>(i)];
       if (i != root && !t.isDescendant(i, root)) continue;
       if (o.layer != GameLayers::FinishGround || !t.activeInHierarchy(i)) continue;
-      for (const FlatTree::Component& c : o.components)
-        if (isCollider(c.type)) {
+      for (const auto& c : o.components)
+        if (isCollider(c->type)) {
           ++n;
           break;
         }
