@@ -105,6 +105,7 @@ void AutoplayBot::beginLevel(GameManager& manager) {
   seen_ = Seen{};
   known_.clear();
   players_.clear();
+  endScreens_.clear();
   anchors_.clear();
   knownBuilt_ = false;
   skill_.beginLevel();
@@ -136,6 +137,7 @@ engine::PointerFrame AutoplayBot::onEndScreen() {
     --endTapWait_;
     return idle();
   }
+  refreshKnown();
   engine::Button* button = endScreenButton();
   if (!button) return idle();
   endTapWait_ = kEndTapRetryFrames;
@@ -329,6 +331,7 @@ AutoplayBot::TypeSlot AutoplayBot::slotOf(const engine::Component& component) {
   else if (type == typeid(CollectMoneyController)) slot.list = &Seen::money;
   else if (type == typeid(engine::PaintCanvas)) slot.list = &Seen::canvases;
   slot.player = dynamic_cast<const PlayerController*>(&component) != nullptr;
+  slot.endScreen = dynamic_cast<const EndGameUIManager*>(&component) != nullptr;
   slot.collider = dynamic_cast<const engine::Collider*>(&component) != nullptr;
   if (!listOfType_[at].type) listOfType_[at] = slot;  // a full table just answers again
   return slot;
@@ -340,16 +343,22 @@ bool AutoplayBot::byCollider(SeenList list) { return list == &Seen::blocks || li
 void AutoplayBot::rebuildKnown() {
   known_.clear();
   players_.clear();
+  endScreens_.clear();
   for (const auto& scene : world_.loadedScenes())
     for (engine::GameObject* root : scene->roots())
       root->visitDepthFirst(true, [&](engine::GameObject& o) {
         bool playerFound = false;
+        bool endScreenFound = false;
         for (const auto& c : o.components()) {
           const TypeSlot slot = slotOf(*c);
           if (slot.player && !playerFound) {
             // The first player component of an object, as a lookup of one finds it.
             playerFound = true;
             players_.push_back({c->handle<engine::Component>()});
+          }
+          if (slot.endScreen && !endScreenFound) {
+            endScreenFound = true;
+            endScreens_.push_back(c->handle<engine::Component>());
           }
           if (!slot.list) continue;
           KnownThing known{c->handle<engine::Component>(), slot.list, {}};
@@ -369,7 +378,7 @@ bool AutoplayBot::changesKnown(const engine::GameObject& made) {
   bool collider = false;
   for (const auto& c : made.components()) {
     const TypeSlot slot = slotOf(*c);
-    if (slot.list || slot.player) return true;
+    if (slot.list || slot.player || slot.endScreen) return true;
     collider = collider || slot.collider;
   }
   if (!collider) return false;
@@ -472,7 +481,12 @@ std::vector<engine::Button*> AutoplayBot::affordableUpgrades() const {
 // The end screen's button once it is shown and can be clicked: continue after a win, restart
 // after a loss (only the view of the result is open).
 engine::Button* AutoplayBot::endScreenButton() const {
-  const EndGameUIManager* screen = world_.findFirstActive<EndGameUIManager>();
+  const engine::Component* screen = nullptr;
+  for (const engine::Handle<engine::Component>& known : endScreens_)
+    if (const engine::Component* c = known.get(); c && !c->gameObject().isRemoved() && c->gameObject().activeInHierarchy()) {
+      screen = c;
+      break;
+    }
   if (!screen) return nullptr;
   for (engine::Button* button : screen->gameObject().getComponentsInChildren<engine::Button>(false)) {
     const engine::Widget* widget = button->gameObject().getComponent<engine::Widget>();

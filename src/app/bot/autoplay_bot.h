@@ -91,12 +91,13 @@ class AutoplayBot : public engine::InputSource {
     std::size_t components = 0;  // its object's count of components when they were found
   };
   // What a component type is to the bot: the list it goes to (nullptr: none), whether it is a
-  // player or a collider. Remembered per type in a small open table (asked for every component a
+  // player, the end screen or a collider. Remembered per type in a small open table (asked for every component a
   // walk meets), since comparing type_info objects that differ means comparing their names.
   struct TypeSlot {
     const std::type_info* type = nullptr;
     SeenList list = nullptr;
     bool player = false;
+    bool endScreen = false;
     bool collider = false;
   };
   TypeSlot slotOf(const engine::Component& component);
@@ -114,9 +115,9 @@ class AutoplayBot : public engine::InputSource {
   // The things that can come within the look-ahead of a player at `z` running at `forward`
   // units a second before the next scan.
   void scan(float z, float forward);
-  // Keeps known_ and players_ as a walk over the loaded scenes would find them now: looks at the
+  // Keeps known_, players_ and endScreens_ as a walk over the loaded scenes would find them now: looks at the
   // objects made since the last look and walks again only when one of them brings a thing, a
-  // player or a collider below an avoided thing (the game re-parents only the pickups it has
+  // player, an end screen or a collider below an avoided thing (the game re-parents only the pickups it has
   // taken, which the steering no longer weighs).
   void refreshKnown();
   void rebuildKnown();
@@ -146,6 +147,7 @@ class AutoplayBot : public engine::InputSource {
   Seen seen_;
   std::vector<KnownThing> known_;    // in the scene's order
   std::vector<KnownPlayer> players_;  // in the scene's order
+  std::vector<engine::Handle<engine::Component>> endScreens_;  // in the scene's order
   bool knownBuilt_ = false;
   // The objects made last when known_ was brought up to date, newest last: the newest of them
   // still there marks where the objects made since begin.
