@@ -108,6 +108,7 @@ void AutoplayBot::beginLevel(GameManager& manager) {
   endScreens_.clear();
   anchors_.clear();
   knownBuilt_ = false;
+  thingsStale_ = false;
   skill_.beginLevel();
 }
 
@@ -362,45 +363,59 @@ void AutoplayBot::rebuildKnown() {
           }
           if (!slot.list) continue;
           KnownThing known{c->handle<engine::Component>(), slot.list, {}};
-          if (byCollider(slot.list))
-            for (engine::Collider* collider : o.getComponentsInChildren<engine::Collider>(true))
-              known.colliders.push_back(collider->handle<engine::Component>());
+          if (byCollider(slot.list)) collidersBelow(o, known.colliders);
           known_.push_back(std::move(known));
         }
         return true;
       });
   knownBuilt_ = true;
+  thingsStale_ = false;
 }
 
-// Whether an object made since the last look changes what a walk would find: it brings a thing or
-// a player, or a collider below a thing avoided by its collider.
-bool AutoplayBot::changesKnown(const engine::GameObject& made) {
+void AutoplayBot::collidersBelow(engine::GameObject& object, std::vector<engine::Handle<engine::Component>>& out) {
+  object.visitDepthFirst(true, [&](engine::GameObject& o) {
+    for (const auto& c : o.components())
+      if (slotOf(*c).collider) out.push_back(c->handle<engine::Component>());
+    return true;
+  });
+}
+
+// What an object made since the last look changes of what a walk would find: a player or an
+// end screen (looked up at once), a thing or a collider below a thing avoided by its collider
+// (looked at by the next scan).
+AutoplayBot::Change AutoplayBot::changesKnown(const engine::GameObject& made) {
+  Change change = Change::None;
   bool collider = false;
   for (const auto& c : made.components()) {
     const TypeSlot slot = slotOf(*c);
-    if (slot.list || slot.player || slot.endScreen) return true;
+    if (slot.player || slot.endScreen) return Change::Lookups;
+    if (slot.list) change = Change::Things;
     collider = collider || slot.collider;
   }
-  if (!collider) return false;
+  if (!collider || change == Change::Things) return change;
   for (const engine::GameObject* above = made.parent(); above; above = above->parent())
     for (const auto& c : above->components())
-      if (byCollider(slotOf(*c).list)) return true;
-  return false;
+      if (byCollider(slotOf(*c).list)) return Change::Things;
+  return Change::None;
 }
 
 void AutoplayBot::refreshKnown() {
   const std::vector<std::shared_ptr<engine::GameObject>>& objects = world_.objects();
-  bool stale = !knownBuilt_;
-  if (!stale && !objects.empty() && !anchors_.empty() && anchors_.back() == objects.back().get()) return;  // nothing made since
-  if (!stale) {
+  bool now = !knownBuilt_;
+  if (!now && !objects.empty() && !anchors_.empty() && anchors_.back() == objects.back().get()) return;  // nothing made since
+  if (!now) {
     const engine::GameObject* anchor = nullptr;
     for (auto it = anchors_.rbegin(); it != anchors_.rend() && !anchor; ++it) anchor = it->get();
     std::size_t from = objects.size();
     while (anchor && from > 0 && objects[from - 1].get() != anchor) --from;
-    stale = !anchor || from == 0;
-    for (std::size_t i = from; i < objects.size() && !stale; ++i) stale = changesKnown(*objects[i]);
+    now = !anchor || from == 0;
+    for (std::size_t i = from; i < objects.size() && !now; ++i) {
+      const Change change = changesKnown(*objects[i]);
+      now = change == Change::Lookups;
+      thingsStale_ = thingsStale_ || change == Change::Things;
+    }
   }
-  if (stale) rebuildKnown();
+  if (now) rebuildKnown();
   anchors_.clear();
   for (std::size_t i = objects.size() > kAnchors ? objects.size() - kAnchors : 0; i < objects.size(); ++i) anchors_.push_back(objects[i]->handle());
 }
@@ -424,6 +439,7 @@ const AutoplayBot::KnownPlayer* AutoplayBot::firstActivePlayer() {
 // scene's order: those switched on whose place (bounds, for those avoided) is in reach.
 void AutoplayBot::scan(float z, float forward) {
   scanCountdown_ = kScanInterval;
+  if (thingsStale_) rebuildKnown();
   for (std::vector<SeenThing>* things : {&seen_.pickups, &seen_.bottles, &seen_.gates, &seen_.numbered, &seen_.blocks, &seen_.money, &seen_.canvases})
     things->clear();
   const float low = z - 0.3f - kScanSlack;

@@ -115,13 +115,17 @@ class AutoplayBot : public engine::InputSource {
   // The things that can come within the look-ahead of a player at `z` running at `forward`
   // units a second before the next scan.
   void scan(float z, float forward);
-  // Keeps known_, players_ and endScreens_ as a walk over the loaded scenes would find them now: looks at the
-  // objects made since the last look and walks again only when one of them brings a thing, a
-  // player, an end screen or a collider below an avoided thing (the game re-parents only the pickups it has
-  // taken, which the steering no longer weighs).
+  // Keeps players_ and endScreens_ as a walk over the loaded scenes would find them now, and
+  // known_ as it would find them at the next scan: looks at the objects made since the last look
+  // and walks again only when one of them brings a player or an end screen (now), or a thing or
+  // a collider below an avoided thing (before the next scan). The game re-parents only the
+  // pickups it has taken, which the steering no longer weighs.
   void refreshKnown();
   void rebuildKnown();
-  bool changesKnown(const engine::GameObject& made);
+  enum class Change { None, Things, Lookups };  // what an object made since needs walked again
+  Change changesKnown(const engine::GameObject& made);
+  // The colliders of `object` and those below it, depth-first, switched on or off.
+  void collidersBelow(engine::GameObject& object, std::vector<engine::Handle<engine::Component>>& out);
   // The first player switched on, as a search of the loaded scenes finds it.
   const KnownPlayer* firstActivePlayer();
   const engine::Collider* colliderOf(const SeenThing& seen, const engine::GameObject& object) const;
@@ -149,6 +153,7 @@ class AutoplayBot : public engine::InputSource {
   std::vector<KnownPlayer> players_;  // in the scene's order
   std::vector<engine::Handle<engine::Component>> endScreens_;  // in the scene's order
   bool knownBuilt_ = false;
+  bool thingsStale_ = false;  // an object made since the last walk brings a thing for known_
   // The objects made last when known_ was brought up to date, newest last: the newest of them
   // still there marks where the objects made since begin.
   static constexpr std::size_t kAnchors = 8;
