@@ -259,8 +259,9 @@ int firstWhere(int from, int count, Past past) {
 
 // The lane of the best score: its cost of moving and of leaving the centre, the stickiness of the
 // lane chosen last, and each term's share at the lanes it reaches. Where the player gets to rises
-// with the lane, so each term counts at one run of lanes, found by halving; every lane adds its
-// terms' shares in the terms' order, as a walk of every term at every lane adds them.
+// with the lane, so each term counts at one run of lanes, whose start (or centre) is found by
+// halving; every lane adds its terms' shares in the terms' order, as a walk of every term at every
+// lane adds them (a share of zero changes no sum).
 float AutoplayBot::bestLane(float from, float bound) {
   const int count = static_cast<int>(std::floor(2 * bound / kCandidateStep)) + 1;
   if (count <= 0) return from;
@@ -276,25 +277,25 @@ float AutoplayBot::bestLane(float from, float bound) {
   for (const Term& t : terms_) {
     // Where the player will be when it gets there, heading for lane i.
     auto there = [&](int i) { return from + std::clamp(laneX_[static_cast<std::size_t>(i)] - from, -t.reach, t.reach); };
-    int low = 0;
-    int high = count;
+    auto score = [&](int i) -> float& { return laneScore_[static_cast<std::size_t>(i)]; };
     if (t.kind == Term::Avoid) {
-      low = firstWhere(0, count, [&](int i) { return there(i) >= t.a; });
-      high = firstWhere(low, count, [&](int i) { return there(i) > t.b; });
+      for (int i = firstWhere(0, count, [&](int i) { return there(i) >= t.a; }); i < count && there(i) <= t.b; ++i) score(i) -= t.weight;
     } else if (t.kind == Term::Side) {
       const int right = firstWhere(0, count, [&](int i) { return there(i) >= 0; });
-      (t.a > 0.5f ? low : high) = right;
+      for (int i = t.a > 0.5f ? right : 0; i < (t.a > 0.5f ? count : right); ++i) score(i) += t.weight;
     } else {
-      // Attracted within reach of its centre: nearer from the left up to it, farther after it.
+      // Attracted within reach of its centre: less and less on either side of it.
       const int centre = firstWhere(0, count, [&](int i) { return there(i) >= t.a; });
-      low = firstWhere(0, centre, [&](int i) { return attraction(there(i), t.a, t.b) > 0; });
-      high = firstWhere(centre, count, [&](int i) { return !(attraction(there(i), t.a, t.b) > 0); });
-    }
-    for (int i = low; i < high; ++i) {
-      float& score = laneScore_[static_cast<std::size_t>(i)];
-      if (t.kind == Term::Attract) score += t.weight * attraction(there(i), t.a, t.b);
-      if (t.kind == Term::Avoid) score -= t.weight;
-      if (t.kind == Term::Side) score += t.weight;
+      for (int i = centre; i < count; ++i) {
+        const float share = attraction(there(i), t.a, t.b);
+        if (!(share > 0)) break;
+        score(i) += t.weight * share;
+      }
+      for (int i = centre - 1; i >= 0; --i) {
+        const float share = attraction(there(i), t.a, t.b);
+        if (!(share > 0)) break;
+        score(i) += t.weight * share;
+      }
     }
   }
   float best = from;
