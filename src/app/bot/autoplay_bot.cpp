@@ -279,13 +279,14 @@ float AutoplayBot::bestLane(float from, float bound) {
     auto there = [&](int i) { return from + std::clamp(laneX_[static_cast<std::size_t>(i)] - from, -t.reach, t.reach); };
     auto score = [&](int i) -> float& { return laneScore_[static_cast<std::size_t>(i)]; };
     if (t.kind == Term::Avoid) {
-      for (int i = firstWhere(0, count, [&](int i) { return there(i) >= t.a; }); i < count && there(i) <= t.b; ++i) score(i) -= t.weight;
+      const int left = firstWhere(0, count, [&](int lane) { return there(lane) >= t.a; });
+      for (int i = left; i < count && there(i) <= t.b; ++i) score(i) -= t.weight;
     } else if (t.kind == Term::Side) {
-      const int right = firstWhere(0, count, [&](int i) { return there(i) >= 0; });
+      const int right = firstWhere(0, count, [&](int lane) { return there(lane) >= 0; });
       for (int i = t.a > 0.5f ? right : 0; i < (t.a > 0.5f ? count : right); ++i) score(i) += t.weight;
     } else {
       // Attracted within reach of its centre: less and less on either side of it.
-      const int centre = firstWhere(0, count, [&](int i) { return there(i) >= t.a; });
+      const int centre = firstWhere(0, count, [&](int lane) { return there(lane) >= t.a; });
       for (int i = centre; i < count; ++i) {
         const float share = attraction(there(i), t.a, t.b);
         if (!(share > 0)) break;
