@@ -264,24 +264,35 @@ bool PaintCanvas::stamp(Vec3 from, Vec3 to, float radius, Color color, float opa
         // theirs), except at the canvas's very end, which only a short copy may touch.
         const std::size_t at = rowStart + static_cast<std::size_t>(x);
         const bool whole = at + 4 <= texels_.size();
-        f4::Floats t[4] = {};
-        if (whole) __builtin_memcpy(t, &texels_[at], sizeof(t));
-        else __builtin_memcpy(t, &texels_[at], sizeof(Color) * static_cast<std::size_t>(count));
+        f4::Floats t[4];
+        if (whole) {
+          for (int i = 0; i < 4; ++i) t[i] = f4::load(&texels_[at + static_cast<std::size_t>(i)].r);
+        } else {
+          for (int i = 0; i < 4; ++i) t[i] = i < count ? f4::load(&texels_[at + static_cast<std::size_t>(i)].r) : f4::all(0);
+        }
         f4::transpose(t[0], t[1], t[2], t[3]);
         const f4::Floats keep = 1.0f - alpha;
         const f4::Floats outA = alpha + t[3] * keep;
-        auto mix = [&](float lit, f4::Floats d) { return f4::select(hit, (lit * alpha + d * t[3] * keep) / outA, d); };
-        t[0] = mix(paint.r, t[0]);
-        t[1] = mix(paint.g, t[1]);
-        t[2] = mix(paint.b, t[2]);
-        t[3] = f4::select(hit, outA, t[3]);
+        f4::Floats blend[4];
+        blend[0] = (paint.r * alpha + t[0] * t[3] * keep) / outA;
+        blend[1] = (paint.g * alpha + t[1] * t[3] * keep) / outA;
+        blend[2] = (paint.b * alpha + t[2] * t[3] * keep) / outA;
+        blend[3] = outA;
         // Nothing left of the texel (no coverage in paint or below): all four channels 0.
-        const f4::Mask cleared = hit & (outA <= f4::all(0));
+        const f4::Mask cleared = outA <= f4::all(0);
         if (f4::bits(cleared) != 0)
-          for (f4::Floats& channel : t) channel = f4::select(cleared, f4::all(0), channel);
+          for (f4::Floats& channel : blend) channel = f4::select(cleared, f4::all(0), channel);
+        if (painted == 0xF) {
+          for (int i = 0; i < 4; ++i) t[i] = blend[i];
+        } else {
+          for (int i = 0; i < 4; ++i) t[i] = f4::select(hit, blend[i], t[i]);
+        }
         f4::transpose(t[0], t[1], t[2], t[3]);
-        if (whole) __builtin_memcpy(&texels_[at], t, sizeof(t));
-        else __builtin_memcpy(&texels_[at], t, sizeof(Color) * static_cast<std::size_t>(count));
+        if (whole) {
+          for (int i = 0; i < 4; ++i) f4::store(&texels_[at + static_cast<std::size_t>(i)].r, t[i]);
+        } else {
+          for (int i = 0; i < count; ++i) f4::store(&texels_[at + static_cast<std::size_t>(i)].r, t[i]);
+        }
         if (rowFirst < 0) rowFirst = x + __builtin_ctz(static_cast<unsigned>(painted));
         rowLast = x + 31 - __builtin_clz(static_cast<unsigned>(painted));
       }

@@ -17,6 +17,13 @@ using Floats = float __attribute__((vector_size(16)));
 using Mask = std::int32_t __attribute__((vector_size(16)));
 
 inline Floats all(float v) { return Floats{v, v, v, v}; }
+// Four floats in a row from memory (of any alignment), and back.
+inline Floats load(const float* from) {
+  Floats v;
+  __builtin_memcpy(&v, from, sizeof(v));
+  return v;
+}
+inline void store(float* to, Floats v) { __builtin_memcpy(to, &v, sizeof(v)); }
 // 0, 1, 2, 3: the lanes' offsets from the first.
 inline Floats lanes() { return Floats{0, 1, 2, 3}; }
 
@@ -29,10 +36,23 @@ inline Floats abs(Floats v) {
   constexpr std::int32_t kMagnitude = 0x7fffffff;
   return bitCast<Floats>(bitCast<Mask>(v) & Mask{kMagnitude, kMagnitude, kMagnitude, kMagnitude});
 }
-// std::max(0.0f, v) in each lane: 0 unless v is above it.
-inline Floats max0(Floats v) { return select(all(0) < v, v, all(0)); }
-// clamp01 in each lane: below 0 gives 0, above 1 gives 1, the rest (NaN too) passes.
-inline Floats clamp01(Floats v) { return select(v < all(0), all(0), select(v > all(1), all(1), v)); }
+// std::max(0.0f, v) in each lane: 0 unless v is above it (maxps(a, b) is a > b ? a : b).
+inline Floats max0(Floats v) {
+#if defined(__SSE__)
+  return _mm_max_ps(v, all(0));
+#else
+  return select(all(0) < v, v, all(0));
+#endif
+}
+// clamp01 in each lane: below 0 gives 0, above 1 gives 1, the rest (NaN and -0 too) passes
+// (minps(a, b) is a < b ? a : b).
+inline Floats clamp01(Floats v) {
+#if defined(__SSE__)
+  return _mm_min_ps(all(1), _mm_max_ps(all(0), v));
+#else
+  return select(v < all(0), all(0), select(v > all(1), all(1), v));
+#endif
+}
 
 inline Floats sqrt(Floats v) {
 #if defined(__SSE__)
