@@ -63,8 +63,17 @@ void World::runStarts() {
     c->markStarted();
     started = true;
     c->start();
+    if (c->hasUpdate_) startedNow_.push_back(c);
   }
   if (started) ++lifecycleChanges_;  // a start may ready others without a change seen here
+  if (startedNow_.empty()) return;
+  // They join the updaters in the order of registration.
+  auto bySerial = [](const Component* a, const Component* b) { return a->serial_ < b->serial_; };
+  std::sort(startedNow_.begin(), startedNow_.end(), bySerial);
+  const std::ptrdiff_t before = static_cast<std::ptrdiff_t>(updaters_.size());
+  updaters_.insert(updaters_.end(), startedNow_.begin(), startedNow_.end());
+  std::inplace_merge(updaters_.begin(), updaters_.begin() + before, updaters_.end(), bySerial);
+  startedNow_.clear();
 }
 
 void World::runUpdates(float dt) {
@@ -173,7 +182,6 @@ void World::registerComponent(Component& c) {
   c.serial_ = ++serials_;
   c.slot_ = components_.size();
   components_.push_back(&c);
-  updaters_.push_back(&c);
   pendingStart_.push_back(&c);
   if (building()) return;
   for (WorldSystem* s : systemOrder_) s->onComponentAdded(*c.owner_);
@@ -308,13 +316,13 @@ void World::removeObjects(std::vector<GameObject*> roots) {
       touchedScenes.push_back(r->scene_);
     }
   }
-  // Only lists that can hold one of them are walked: a component is among the updaters until its
-  // empty base step has run, and waits for its start until it has started.
+  // Only lists that can hold one of them are walked: a component is among the updaters from its
+  // start until its empty base step has run, and waits for its start until it has started.
   bool anyUpdater = false, anyWaiting = false;
   for (GameObject* o : all) {
     o->removed_ = true;
     for (auto& c : o->components_) {
-      anyUpdater = anyUpdater || c->hasUpdate_;
+      anyUpdater = anyUpdater || (c->hasUpdate_ && c->hasStarted());
       anyWaiting = anyWaiting || !c->hasStarted();
       c->state_ = Lifecycle::Removed;
     }

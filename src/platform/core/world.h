@@ -185,9 +185,11 @@ class World {
   std::vector<std::shared_ptr<GameObject>> objects_;
   std::vector<Component*> components_;
   std::uint64_t serials_ = 0;
-  // The components whose type has its own update step, in creation order: a component leaves it
-  // the first time the empty base step runs, so the frame loop touches only those with work.
+  // The started components whose type may have its own update step, in creation order: one joins
+  // at its start and leaves the first time the empty base step runs, so the frame loop touches
+  // neither those that never started (on objects kept switched off) nor those with no work.
   std::vector<Component*> updaters_;
+  std::vector<Component*> startedNow_;  // runStarts' list of those it started, kept for its memory
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startingNow_;  // runStarts' copy of pendingStart_, kept for its memory
   // Goes up whenever a component may have become ready to start (registered, awoken, enabled, its

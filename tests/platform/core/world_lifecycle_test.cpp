@@ -140,6 +140,24 @@ TEST(WorldLifecycle, DestroysAndPausesGoInTheOrderOfMaking) {
   EXPECT_EQ(log, (std::vector<std::string>{"c:pause", "d:pause", "f:pause", "h:pause"}));
 }
 
+// Updates run in the order of registration, whatever the order the components started in.
+TEST(WorldLifecycle, UpdatesGoInTheOrderOfRegistrationThoughStartsCameLater) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still logs
+  World w;
+  GameObject* a = makeProbe(w, log, "a");
+  a->setActive(false);
+  makeProbe(w, log, "b");
+  GameObject* c = makeProbe(w, log, "c");
+  c->setActive(false);
+  w.step(kDt);
+  c->setActive(true);
+  w.step(kDt);
+  a->setActive(true);
+  log.clear();
+  w.step(kDt);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:start", "a:update", "b:update", "c:update"}));
+}
+
 TEST(WorldLifecycle, DelayedDestroyWaitsForGameTime) {
   std::vector<std::string> log;  // outlives the world, whose teardown still logs
   World w;
