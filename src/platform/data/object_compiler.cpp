@@ -212,7 +212,7 @@ ObjectCompiler::InstanceLists ObjectCompiler::readInstanceKeys(const Json& value
     PreparedObject& root = base >= 0 ? objects_[base] : ignored;
     if (key == "id") {
       registerId(v, base);
-      if (prefab && v.is_string()) registerInnerIds(v.get<std::string>(), prefab->ids(), base, ctx_.document().positionOf(v));
+      if (prefab && v.is_string()) registerInnerIds(v.get_ref<const std::string&>(), prefab->ids(), base, v);
     } else if (key == "name") {
       if (v.is_string())
         root.name = v.get<std::string>();
@@ -359,17 +359,17 @@ void ObjectCompiler::registerId(const Json& value, int slot) {
     ctx_.error("an id cannot hold '/' (it joins an instance's id to an id inside its prefab)");
     return;
   }
-  SourcePos pos = ctx_.document().positionOf(value);
-  auto [it, added] = ids_.try_emplace(id, IdEntry{slot, pos});
+  auto [it, added] = ids_.try_emplace(id, IdEntry{slot, &value});
   if (added) return;
-  ctx_.error("id \"" + id + "\" is used twice in this file (first at line " + std::to_string(it->second.pos.line) +
-             ", column " + std::to_string(it->second.pos.column) + ")");
+  const SourcePos first = ctx_.document().positionOf(*it->second.at);
+  ctx_.error("id \"" + id + "\" is used twice in this file (first at line " + std::to_string(first.line) +
+             ", column " + std::to_string(first.column) + ")");
 }
 
 void ObjectCompiler::registerInnerIds(const std::string& prefix, const std::unordered_map<std::string, int>& inner,
-                                      int base, SourcePos pos) {
+                                      int base, const Json& at) {
   if (prefix.empty() || prefix.find('/') != std::string::npos) return;  // reported by registerId
-  for (const auto& [id, slot] : inner) ids_.try_emplace(prefix + "/" + id, IdEntry{base + slot, pos});
+  for (const auto& [id, slot] : inner) ids_.try_emplace(prefix + "/" + id, IdEntry{base + slot, &at});
 }
 
 int ObjectCompiler::objectSlot(const std::string& id, std::string_view typeName, FieldContext::ComponentTest isType) {
