@@ -60,6 +60,41 @@ void encodeUtf8(std::string& s, unsigned cp) {
   }
 }
 
+// Exact powers of ten, as doubles.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The value of the JSON number [s, end) when it has at most 15 significant digits and a power of
+// ten of at most 22 either way: then digits and power are exact doubles and one multiplication
+// or division rounds correctly, the same double a full decimal conversion gives. False otherwise.
+bool readShortDecimal(const char* s, const char* end, double& out) {
+  const bool negative = *s == '-';
+  if (negative) ++s;
+  std::uint64_t digits = 0;
+  int significant = 0, power = 0;
+  auto take = [&](char c) {
+    if (significant > 0 || c != '0') ++significant;
+    digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+  };
+  for (; s < end && isDigit(*s); ++s) take(*s);
+  if (s < end && *s == '.')
+    for (++s; s < end && isDigit(*s); ++s) take(*s), --power;
+  if (significant > 15) return false;
+  if (s < end && (*s == 'e' || *s == 'E')) {
+    ++s;
+    const bool down = *s == '-';
+    if (*s == '-' || *s == '+') ++s;
+    int exponent = 0;
+    for (; s < end && isDigit(*s); ++s)
+      if ((exponent = exponent * 10 + (*s - '0')) > 1000) return false;
+    power += down ? -exponent : exponent;
+  }
+  if (power < -22 || power > 22) return false;
+  const double value = power < 0 ? static_cast<double>(digits) / kPowersOfTen[-power] : static_cast<double>(digits) * kPowersOfTen[power];
+  out = negative ? -value : value;
+  return true;
+}
+
 }  // namespace
 
 bool JsonReader::read() {
@@ -374,6 +409,10 @@ void JsonReader::parseNumber(Json& out) {
     }
   }
   double d = 0;
+  if (readShortDecimal(start, p_, d)) {
+    out = d;
+    return;
+  }
   std::size_t used = 0;
   if (readFloat(std::string_view(start, static_cast<std::size_t>(p_ - start)), d, used) == std::errc::result_out_of_range) d = std::strtod(std::string(start, p_).c_str(), nullptr);  // inf or 0
   out = d;
