@@ -67,7 +67,8 @@ class ObjectCompiler {
   int findByPath(int root, const std::string& path);
   void registerId(const Json& value, int slot);
   void registerInnerIds(const std::string& prefix, const std::unordered_map<std::string, int>& inner, int base, const Json& at);
-  void compileField(const FieldInfo& field, PreparedComponent& component, const Json& value);
+  // Reads one field of the object's component `index` and adds it to the component's list.
+  void compileField(const FieldInfo& field, int object, std::size_t index, const Json& value);
   int objectSlot(const std::string& id, std::string_view typeName, FieldContext::ComponentTest isType);
   std::shared_ptr<const Component> defaultsOf(const ComponentTypeInfo& type);
 
