@@ -1,5 +1,6 @@
 #include "platform/data/json_reader.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -143,7 +144,26 @@ std::string JsonReader::currentPath() const {
 }
 
 void JsonReader::skipSpace() {
-  while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  for (;;) {
+    if constexpr (std::endian::native == std::endian::little) {
+      // Level files are mostly indentation: runs of spaces, passed eight bytes at a time.
+      while (end_ - p_ >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p_, 8);
+        const std::uint64_t other = word ^ 0x2020202020202020ull;  // the bytes that are not spaces
+        if (other != 0) {
+          p_ += std::countr_zero(other) / 8;
+          break;
+        }
+        p_ += 8;
+      }
+    }
+    if (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) {
+      ++p_;
+      continue;
+    }
+    return;
+  }
 }
 
 void JsonReader::parseValue(Json& out) {

@@ -115,6 +115,30 @@ TEST(JsonDocument, ReadsEveryNumberAsTheCLibraryDoes) {
   }
 }
 
+// Spaces are passed several at a time: runs of every length, mixed with the other white space,
+// before every kind of token, read as nlohmann reads them, and a stray byte after a run is still
+// found where it is.
+TEST(JsonDocument, PassesWhiteSpaceOfAnyLength) {
+  for (int run = 0; run <= 19; ++run) {
+    for (const char* other : {"", "\n", "\t", "\r\n"}) {
+      const std::string gap = std::string(static_cast<std::size_t>(run), ' ') + other + std::string(static_cast<std::size_t>(run % 9), ' ');
+      const std::string text = gap + "{" + gap + "\"a\"" + gap + ":" + gap + "[" + gap + "1" + gap + "," + gap + "\"x\"" + gap +
+                               "," + gap + "true" + gap + "]" + gap + "}" + gap;
+      SCOPED_TRACE(testing::Message() << "run " << run << ", then " << testing::PrintToString(std::string(other)));
+      LoadProblems problems;
+      auto doc = parse(text, problems);
+      ASSERT_NE(doc, nullptr) << problems.text();
+      EXPECT_EQ(doc->root(), Json::parse(text));
+      LoadProblems stray;
+      EXPECT_EQ(parse("[" + gap + "1" + gap + "?]", stray), nullptr);
+      const std::size_t at = ("[" + gap + "1" + gap).size();
+      const std::size_t lineStart = ("[" + gap + "1" + gap).rfind('\n');
+      const std::size_t column = lineStart == std::string::npos ? at + 1 : at - lineStart;
+      EXPECT_NE(stray.text().find(":" + std::to_string(column) + ":"), std::string::npos) << stray.text();
+    }
+  }
+}
+
 TEST(JsonDocument, ReadsEveryFixtureFileAsNlohmannDoes) {
   namespace fs = std::filesystem;
   int files = 0;
