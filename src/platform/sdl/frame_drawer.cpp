@@ -21,7 +21,7 @@ bool FrameDrawer::init(std::string& error, std::string& warning) {
   if (!scene_.init(error)) return false;
   if (!scene_.modelWarning().empty())
     warning += (warning.empty() ? "" : "; ") + ("models drawn as shapes: " + scene_.modelWarning());
-  return ui_.init(error) && hint_.init(error) && readout_.init(error) && pause_.init(error) && overlay_.init(error);
+  return ui_.init(error) && snapshot_.init(error) && hint_.init(error) && readout_.init(error) && pause_.init(error) && overlay_.init(error);
 }
 
 void FrameDrawer::draw(World& world, Vec2 viewport) {
@@ -32,7 +32,14 @@ void FrameDrawer::draw(World& world, Vec2 viewport) {
   const SceneSource* source = world.sceneSource();
   const Theme& theme = palette_.theme(source ? source->sceneTheme(world.activeSceneBuildIndex()) : "");
   if (&theme != themed_) scene_.setTheme(*(themed_ = &theme));
-  scene_.draw(world, viewport);
+  fromSnapshot_ = hidden && snapshot_.holds(viewport);
+  if (fromSnapshot_) {
+    snapshot_.draw(viewport);
+  } else {
+    scene_.draw(world, viewport);
+    if (hidden) snapshot_.take(viewport);
+    else snapshot_.drop();
+  }
   hint_.draw(viewport, world.time());  // under every overlay, so under any dialog that opens
   readout_.update(world, world.time());
   readout_.draw(viewport);
@@ -40,7 +47,12 @@ void FrameDrawer::draw(World& world, Vec2 viewport) {
   pause_.draw(viewport);
   overlay_.draw(viewport);
   text_.endFrame();
-  draws_ = scene_.stats().draws;
+  if (fromSnapshot_ && ui_.stats().backdrop < kHidingBackdrop) {
+    // The dialog closed in this frame: the copy would show bare for a frame, so the frame is drawn again.
+    snapshot_.drop();
+    return draw(world, viewport);
+  }
+  draws_ = fromSnapshot_ ? snapshot_.counted() : scene_.stats().draws;
   draws_ += ui_.counted();
   for (QuadPainter* p : {&hint_.painter(), &readout_.painter(), &pause_.painter(), &overlay_.painter()}) draws_ += p->counted();
   overlay_.setDraws(draws_);

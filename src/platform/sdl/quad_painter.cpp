@@ -1,5 +1,7 @@
 #include "platform/sdl/quad_painter.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -55,6 +57,7 @@ constexpr std::size_t kCorner[6] = {0, 1, 2, 0, 2, 3};
 QuadPainter::~QuadPainter() {
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (nearest_) glDeleteSamplers(1, &nearest_);
 }
 
 bool QuadPainter::init(std::string& error) {
@@ -64,6 +67,11 @@ bool QuadPainter::init(std::string& error) {
   uTransform_ = program_.uniform("uTransform");
   uTexture_ = program_.uniform("uTexture");
   uCrisp_ = program_.uniform("uCrisp");
+  glGenSamplers(1, &nearest_);
+  glSamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -87,6 +95,7 @@ void QuadPainter::beginScreen(Vec2 viewport) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
+  screen_ = true;
 }
 
 void QuadPainter::begin(const Mat4& transform) {
@@ -97,6 +106,7 @@ void QuadPainter::begin(const Mat4& transform) {
   glUniform1i(uTexture_, 0);
   glUniform1f(uCrisp_, 0.0f);
   crisp_ = false;
+  screen_ = false;
   quads_ = 0;
 }
 
@@ -114,9 +124,25 @@ void QuadPainter::queue(const Quad& quad, Color color, const GlTexture* texture)
     end();
     texture_ = texture;
   }
+  std::vector<Vertex>* into = &vertices_;
+  if (screen_) {
+    Rect r{quad.corners[0].x, quad.corners[0].y, quad.corners[0].x, quad.corners[0].y};
+    for (const Vec3& c : quad.corners)
+      r = {std::min(r.minX, c.x), std::min(r.minY, c.y), std::max(r.maxX, c.x), std::max(r.maxY, c.y)};
+    if (textured) {
+      texturedRects_.push_back(r);
+    } else {
+      for (const Rect& t : texturedRects_)
+        if (r.minX < t.maxX && t.minX < r.maxX && r.minY < t.maxY && t.minY < r.maxY) {
+          end();  // it covers text queued before it: that goes first
+          break;
+        }
+      into = &flatVertices_;
+    }
+  }
   for (std::size_t i : kCorner)
-    vertices_.push_back({quad.corners[i].x, quad.corners[i].y, quad.corners[i].z, quad.uv[i].x, quad.uv[i].y, color.r,
-                         color.g, color.b, color.a, textured ? 1.0f : 0.0f});
+    into->push_back({quad.corners[i].x, quad.corners[i].y, quad.corners[i].z, quad.uv[i].x, quad.uv[i].y, color.r,
+                     color.g, color.b, color.a, textured ? 1.0f : 0.0f});
   ++quads_;
 }
 
@@ -138,8 +164,15 @@ void QuadPainter::drawRect(float x, float y, float width, float height, Color co
 }
 
 void QuadPainter::end() {
-  if (vertices_.empty()) return;
-  if (texture_) {
+  drawQueued(flatVertices_, false);
+  drawQueued(vertices_, texture_ != nullptr);
+  texturedRects_.clear();
+  texture_ = nullptr;
+}
+
+void QuadPainter::drawQueued(std::vector<Vertex>& vertices, bool textured) {
+  if (vertices.empty()) return;
+  if (textured) {
     program_.use();
     texture_->bind(0);
   } else {
@@ -148,13 +181,14 @@ void QuadPainter::end() {
   }
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  if (textured && screen_) glBindSampler(0, nearest_);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  if (textured && screen_) glBindSampler(0, 0);
   glBindVertexArray(0);
-  count_.add(static_cast<int>(vertices_.size() / 3));
-  vertices_.clear();
-  texture_ = nullptr;
+  count_.add(static_cast<int>(vertices.size() / 3));
+  vertices.clear();
 }
 
 }  // namespace engine

@@ -111,51 +111,6 @@ void SceneDrawer::drawScenery() {
   meshes_.flush();
 }
 
-// The ground beside the track, drawn as the sky is: clears of its rows (no pixel shaded, nothing
-// for the depth test to sort out), each in the ground's lit colour fogged for the distance at which
-// the row's middle sees the ground, so it fades into the haze and ends at the fog's end as a mesh
-// would. The world is drawn over it.
-void SceneDrawer::drawGround(Vec2 viewport, const DrawnView& view) {
-  if (eye_.y <= Scenery::kGroundY) return;
-  const Vec3 up = Vec3::up();
-  const float diffuse = std::max(-(up.x * light_.direction.x + up.y * light_.direction.y + up.z * light_.direction.z), 0.0f);
-  const Color g = Scenery::kGround;
-  const auto shade = [&](float base, float ambient, float fog, float haze) {
-    const float lit = base * (ambient + (1 - ambient) * diffuse);
-    return std::round((lit + (haze - lit) * fog) * 255) / 255;
-  };
-  const float tanHalf = std::tan(view.fieldOfView * 0.5f * kDegToRad);
-  const int height = static_cast<int>(viewport.y);
-  glEnable(GL_SCISSOR_TEST);
-  int start = 0;
-  Color band{-1, -1, -1, 1};
-  const auto clear = [&](int end) {
-    if (end <= start || band.r < 0) return;
-    glScissor(0, start, static_cast<GLsizei>(viewport.x), end - start);
-    glClearColor(band.r, band.g, band.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-  };
-  int row = 0;
-  for (; row < height; row += kGroundRows) {
-    const float ndc = (static_cast<float>(row) + 0.5f * kGroundRows) / viewport.y * 2 - 1;
-    const Vec3 ray = view.rotation * Vec3{0, ndc * tanHalf, 1};
-    if (ray.y >= -1e-5f) break;  // the horizon: sky from here up
-    const float away = (Scenery::kGroundY - eye_.y) / ray.y * ray.length();
-    if (away > light_.fogEnd) break;  // all haze from here: the sky shows, as past the world's end
-    const float t = std::clamp((away - light_.fogStart) / (light_.fogEnd - light_.fogStart), 0.0f, 1.0f);
-    const float fog = t * t * (3 - 2 * t);
-    const Color c{shade(g.r, light_.ambient.r, fog, light_.fog.r), shade(g.g, light_.ambient.g, fog, light_.fog.g),
-                  shade(g.b, light_.ambient.b, fog, light_.fog.b), 1};
-    if (c.r != band.r || c.g != band.g || c.b != band.b) {
-      clear(row);
-      start = row;
-      band = c;
-    }
-  }
-  clear(std::min(row, height));
-  glDisable(GL_SCISSOR_TEST);
-}
-
 SceneDrawer::DrawnView SceneDrawer::drawnView(const Camera& camera, Vec2 viewport) {
   DrawnView v{camera.transform().position(), camera.transform().rotation(), camera.fieldOfView()};
   const GameObject* target = camera.follow();
@@ -173,35 +128,12 @@ SceneDrawer::DrawnView SceneDrawer::drawnView(const Camera& camera, Vec2 viewpor
   return v;
 }
 
-Color SceneDrawer::skyAt(int row, float height, const Theme& theme) {
-  const int band = std::clamp(static_cast<int>(static_cast<float>(row) * kSkyBands / std::max(height, 1.0f)), 0, kSkyBands - 1);
-  const float t = (static_cast<float>(band) + 0.5f) / kSkyBands;
-  const Color h = theme.horizon, z = theme.zenith;
-  return {h.r + (z.r - h.r) * t, h.g + (z.g - h.g) * t, h.b + (z.b - h.b) * t, 1};
-}
-
 void SceneDrawer::setTheme(const Theme& theme) {
   theme_ = theme;
   light_.fog = theme.horizon;
   light_.ambient = theme.ambient;
   light_.fogStart = theme.fogStart;
   light_.fogEnd = theme.fogEnd;
-}
-
-// Behind everything: bands from the horizon's haze up to the zenith's blue, each a clear of its
-// rows (the software rasteriser clears whole tiles for next to nothing, where drawing the bands
-// would shade every pixel).
-void SceneDrawer::drawSky(Vec2 viewport) {
-  glEnable(GL_SCISSOR_TEST);
-  for (int band = 0; band < kSkyBands; ++band) {
-    const float y0 = std::floor(viewport.y * static_cast<float>(band) / kSkyBands);
-    const float y1 = std::floor(viewport.y * static_cast<float>(band + 1) / kSkyBands);
-    const Color c = skyAt(static_cast<int>(y0), viewport.y, theme_);
-    glScissor(0, static_cast<GLint>(y0), static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(y1 - y0));
-    glClearColor(c.r, c.g, c.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
-  glDisable(GL_SCISSOR_TEST);
 }
 
 // Soft round shadows on the ground under the round and small shapes (the player, pickups,
@@ -274,16 +206,23 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   const Mat4 viewProjection = projection * view;
   planes_ = viewPlanes(viewProjection);
   eye_ = eye;
-  drawSky(viewport);
-  drawGround(viewport, drawn);
 
   std::vector<MeshDraw> opaque, blended;
   collectMeshes(world, eye, opaque, blended);
 
+  // Behind everything, every pixel once; sent off at once, so a software rasteriser's threads
+  // fill it while the world is still being queued.
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  Backdrop::rows(viewport, eye_, rotation, drawn.fieldOfView, theme_, light_, backdrop_);
+  Backdrop::draw(quads_, viewport, backdrop_);
+  glFlush();
+
+  glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
   // Near to far, so the software rasteriser's depth test throws away most of what lies behind.
   std::sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
   meshes_.begin(viewProjection, eye, light_);
@@ -293,10 +232,11 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
     else ++stats_.culled;
   meshes_.flush();
   drawScenery();
+  glFlush();  // the rasterising threads fill the opaque world while the rest is queued
+  glDepthMask(GL_FALSE);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
   drawCanvases(world, viewProjection);
   if (shadows_) drawShadows(opaque);
   // Far to near, one at a time: each blends over what lies behind it.
@@ -314,6 +254,7 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
+  glFlush();  // the world goes to the rasteriser while the overlays are queued
 }
 
 void SceneDrawer::collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& blended) {

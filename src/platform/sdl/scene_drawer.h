@@ -13,6 +13,7 @@
 #include "platform/fx/theme.h"
 #include "platform/math/color.h"
 #include "platform/math/vec3.h"
+#include "platform/sdl/backdrop.h"
 #include "platform/sdl/draw_count.h"
 #include "platform/sdl/gl_texture.h"
 #include "platform/sdl/lit_mesh_painter.h"
@@ -31,11 +32,6 @@ class World;
 class SceneDrawer {
  public:
   static constexpr Color kSky{0.55f, 0.75f, 0.93f, 1};  // the clear colour (no camera: all there is)
-  static constexpr int kSkyBands = 32;                     // the sky gradient, in flat bands
-  static constexpr int kGroundRows = 2;                    // pixel rows the ground's fog is worked out for at once
-  // The sky's colour at pixel row `row` (from the bottom) of a window `height` pixels high: the
-  // theme's horizon at the bottom to its zenith at the top.
-  static Color skyAt(int row, float height, const Theme& theme = {});
   static constexpr float kShadowMaxSize = 2.5f;          // world units: larger shapes are the ground and walls
   static constexpr float kShadowMinBox = 0.8f;           // boxes smaller than this cast none
   static constexpr float kShadowDistance = 60.0f;        // no shadows this far from the eye
@@ -132,10 +128,8 @@ class SceneDrawer {
     GlTexture texture;
   };
   void collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& blended);
-  void drawSky(Vec2 viewport);
   void queue(const MeshDraw& d);
   void drawScenery();
-  void drawGround(Vec2 viewport, const DrawnView& view);
   void drawShadows(const std::vector<MeshDraw>& opaque);
   void drawCanvases(World& world, const Mat4& viewProjection);
   void drawLabels(World& world, const Mat4& viewProjection, Vec3 eye, Quat cameraRotation);
@@ -152,6 +146,7 @@ class SceneDrawer {
   std::unordered_map<std::string, DrawnModel> models_;
   std::array<const DrawnModel*, 2> scenery_{};  // by Scenery::Prop
   std::vector<Scenery::Placed> props_;
+  std::vector<Backdrop::Rows> backdrop_;  // this frame's sky and ground
   std::string modelWarning_;
   QuadPainter quads_;
   PointPainter points_;
