@@ -102,9 +102,11 @@ GameObject* World::createObject(std::string name, GameObject* parent) {
     raw->scene_ = parent->scene_;
     parent->children_.push_back(raw);
     raw->refreshActive(parent->activeInHierarchy_);
+    raw->noteTreeChanged();
   } else {
     raw->scene_ = buildScene_ ? buildScene_ : &defaultScene();
     raw->scene_->addRoot(raw);
+    raw->treeStamp_ = ++treeStamps_;
   }
   return raw;
 }
@@ -309,6 +311,7 @@ void World::removeObjects(std::vector<GameObject*> roots) {
   std::vector<Scene*> touchedScenes;
   for (GameObject* r : roots) {
     if (r->parent_) {
+      r->parent_->noteTreeChanged();
       auto& siblings = r->parent_->children_;
       siblings.erase(std::remove(siblings.begin(), siblings.end(), r), siblings.end());
       r->parent_ = nullptr;

@@ -202,6 +202,7 @@ class World {
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<DelayedDestroy> delayedKept_;  // sweepDestroyed's scratch, kept for its memory
   std::vector<GameObject*> changedObjects_;  // see takeChangedObjects
+  std::uint64_t treeStamps_ = 0;             // the last GameObject::treeStamp() handed out
   bool destroyQueued_ = false;
   std::vector<GameObject*> destroyMarked_;  // marked by destroy() since the last sweep round
   int buildDepth_ = 0;
