@@ -19,6 +19,9 @@ bool FrameDrawer::init(std::string& error, std::string& warning) {
       name.find("softpipe") != std::string::npos || name.find("SwiftShader") != std::string::npos)
     quality_.pin();
   if (!scene_.init(error)) return false;
+#ifdef __EMSCRIPTEN__
+  scene_.setRowsAsQuads(true);  // the page pays for every WebGL call on its main thread
+#endif
   if (!scene_.modelWarning().empty())
     warning += (warning.empty() ? "" : "; ") + ("models drawn as shapes: " + scene_.modelWarning());
   return ui_.init(error) && hint_.init(error) && readout_.init(error) && pause_.init(error) && overlay_.init(error);

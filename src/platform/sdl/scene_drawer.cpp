@@ -111,8 +111,8 @@ void SceneDrawer::drawScenery() {
   meshes_.flush();
 }
 
-// The ground beside the track, drawn as the sky is: clears of its rows (no pixel shaded, nothing
-// for the depth test to sort out), each in the ground's lit colour fogged for the distance at which
+// The ground beside the track, drawn as the sky is: rows of one colour (nothing for the depth test
+// to sort out), each in the ground's lit colour fogged for the distance at which
 // the row's middle sees the ground, so it fades into the haze and ends at the fog's end as a mesh
 // would. The world is drawn over it.
 void SceneDrawer::drawGround(Vec2 viewport, const DrawnView& view) {
@@ -126,14 +126,10 @@ void SceneDrawer::drawGround(Vec2 viewport, const DrawnView& view) {
   };
   const float tanHalf = std::tan(view.fieldOfView * 0.5f * kDegToRad);
   const int height = static_cast<int>(viewport.y);
-  glEnable(GL_SCISSOR_TEST);
   int start = 0;
   Color band{-1, -1, -1, 1};
   const auto clear = [&](int end) {
-    if (end <= start || band.r < 0) return;
-    glScissor(0, start, static_cast<GLsizei>(viewport.x), end - start);
-    glClearColor(band.r, band.g, band.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (end > start && band.r >= 0) rows_.push_back({start, end, band});
   };
   int row = 0;
   for (; row < height; row += kGroundRows) {
@@ -153,7 +149,6 @@ void SceneDrawer::drawGround(Vec2 viewport, const DrawnView& view) {
     }
   }
   clear(std::min(row, height));
-  glDisable(GL_SCISSOR_TEST);
 }
 
 SceneDrawer::DrawnView SceneDrawer::drawnView(const Camera& camera, Vec2 viewport) {
@@ -188,20 +183,38 @@ void SceneDrawer::setTheme(const Theme& theme) {
   light_.fogEnd = theme.fogEnd;
 }
 
-// Behind everything: bands from the horizon's haze up to the zenith's blue, each a clear of its
-// rows (the software rasteriser clears whole tiles for next to nothing, where drawing the bands
-// would shade every pixel).
+// Behind everything: bands from the horizon's haze up to the zenith's blue, each filled as rows of
+// one colour (fillRows).
 void SceneDrawer::drawSky(Vec2 viewport) {
-  glEnable(GL_SCISSOR_TEST);
   for (int band = 0; band < kSkyBands; ++band) {
     const float y0 = std::floor(viewport.y * static_cast<float>(band) / kSkyBands);
     const float y1 = std::floor(viewport.y * static_cast<float>(band + 1) / kSkyBands);
-    const Color c = skyAt(static_cast<int>(y0), viewport.y, theme_);
-    glScissor(0, static_cast<GLint>(y0), static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(y1 - y0));
-    glClearColor(c.r, c.g, c.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    rows_.push_back({static_cast<int>(y0), static_cast<int>(y1), skyAt(static_cast<int>(y0), viewport.y, theme_)});
   }
-  glDisable(GL_SCISSOR_TEST);
+}
+
+// The sky's and the ground's rows, in the order they were given (the ground over the sky).
+void SceneDrawer::fillRows(Vec2 viewport) {
+  if (!rowsAsQuads_) {
+    glEnable(GL_SCISSOR_TEST);
+    for (const Row& r : rows_) {
+      glScissor(0, r.y0, static_cast<GLsizei>(viewport.x), r.y1 - r.y0);
+      glClearColor(r.color.r, r.color.g, r.color.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    // Each colour as the clear would store it, so the quads' pixels are the clears' to the count.
+    const auto stored = [](float v) { return std::round(std::clamp(v, 0.0f, 1.0f) * 255) / 255; };
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    quads_.begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
+    for (const Row& r : rows_)
+      quads_.drawRect(0, static_cast<float>(r.y0), viewport.x, static_cast<float>(r.y1 - r.y0),
+                      {stored(r.color.r), stored(r.color.g), stored(r.color.b), 1});
+    quads_.end();
+  }
+  rows_.clear();
 }
 
 // Soft round shadows on the ground under the round and small shapes (the player, pickups,
@@ -276,6 +289,7 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   eye_ = eye;
   drawSky(viewport);
   drawGround(viewport, drawn);
+  fillRows(viewport);
 
   std::vector<MeshDraw> opaque, blended;
   collectMeshes(world, eye, opaque, blended);

@@ -95,6 +95,10 @@ class SceneDrawer {
   // The look of the level drawn: sky, fog, ambient light and surface colours (Theme{} until set).
   void setTheme(const Theme& theme);
   const Theme& theme() const { return theme_; }
+  // How the sky's and the ground's rows of one colour are filled: scissored clears (no pixel is
+  // shaded, the cheapest for a software rasteriser) or quads, all in one draw (a browser pays on
+  // the page's main thread for every GL call, and the clears take three a row). Clears unless set.
+  void setRowsAsQuads(bool on) { rowsAsQuads_ = on; }
   // What the frame affords: the soft shadows, the rim light, the labels.
   void setQuality(bool shadows, bool rim, bool labels = true) {
     shadows_ = shadows;
@@ -132,7 +136,13 @@ class SceneDrawer {
     GlTexture texture;
   };
   void collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& blended);
+  // Window rows [y0, y1) in one colour, behind the world.
+  struct Row {
+    int y0, y1;
+    Color color;
+  };
   void drawSky(Vec2 viewport);
+  void fillRows(Vec2 viewport);
   void queue(const MeshDraw& d);
   void drawScenery();
   void drawGround(Vec2 viewport, const DrawnView& view);
@@ -156,6 +166,8 @@ class SceneDrawer {
   QuadPainter quads_;
   PointPainter points_;
   std::unordered_map<const PaintCanvas*, CanvasTexture> canvasTextures_;
+  std::vector<Row> rows_;  // this frame's sky and ground
+  bool rowsAsQuads_ = false;
   Theme theme_{};
   LitMeshPainter::Light light_{};
   std::array<std::array<float, 4>, 6> planes_{};  // of this frame's view volume
