@@ -63,9 +63,9 @@ LitMeshPainter::~LitMeshPainter() {
   for (Buffer& b : buffers_) {
     if (b.vbo) glDeleteBuffers(1, &b.vbo);
     if (b.ibo) glDeleteBuffers(1, &b.ibo);
+    if (b.instances) glDeleteBuffers(1, &b.instances);
     if (b.vao) glDeleteVertexArrays(1, &b.vao);
   }
-  if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
 }
 
 bool LitMeshPainter::init(std::string& error) {
@@ -76,7 +76,6 @@ bool LitMeshPainter::init(std::string& error) {
   uEye_ = program_.uniform("uEye");
   uFogColor_ = program_.uniform("uFogColor");
   uFogRange_ = program_.uniform("uFogRange");
-  glGenBuffers(1, &instanceVbo_);
   buffers_.assign(kPrimitives, Buffer{});
   for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Plane})
     upload(buffers_[static_cast<std::size_t>(kind)], PrimitiveMesh::build(kind));
@@ -120,6 +119,19 @@ void LitMeshPainter::upload(Buffer& b, const std::vector<MeshVertex>& triangles)
                         reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   glEnableVertexAttribArray(11);
   glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  // The mesh's own instance buffer, pointed at once: a draw then binds the vertex array and
+  // uploads its instances, where pointing nine attributes again for every draw cost a browser
+  // nine calls.
+  glGenBuffers(1, &b.instances);
+  glBindBuffer(GL_ARRAY_BUFFER, b.instances);
+  constexpr GLsizei stride = sizeof(Instance);
+  const auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + c * 4 * sizeof(float)));
+  for (GLuint c = 0; c < 3; ++c)
+    glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + c * 3 * sizeof(float)));
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+  glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, look)));
   for (GLuint a = 2; a <= 10; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
@@ -194,23 +206,15 @@ void LitMeshPainter::setLook(Instance& in, Color color, bool unlit, float rim) {
   in.pad = 0;
 }
 
-void LitMeshPainter::bind(std::size_t mesh, std::size_t first) {
+void LitMeshPainter::bind(std::size_t mesh, const Instance* instances, std::size_t count) {
   glBindVertexArray(buffers_[mesh].vao);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  const auto at = [first](std::size_t offset) {
-    return reinterpret_cast<void*>(first * sizeof(Instance) + offset);
-  };
-  constexpr GLsizei stride = sizeof(Instance);
-  for (GLuint c = 0; c < 4; ++c)
-    glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + c * 4 * sizeof(float)));
-  for (GLuint c = 0; c < 3; ++c)
-    glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + c * 3 * sizeof(float)));
-  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
-  glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, look)));
+  glBindBuffer(GL_ARRAY_BUFFER, buffers_[mesh].instances);
+  // New storage each time, so a mesh drawn again later in the frame never waits for its last draw.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Instance)), instances, GL_STREAM_DRAW);
 }
 
-void LitMeshPainter::drawInstances(std::size_t mesh, std::size_t first, std::size_t count) {
-  bind(mesh, first);
+void LitMeshPainter::drawInstances(std::size_t mesh, const Instance* instances, std::size_t count) {
+  bind(mesh, instances, count);
   glDrawElementsInstanced(GL_TRIANGLES, buffers_[mesh].indices, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
   count_.add(buffers_[mesh].indices / 3 * static_cast<int>(count));
 }
@@ -233,28 +237,20 @@ void LitMeshPainter::flush() {
   next = first;
   for (const Queued& q : queued_) upload_[next[q.mesh]++] = q.instance;
   program_.use();
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(),
-               GL_STREAM_DRAW);
   for (std::size_t m = 1; m < buffers_.size(); ++m)
-    if (count[m] > 0 && buffers_[m].vao) drawInstances(m, first[m], count[m]);
+    if (count[m] > 0 && buffers_[m].vao) drawInstances(m, upload_.data() + first[m], count[m]);
   glBindVertexArray(0);
   queued_.clear();
 }
 
 void LitMeshPainter::flushEach() {
   if (queued_.empty()) return;
-  upload_.clear();
-  for (const Queued& q : queued_) upload_.push_back(q.instance);
   program_.use();
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(),
-               GL_STREAM_DRAW);
   for (std::size_t i = 0; i < queued_.size(); ++i) {
     if (!buffers_[queued_[i].mesh].vao) continue;
     glDepthMask(GL_TRUE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    drawInstances(queued_[i].mesh, i, 1);
+    drawInstances(queued_[i].mesh, &queued_[i].instance, 1);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_FALSE);
     glDrawElementsInstanced(GL_TRIANGLES, buffers_[queued_[i].mesh].indices, GL_UNSIGNED_SHORT, nullptr, 1);

@@ -67,6 +67,7 @@ class LitMeshPainter {
     GLuint vbo = 0;
     GLuint ibo = 0;
     GLsizei indices = 0;  // three per triangle; the vertices they name are shared, shaded once
+    GLuint instances = 0;  // the instances of its draw, written before each
   };
   // What the shader reads per instance.
   struct Instance {
@@ -82,14 +83,13 @@ class LitMeshPainter {
   };
   void upload(Buffer& b, const std::vector<MeshVertex>& vertices);
   static void setLook(Instance& in, Color color, bool unlit, float rim);
-  // Binds mesh `mesh` with its instances read from `first` on in the instance buffer.
-  void bind(std::size_t mesh, std::size_t first);
-  void drawInstances(std::size_t mesh, std::size_t first, std::size_t count);
+  // Binds mesh `mesh` with `count` instances from `instances` uploaded to its instance buffer.
+  void bind(std::size_t mesh, const Instance* instances, std::size_t count);
+  void drawInstances(std::size_t mesh, const Instance* instances, std::size_t count);
 
   GlProgram program_;
   std::vector<Buffer> buffers_;
   std::vector<std::size_t> first_, count_by_mesh_, next_;  // flush()'s tallies, kept for their memory
-  GLuint instanceVbo_ = 0;
   GLint uViewProj_ = -1, uLight_ = -1, uAmbient_ = -1, uEye_ = -1, uFogColor_ = -1, uFogRange_ = -1;
   std::vector<Queued> queued_;
   std::vector<Instance> upload_;
