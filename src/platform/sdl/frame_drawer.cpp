@@ -35,11 +35,12 @@ void FrameDrawer::draw(World& world, Vec2 viewport) {
   const SceneSource* source = world.sceneSource();
   const Theme& theme = palette_.theme(source ? source->sceneTheme(world.activeSceneBuildIndex()) : "");
   if (&theme != themed_) scene_.setTheme(*(themed_ = &theme));
-  scene_.draw(world, viewport);
+  drawn_.collect(world);
+  scene_.draw(world, viewport, drawn_);
   hint_.draw(viewport, world.time());  // under every overlay, so under any dialog that opens
-  readout_.update(world, world.time());
+  readout_.update(drawn_.paintCanvases, world.time());
   readout_.draw(viewport);
-  ui_.draw(world, viewport);
+  ui_.draw(world, viewport, drawn_);
   pause_.draw(viewport);
   overlay_.draw(viewport);
   text_.endFrame();

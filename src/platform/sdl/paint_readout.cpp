@@ -26,10 +26,12 @@ std::string PaintReadout::label(float share) {
   return "PAINTED " + std::to_string(percent) + "%";
 }
 
-void PaintReadout::update(World& world, double seconds) {
+void PaintReadout::update(World& world, double seconds) { update(world.findAll<PaintCanvas>(), seconds); }
+
+void PaintReadout::update(const std::vector<PaintCanvas*>& canvases, double seconds) {
   // A canvas whose version moved since the last frame is being painted; one first seen is not.
   std::unordered_map<const PaintCanvas*, std::uint64_t> now;
-  for (PaintCanvas* c : world.findAll<PaintCanvas>()) {
+  for (PaintCanvas* c : canvases) {
     if (!c->isActiveAndEnabled()) continue;
     now[c] = c->version();
     const auto seen = versions_.find(c);

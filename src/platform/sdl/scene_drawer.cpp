@@ -254,13 +254,23 @@ bool SceneDrawer::init(std::string& error, const std::string& modelFolder) {
 }
 
 void SceneDrawer::simulate(World& world, float dt) {
-  for (ParticleSystem* p : world.findAll<ParticleSystem>())
+  own_.collect(world);
+  simulate(own_, dt);
+}
+
+void SceneDrawer::simulate(const DrawnObjects& objects, float dt) {
+  for (ParticleSystem* p : objects.particleSystems)
     if (p->isActiveAndEnabled()) p->simulate(dt);
-  for (BoneSpring* b : world.findAll<BoneSpring>())
+  for (BoneSpring* b : objects.boneSprings)
     if (b->isActiveAndEnabled()) b->simulate(dt);
 }
 
 void SceneDrawer::draw(World& world, Vec2 viewport) {
+  own_.collect(world);
+  draw(world, viewport, own_);
+}
+
+void SceneDrawer::draw(World& world, Vec2 viewport, const DrawnObjects& objects) {
   stats_ = {};
   meshes_.resetCount();
   quads_.resetCount();
@@ -292,7 +302,7 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   fillRows(viewport);
 
   std::vector<MeshDraw> opaque, blended;
-  collectMeshes(world, eye, opaque, blended);
+  collectMeshes(world, objects, eye, opaque, blended);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -311,7 +321,7 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawCanvases(world, viewProjection);
+  drawCanvases(objects, viewProjection);
   if (shadows_) drawShadows(opaque);
   // Far to near, one at a time: each blends over what lies behind it.
   std::sort(blended.begin(), blended.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
@@ -319,9 +329,9 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
     if (inView(d.position, radiusOf(d))) queue(d);
     else ++stats_.culled;
   meshes_.flushEach();
-  if (labels_) drawLabels(world, viewProjection, eye, rotation);
+  if (labels_) drawLabels(objects, viewProjection, eye, rotation);
   const float pixelsPerUnit = viewport.y / (2 * std::tan(drawn.fieldOfView * 0.5f * kDegToRad));
-  drawParticles(world, view, projection, pixelsPerUnit);
+  drawParticles(objects, view, projection, pixelsPerUnit);
 
   stats_.meshes = static_cast<int>(opaque.size() + blended.size());
   countDraws();
@@ -330,9 +340,9 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   glDisable(GL_DEPTH_TEST);
 }
 
-void SceneDrawer::collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& blended) {
+void SceneDrawer::collectMeshes(World& world, const DrawnObjects& objects, Vec3 eye, std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& blended) {
   const double time = world.time();
-  for (Renderer* r : world.findAll<Renderer>()) {
+  for (Renderer* r : objects.renderers) {
     if (!r->isActiveAndEnabled() || r->mesh() == MeshKind::None) continue;
     const Transform& t = r->transform();
     const std::shared_ptr<Material>& material = r->drawnMaterial();
@@ -361,13 +371,13 @@ void SceneDrawer::collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& o
   }
 }
 
-void SceneDrawer::drawCanvases(World& world, const Mat4& viewProjection) {
+void SceneDrawer::drawCanvases(const DrawnObjects& objects, const Mat4& viewProjection) {
   quads_.begin(viewProjection);
   quads_.setCrisp(true);  // painted bands keep sharp edges however far the layer is magnified
   // Drawn onto the face of the wall below them without fighting it for depth.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1, -4);
-  for (PaintCanvas* canvas : world.findAll<PaintCanvas>()) {
+  for (PaintCanvas* canvas : objects.paintCanvases) {
     if (!canvas->isActiveAndEnabled() || canvas->pixels().empty()) continue;
     CanvasTexture& entry = canvasTextures_[canvas];
     if (entry.canvas.get() != canvas || !entry.texture.valid() || entry.version != canvas->version()) {
@@ -401,7 +411,7 @@ void SceneDrawer::drawCanvases(World& world, const Mat4& viewProjection) {
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void SceneDrawer::drawLabels(World& world, const Mat4& viewProjection, Vec3 eye, Quat cameraRotation) {
+void SceneDrawer::drawLabels(const DrawnObjects& objects, const Mat4& viewProjection, Vec3 eye, Quat cameraRotation) {
   const Vec3 right = cameraRotation * Vec3::right();
   const Vec3 up = cameraRotation * Vec3::up();
   struct Placed {
@@ -413,7 +423,7 @@ void SceneDrawer::drawLabels(World& world, const Mat4& viewProjection, Vec3 eye,
     float minX, minY, maxX, maxY;  // on screen, in clip units
   };
   std::vector<Placed> placed;
-  for (TextMesh* label : world.findAll<TextMesh>()) {
+  for (TextMesh* label : objects.labels) {
     if (!label->isActiveAndEnabled() || label->text().empty()) continue;
     const TextureRegion* texture = text_.get(label->text(), kLabelLineHeight, 0, TextCache::Align::Center);
     if (!texture) continue;
@@ -487,9 +497,9 @@ void SceneDrawer::countDraws() {
   stats_.triangles = stats_.draws.triangles;
 }
 
-void SceneDrawer::drawParticles(World& world, const Mat4& view, const Mat4& projection, float pixelsPerUnit) {
+void SceneDrawer::drawParticles(const DrawnObjects& objects, const Mat4& view, const Mat4& projection, float pixelsPerUnit) {
   std::vector<PointPainter::Point> points;
-  for (ParticleSystem* system : world.findAll<ParticleSystem>()) {
+  for (ParticleSystem* system : objects.particleSystems) {
     if (!system->isActiveAndEnabled()) continue;
     const float life = std::max(system->lifetime(), 1e-3f);
     for (const ParticleSystem::Particle& p : system->particles()) {

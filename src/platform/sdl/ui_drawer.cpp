@@ -57,12 +57,17 @@ int vertical(TextAlignment a) {
 bool UiDrawer::init(std::string& error) { return quads_.init(error); }
 
 void UiDrawer::draw(World& world, Vec2 viewport) {
+  own_.collect(world);
+  draw(world, viewport, own_);
+}
+
+void UiDrawer::draw(World& world, Vec2 viewport, const DrawnObjects& drawn) {
   stats_ = {};
   quads_.resetCount();
   if (viewport.x <= 0 || viewport.y <= 0) return;
   drawFlash(world, viewport);
   std::vector<Canvas*> roots;
-  for (Canvas* c : world.findAll<Canvas>())
+  for (Canvas* c : drawn.canvases)
     if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
   if (roots.empty()) return;
   std::stable_sort(roots.begin(), roots.end(),
@@ -73,7 +78,7 @@ void UiDrawer::draw(World& world, Vec2 viewport) {
   const Vec2 half{Canvas::kReferenceWidth * scale * 0.5f, Canvas::kReferenceHeight * scale * 0.5f};
   canvasRect_ = {{viewport.x * 0.5f - half.x, viewport.y * 0.5f - half.y}, {viewport.x * 0.5f + half.x, viewport.y * 0.5f + half.y}};
   tints_.clear();
-  for (Button* b : world.findAll<Button>()) {
+  for (Button* b : drawn.buttons) {
     Image* target = b->targetImage();
     if (!target || !b->isActiveAndEnabled()) continue;
     if (!b->interactable()) tints_[target] = kDisabledTint;

@@ -10,6 +10,7 @@
 
 #include "platform/math/color.h"
 #include "platform/math/vec3.h"
+#include "platform/sdl/drawn_objects.h"
 #include "platform/sdl/quad_painter.h"
 #include "platform/sdl/text_cache.h"
 #include "platform/ui/screen_rect.h"
@@ -42,6 +43,8 @@ class UiDrawer {
   bool init(std::string& error);
   // Draws over what is in the viewport (`viewport` pixels, origin bottom-left like the input).
   void draw(World& world, Vec2 viewport);
+  // The same with the canvases and buttons `drawn` lists of `world`, collected after its last change.
+  void draw(World& world, Vec2 viewport, const DrawnObjects& drawn);
   const Stats& stats() const { return stats_; }
   // The draw calls of the last draw().
   const DrawCount& counted() const { return quads_.counted(); }
@@ -54,6 +57,7 @@ class UiDrawer {
   void drawText(const Text& text);
 
   TextCache& text_;
+  DrawnObjects own_;  // for the form that is given the world alone
   QuadPainter quads_;
   std::unordered_map<const Image*, Color> tints_;  // this frame's button looks, by target image
   Vec2 viewport_{};
