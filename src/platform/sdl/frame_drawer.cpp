@@ -1,5 +1,7 @@
 #include "platform/sdl/frame_drawer.h"
 
+#include "platform/sdl/gl_state.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -28,6 +30,7 @@ bool FrameDrawer::init(std::string& error, std::string& warning) {
 }
 
 void FrameDrawer::draw(World& world, Vec2 viewport) {
+  GlState::forget();  // what else ran since the last frame may have changed the GL state
   for (QuadPainter* p : {&hint_.painter(), &readout_.painter(), &pause_.painter(), &overlay_.painter()}) p->resetCount();
   // The last frame's widgets tell whether a dialog hides the world.
   const bool hidden = ui_.stats().backdrop >= kHidingBackdrop;

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/sdl/gl_state.h"
 #include "platform/sdl/primitive_mesh.h"
 
 namespace engine {
@@ -66,9 +67,11 @@ LitMeshPainter::~LitMeshPainter() {
     if (b.instances) glDeleteBuffers(1, &b.instances);
     if (b.vao) glDeleteVertexArrays(1, &b.vao);
   }
+  GlState::forget();
 }
 
 bool LitMeshPainter::init(std::string& error) {
+  lightSent_.reset();
   if (!program_.build("lit mesh", kVertex, kFragment, error)) return false;
   uViewProj_ = program_.uniform("uViewProj");
   uLight_ = program_.uniform("uLight");
@@ -105,8 +108,8 @@ void LitMeshPainter::upload(Buffer& b, const std::vector<MeshVertex>& triangles)
   glGenVertexArrays(1, &b.vao);
   glGenBuffers(1, &b.vbo);
   glGenBuffers(1, &b.ibo);
-  glBindVertexArray(b.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+  GlState::bindVertexArray(b.vao);
+  GlState::bindArrayBuffer(b.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
                GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
@@ -123,7 +126,7 @@ void LitMeshPainter::upload(Buffer& b, const std::vector<MeshVertex>& triangles)
   // uploads its instances, where pointing nine attributes again for every draw cost a browser
   // nine calls.
   glGenBuffers(1, &b.instances);
-  glBindBuffer(GL_ARRAY_BUFFER, b.instances);
+  GlState::bindArrayBuffer(b.instances);
   constexpr GLsizei stride = sizeof(Instance);
   const auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
   for (GLuint c = 0; c < 4; ++c)
@@ -137,15 +140,19 @@ void LitMeshPainter::upload(Buffer& b, const std::vector<MeshVertex>& triangles)
     glVertexAttribDivisor(a, 1);
   }
   b.indices = static_cast<GLsizei>(indices.size());
-  glBindVertexArray(0);
 }
 
 void LitMeshPainter::begin(const Mat4& viewProjection, Vec3 eye, const Light& light) {
   program_.use();
   glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProjection.data());
+  glUniform3f(uEye_, eye.x, eye.y, eye.z);
+  // The light changes with the level's theme only; the program keeps what it was sent.
+  const std::array<float, 11> lit{light.direction.x, light.direction.y, light.direction.z, light.ambient.r, light.ambient.g,
+                                  light.ambient.b, light.fog.r, light.fog.g, light.fog.b, light.fogStart, light.fogEnd};
+  if (lightSent_ && *lightSent_ == lit) return;
+  lightSent_ = lit;
   glUniform3f(uLight_, light.direction.x, light.direction.y, light.direction.z);
   glUniform3f(uAmbient_, light.ambient.r, light.ambient.g, light.ambient.b);
-  glUniform3f(uEye_, eye.x, eye.y, eye.z);
   glUniform3f(uFogColor_, light.fog.r, light.fog.g, light.fog.b);
   glUniform2f(uFogRange_, light.fogStart, light.fogEnd);
 }
@@ -207,8 +214,8 @@ void LitMeshPainter::setLook(Instance& in, Color color, bool unlit, float rim) {
 }
 
 void LitMeshPainter::bind(std::size_t mesh, const Instance* instances, std::size_t count) {
-  glBindVertexArray(buffers_[mesh].vao);
-  glBindBuffer(GL_ARRAY_BUFFER, buffers_[mesh].instances);
+  GlState::bindVertexArray(buffers_[mesh].vao);
+  GlState::bindArrayBuffer(buffers_[mesh].instances);
   // New storage each time, so a mesh drawn again later in the frame never waits for its last draw.
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Instance)), instances, GL_STREAM_DRAW);
 }
@@ -239,7 +246,6 @@ void LitMeshPainter::flush() {
   program_.use();
   for (std::size_t m = 1; m < buffers_.size(); ++m)
     if (count[m] > 0 && buffers_[m].vao) drawInstances(m, upload_.data() + first[m], count[m]);
-  glBindVertexArray(0);
   queued_.clear();
 }
 
@@ -248,15 +254,14 @@ void LitMeshPainter::flushEach() {
   program_.use();
   for (std::size_t i = 0; i < queued_.size(); ++i) {
     if (!buffers_[queued_[i].mesh].vao) continue;
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    GlState::depthMask(true);
+    GlState::colorMask(false);
     drawInstances(queued_[i].mesh, &queued_[i].instance, 1);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_FALSE);
+    GlState::colorMask(true);
+    GlState::depthMask(false);
     glDrawElementsInstanced(GL_TRIANGLES, buffers_[queued_[i].mesh].indices, GL_UNSIGNED_SHORT, nullptr, 1);
     count_.add(buffers_[queued_[i].mesh].indices / 3);
   }
-  glBindVertexArray(0);
   queued_.clear();
 }
 

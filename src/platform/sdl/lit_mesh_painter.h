@@ -6,6 +6,7 @@
 // within each mesh. Holds one GL vertex and index buffer per mesh (and for the rounded cylinder, the small sphere and the models), made when
 // the GL context is ready (init) and freed with the painter.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,7 @@ class LitMeshPainter {
   GLint uViewProj_ = -1, uLight_ = -1, uAmbient_ = -1, uEye_ = -1, uFogColor_ = -1, uFogRange_ = -1;
   std::vector<Queued> queued_;
   std::vector<Instance> upload_;
+  std::optional<std::array<float, 11>> lightSent_;  // the light's uniforms as last sent
   DrawCount count_;
 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/world.h"
 #include "platform/fx/paint_canvas.h"
+#include "platform/sdl/gl_state.h"
 #include "platform/sdl/mat4.h"
 
 namespace engine {
@@ -58,7 +59,7 @@ void PaintReadout::draw(Vec2 viewport) {
     quads_.drawRect(std::round(centre.x - tw * 0.5f), std::round(y + h + 8 * scale), tw, th, {1, 1, 1, 0.95f}, t);
   }
   quads_.end();
-  glDisable(GL_BLEND);
+  GlState::enable(GL_BLEND, false);
 }
 
 }  // namespace engine

@@ -59,7 +59,14 @@ class QuadPainter {
   struct Vertex {
     float x, y, z, u, v, r, g, b, a, textured;
   };
+  // What a program was last sent: it keeps its uniforms, so each is sent only when it changes.
+  struct Sent {
+    bool known = false;
+    std::array<float, 16> transform{};
+    int crisp = -1;
+  };
   void queue(const Quad& quad, Color color, const GlTexture* texture);
+  void send(GLint location, Sent& sent) const;
 
   GlProgram program_;
   GlProgram flat_;  // for a batch with no textured quad
@@ -67,6 +74,7 @@ class QuadPainter {
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
   GLint uTransform_ = -1, uTexture_ = -1, uCrisp_ = -1, uFlatTransform_ = -1;
+  Sent sent_, sentFlat_;  // to program_ and flat_
   std::vector<Vertex> vertices_;
   const GlTexture* texture_ = nullptr;  // the texture of the queued textured quads
   bool crisp_ = false;

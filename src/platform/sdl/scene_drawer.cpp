@@ -1,5 +1,7 @@
 #include "platform/sdl/scene_drawer.h"
 
+#include "platform/sdl/gl_state.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -196,18 +198,18 @@ void SceneDrawer::drawSky(Vec2 viewport) {
 // The sky's and the ground's rows, in the order they were given (the ground over the sky).
 void SceneDrawer::fillRows(Vec2 viewport) {
   if (!rowsAsQuads_) {
-    glEnable(GL_SCISSOR_TEST);
+    GlState::enable(GL_SCISSOR_TEST, true);
     for (const Row& r : rows_) {
       glScissor(0, r.y0, static_cast<GLsizei>(viewport.x), r.y1 - r.y0);
       glClearColor(r.color.r, r.color.g, r.color.b, 1);
       glClear(GL_COLOR_BUFFER_BIT);
     }
-    glDisable(GL_SCISSOR_TEST);
+    GlState::enable(GL_SCISSOR_TEST, false);
   } else {
     // Each colour as the clear would store it, so the quads' pixels are the clears' to the count.
     const auto stored = [](float v) { return std::round(std::clamp(v, 0.0f, 1.0f) * 255) / 255; };
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
+    GlState::enable(GL_DEPTH_TEST, false);
+    GlState::enable(GL_BLEND, false);
     quads_.begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
     for (const Row& r : rows_)
       quads_.drawRect(0, static_cast<float>(r.y0), viewport.x, static_cast<float>(r.y1 - r.y0),
@@ -275,9 +277,9 @@ void SceneDrawer::draw(World& world, Vec2 viewport, const DrawnObjects& objects)
   meshes_.resetCount();
   quads_.resetCount();
   points_.resetCount();
-  glViewport(0, 0, static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(viewport.y));
+  GlState::viewport(0, 0, static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(viewport.y));
   glClearColor(kSky.r, kSky.g, kSky.b, kSky.a);
-  glDepthMask(GL_TRUE);
+  GlState::depthMask(true);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // Textures of canvases that are gone go with them.
   std::erase_if(canvasTextures_, [](const auto& item) { return item.second.canvas.get() != item.first; });
@@ -304,10 +306,10 @@ void SceneDrawer::draw(World& world, Vec2 viewport, const DrawnObjects& objects)
   std::vector<MeshDraw> opaque, blended;
   collectMeshes(world, objects, eye, opaque, blended);
 
-  glEnable(GL_DEPTH_TEST);
+  GlState::enable(GL_DEPTH_TEST, true);
   glDepthFunc(GL_LEQUAL);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
+  GlState::enable(GL_CULL_FACE, false);
+  GlState::enable(GL_BLEND, false);
   // Near to far, so the software rasteriser's depth test throws away most of what lies behind.
   std::sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
   meshes_.begin(viewProjection, eye, light_);
@@ -318,9 +320,9 @@ void SceneDrawer::draw(World& world, Vec2 viewport, const DrawnObjects& objects)
   meshes_.flush();
   drawScenery();
 
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
+  GlState::enable(GL_BLEND, true);
+  GlState::blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  GlState::depthMask(false);
   drawCanvases(objects, viewProjection);
   if (shadows_) drawShadows(opaque);
   // Far to near, one at a time: each blends over what lies behind it.
@@ -335,9 +337,9 @@ void SceneDrawer::draw(World& world, Vec2 viewport, const DrawnObjects& objects)
 
   stats_.meshes = static_cast<int>(opaque.size() + blended.size());
   countDraws();
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glDisable(GL_DEPTH_TEST);
+  GlState::depthMask(true);
+  GlState::enable(GL_BLEND, false);
+  GlState::enable(GL_DEPTH_TEST, false);
 }
 
 void SceneDrawer::collectMeshes(World& world, const DrawnObjects& objects, Vec3 eye, std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& blended) {
@@ -375,7 +377,7 @@ void SceneDrawer::drawCanvases(const DrawnObjects& objects, const Mat4& viewProj
   quads_.begin(viewProjection);
   quads_.setCrisp(true);  // painted bands keep sharp edges however far the layer is magnified
   // Drawn onto the face of the wall below them without fighting it for depth.
-  glEnable(GL_POLYGON_OFFSET_FILL);
+  GlState::enable(GL_POLYGON_OFFSET_FILL, true);
   glPolygonOffset(-1, -4);
   for (PaintCanvas* canvas : objects.paintCanvases) {
     if (!canvas->isActiveAndEnabled() || canvas->pixels().empty()) continue;
@@ -408,7 +410,7 @@ void SceneDrawer::drawCanvases(const DrawnObjects& objects, const Mat4& viewProj
     ++stats_.canvases;
   }
   quads_.end();
-  glDisable(GL_POLYGON_OFFSET_FILL);
+  GlState::enable(GL_POLYGON_OFFSET_FILL, false);
 }
 
 void SceneDrawer::drawLabels(const DrawnObjects& objects, const Mat4& viewProjection, Vec3 eye, Quat cameraRotation) {

@@ -8,6 +8,7 @@
 
 #include "platform/core/world.h"
 #include "platform/fx/screen_feedback.h"
+#include "platform/sdl/gl_state.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -86,7 +87,7 @@ void UiDrawer::draw(World& world, Vec2 viewport, const DrawnObjects& drawn) {
     else if (b->isHovered()) tints_[target] = kHoveredTint;
   }
 
-  glDisable(GL_CULL_FACE);
+  GlState::enable(GL_CULL_FACE, false);
   quads_.beginScreen(viewport);
   for (Canvas* c : roots) {
     c->gameObject().visitDepthFirst(false, [this](GameObject& o) {
@@ -96,7 +97,7 @@ void UiDrawer::draw(World& world, Vec2 viewport, const DrawnObjects& drawn) {
     ++stats_.canvases;
   }
   quads_.end();
-  glDisable(GL_BLEND);
+  GlState::enable(GL_BLEND, false);
 }
 
 // A knock's flash over the world, under the overlays.
@@ -107,7 +108,7 @@ void UiDrawer::drawFlash(World& world, Vec2 viewport) {
   quads_.beginScreen(viewport);
   quads_.drawRect(0, 0, viewport.x, viewport.y, clamped(flash));
   quads_.end();
-  glDisable(GL_BLEND);
+  GlState::enable(GL_BLEND, false);
 }
 
 void UiDrawer::drawObject(GameObject& object) {
