@@ -169,9 +169,9 @@ def main():
                   f"{percentile(busy, 0.9):.1f} ms, largest {max(busy):.1f} ms; frame callback median "
                   f"{percentile(own, 0.5):.1f} ms, 90th {percentile(own, 0.9):.1f} ms; frame interval median "
                   f"{percentile(gaps, 0.5):.1f} ms", flush=True)
-            # The thread's own CPU time: what the slow-down multiplies, and what a loaded machine
-            # does not add to (the times above are the slowed-down thread's wall time).
-            print(f"  its CPU time per frame (not slowed down): median {percentile(cpu, 0.5):.2f} ms, 90th percentile "
+            # The thread's own CPU time: the slow-down stretches it as it does the wall time, but a
+            # loaded machine does not add to it (the wall time also holds the waits for a core).
+            print(f"  its CPU time per frame: median {percentile(cpu, 0.5):.2f} ms, 90th percentile "
                   f"{percentile(cpu, 0.9):.2f} ms; frame callback median {percentile(own_cpu, 0.5):.2f} ms, "
                   f"90th {percentile(own_cpu, 0.9):.2f} ms", flush=True)
             if args.profile and rate == float(args.rates.split(",")[0]):
