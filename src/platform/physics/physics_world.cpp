@@ -123,8 +123,14 @@ void PhysicsWorld::syncChanges() {
       });
     };
     for (GameObject* o : changed_) {
-      if (o->children().empty()) {  // the usual case: a bullet, a pickup
-        if (o->activeInHierarchy()) mark(*o);
+      if (o->children().empty()) {  // the usual case: a bullet, a pickup, refreshed at once
+        if (!o->activeInHierarchy()) continue;
+        forEachSlotOf(*o, [this](int at) {
+          Slot& s = slotAt(at);
+          if (!s.joined) return;
+          wake(at);
+          if (!s.dirty) refresh(at);  // a dirty one is refreshed below
+        });
         continue;
       }
       o->visitDepthFirst(false, [&](GameObject& g) {
@@ -138,14 +144,6 @@ void PhysicsWorld::syncChanges() {
     if (s.collider && s.dirty) refresh(slot);
   }
   dirty_.clear();
-}
-
-void PhysicsWorld::refresh(int slot) {
-  Slot& s = slotAt(slot);
-  s.dirty = false;
-  s.shape = s.collider->worldShape();
-  s.layer = s.object->layer();
-  sweep_.move(slot, s.shape.bounds);
 }
 
 void PhysicsWorld::joinPending() {

@@ -28,6 +28,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world_system.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/layer_settings.h"
 #include "platform/physics/object_slot_map.h"
@@ -102,7 +103,14 @@ class PhysicsWorld : public WorldSystem {
 
   void syncChanges();
   void markDirty(int slot);
-  void refresh(int slot);
+  // The slot's volume and layer read again (inline: every moved collider comes here each pass).
+  void refresh(int slot) {
+    Slot& s = slotAt(slot);
+    s.dirty = false;
+    s.shape = s.collider->worldShape();
+    s.layer = s.object->layer();
+    sweep_.move(slot, s.shape.bounds);
+  }
   void joinPending();
   void computeContacts();
   void prefetchReceivers();

@@ -146,7 +146,9 @@ void PhysicsWorld::dispatch(float dt) {
 }
 
 void PhysicsWorld::tell(Call call, const Pair& p, bool aSide, float dt) {
-  if (!pairValid(p, call != Call::Exit)) return;  // the other side's handlers may have ended it
+  // The first side is told right after dispatch checked the pair; the other side's handlers may
+  // have ended it since.
+  if (!aSide && !pairValid(p, call != Call::Exit)) return;
   int self = aSide ? p.a : p.b;
   int other = aSide ? p.b : p.a;
   Slot& slot = slotAt(self);

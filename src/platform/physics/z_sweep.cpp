@@ -28,21 +28,20 @@ void ZSweep::add(int id, const Bounds& b) {
   r.state = State::Moving;
   r.moved = true;
   r.pos = static_cast<int>(moving_.size());
-  moving_.push_back(id);
+  moving_.push_back({r.box, id});
   ++count_;
 }
 
-void ZSweep::move(int id, const Bounds& b) {
+void ZSweep::moveOther(int id, const Bounds& b) {
   if (!contains(id)) return add(id, b);
   Record& r = record(id);
   r.box = Box::of(b);
   r.moved = true;
   r.quiet = 0;
-  if (r.state == State::Moving) return;
   leaveCurrentList(id);
   r.state = State::Moving;
   r.pos = static_cast<int>(moving_.size());
-  moving_.push_back(id);
+  moving_.push_back({r.box, id});
 }
 
 void ZSweep::remove(int id) {
@@ -57,11 +56,12 @@ void ZSweep::leaveCurrentList(int id) {
   auto pos = static_cast<std::size_t>(r.pos);
   switch (r.state) {
     case State::Moving:
-      moving_[pos] = -1;
+      moving_[pos].id = -1;
       ++movingHoles_;
       break;
     case State::Resting:
       rest_[pos].id = -1;
+      grid_.kill(restGridPos_[pos]);
       ++restDead_;
       break;
     case State::Wide: {
@@ -111,49 +111,24 @@ void ZSweep::indexRest() {
   }
 }
 
-void ZSweep::indexColumns() {
-  columnEntries_.clear();
-  columnStart_.clear();
-  columnScale_ = 0;
-  restMaxWidth_ = 0;
-  float low = std::numeric_limits<float>::infinity();
-  float high = -low;
-  for (const Entry& e : rest_) {
-    if (!std::isfinite(e.box.minX) || !std::isfinite(e.box.maxX)) continue;  // an empty box meets nothing
-    low = std::min(low, e.box.minX);
-    high = std::max(high, e.box.minX);
-    restMaxWidth_ = std::max(restMaxWidth_, e.box.maxX - e.box.minX);
-  }
-  if (!(high - low >= 2 * kColumnWidth)) return;
-  const int columns = std::min(kMaxColumns, static_cast<int>((high - low) / kColumnWidth));
-  columnBase_ = low;
-  columnScale_ = static_cast<float>(columns) / (high - low);
-  columnStart_.assign(static_cast<std::size_t>(columns) + 1, 0);
-  for (const Entry& e : rest_)
-    if (std::isfinite(e.box.minX) && std::isfinite(e.box.maxX)) ++columnStart_[static_cast<std::size_t>(columnOf(e.box.minX)) + 1];
-  for (std::size_t c = 1; c < columnStart_.size(); ++c) columnStart_[c] += columnStart_[c - 1];
-  columnEntries_.resize(static_cast<std::size_t>(columnStart_.back()));
-  std::vector<int> fill(columnStart_.begin(), columnStart_.end() - 1);
-  for (std::size_t i = 0; i < rest_.size(); ++i) {
-    const Box& b = rest_[i].box;
-    if (std::isfinite(b.minX) && std::isfinite(b.maxX))
-      columnEntries_[static_cast<std::size_t>(fill[static_cast<std::size_t>(columnOf(b.minX))]++)] = static_cast<int>(i);
-  }
-}
-
-int ZSweep::columnOf(float x) const {
-  const float at = (x - columnBase_) * columnScale_;
-  const int last = static_cast<int>(columnStart_.size()) - 2;
-  if (!(at > 0)) return 0;
-  return at < static_cast<float>(last) ? static_cast<int>(at) : last;
-}
-
 void ZSweep::sortMoving() {
+  // Holes closed, newcomers merged or many boxes shifted (a box that wrapped round): every place
+  // is written again at the end; otherwise only the places of the few boxes the sort shifts.
+  bool renumber = movingHoles_ > 0 || movingSorted_ < moving_.size();
+  std::size_t shiftsLeft = moving_.size() / 8;
+  auto placed = [&](std::size_t at) {
+    if (renumber) return;
+    if (shiftsLeft-- == 0) {
+      renumber = true;
+      return;
+    }
+    record(moving_[at].id).pos = static_cast<int>(at);
+  };
   if (movingHoles_ > 0) {
     std::size_t write = 0;
     std::size_t sortedKept = 0;
     for (std::size_t read = 0; read < moving_.size(); ++read) {
-      if (moving_[read] < 0) continue;
+      if (moving_[read].id < 0) continue;
       if (read < movingSorted_) ++sortedKept;
       moving_[write++] = moving_[read];
     }
@@ -161,72 +136,44 @@ void ZSweep::sortMoving() {
     movingSorted_ = sortedKept;
     movingHoles_ = 0;
   }
-  auto key = [this](int id) { return records_[static_cast<std::size_t>(id)].box.minZ; };
   // Insertion sort of the part sorted last pass: boxes move a little per frame.
   for (std::size_t i = 1; i < movingSorted_; ++i) {
-    int id = moving_[i];
-    float k = key(id);
+    if (!(moving_[i].box.minZ < moving_[i - 1].box.minZ)) continue;
+    const Entry e = moving_[i];
     std::size_t j = i;
-    while (j > 0 && key(moving_[j - 1]) > k) {
+    while (j > 0 && moving_[j - 1].box.minZ > e.box.minZ) {
       moving_[j] = moving_[j - 1];
+      placed(j);
       --j;
     }
-    moving_[j] = id;
+    moving_[j] = e;
+    placed(j);
   }
   // Newcomers: sorted on their own, then merged in.
   auto mid = moving_.begin() + static_cast<std::ptrdiff_t>(movingSorted_);
   if (mid != moving_.end()) {
-    auto less = [&](int a, int b) { return key(a) < key(b); };
+    auto less = [](const Entry& a, const Entry& b) { return a.box.minZ < b.box.minZ; };
     std::sort(mid, moving_.end(), less);
     std::inplace_merge(moving_.begin(), mid, moving_.end(), less);
   }
   movingSorted_ = moving_.size();
-  for (std::size_t i = 0; i < moving_.size(); ++i) record(moving_[i]).pos = static_cast<int>(i);
+  if (renumber)
+    for (std::size_t i = 0; i < moving_.size(); ++i) record(moving_[i].id).pos = static_cast<int>(i);
 }
 
 void ZSweep::findPairs(std::vector<std::pair<int, int>>& out) {
   sortMoving();
   if (!wideIndexed_) indexWide();
-  sweep_.clear();
-  for (int id : moving_) sweep_.push_back({record(id).box, id});
-  const std::size_t n = sweep_.size();
-  // The resting boxes near each moving one are scattered over a large array: ask for all of
-  // them before walking any, so the memory waits overlap.
-  if (!rest_.empty() && restScale_ > 0 && columnScale_ == 0)
-    for (const Entry& m : sweep_) {
-      float at = (m.box.minZ - restMaxExtent_ - restBase_) * restScale_;
-      if (!(at >= 0) || at >= static_cast<float>(restBuckets_.size() - 1)) continue;
-      const Entry* e = rest_.data() + restBuckets_[static_cast<std::size_t>(at)];
-      __builtin_prefetch(e);
-      __builtin_prefetch(reinterpret_cast<const char*>(e) + 64);
-      __builtin_prefetch(reinterpret_cast<const char*>(e) + 128);
-      __builtin_prefetch(reinterpret_cast<const char*>(e) + 192);
-    }
+  const std::vector<Entry>& sweep = moving_;  // sorted, no holes
+  const std::size_t n = sweep.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const Box& a = sweep_[i].box;
+    const Box& a = sweep[i].box;
     // Moving against moving: the later boxes in order that start before this one ends.
-    for (std::size_t j = i + 1; j < n && sweep_[j].box.minZ <= a.maxZ; ++j)
-      if (a.overlapsXY(sweep_[j].box)) out.emplace_back(sweep_[i].id, sweep_[j].id);
-    // Moving against resting: every resting box that starts within reach (on a wide field, in
-    // the columns whose boxes can reach across to this one). The order of the pairs does not
-    // matter: the contact pass sorts them by the pair's serials before it calls anything.
-    if (columnScale_ > 0) {
-      const float fromZ = a.minZ - restMaxExtent_;
-      const int last = columnOf(a.maxX);
-      for (int c = columnOf(a.minX - restMaxWidth_); c <= last; ++c) {
-        auto begin = columnEntries_.begin() + columnStart_[static_cast<std::size_t>(c)];
-        auto end = columnEntries_.begin() + columnStart_[static_cast<std::size_t>(c) + 1];
-        auto it = std::lower_bound(begin, end, fromZ, [this](int k, float z) { return rest_[static_cast<std::size_t>(k)].box.minZ < z; });
-        for (; it != end; ++it) {
-          const Entry& r = rest_[static_cast<std::size_t>(*it)];
-          if (r.box.minZ > a.maxZ) break;
-          if ((r.id >= 0) & (r.box.maxZ >= a.minZ) & a.overlapsXY(r.box)) out.emplace_back(sweep_[i].id, r.id);
-        }
-      }
-    } else {
-      for (auto it = lowerBound(a.minZ - restMaxExtent_); it != rest_.end() && it->box.minZ <= a.maxZ; ++it)
-        if ((it->id >= 0) & (it->box.maxZ >= a.minZ) & a.overlapsXY(it->box)) out.emplace_back(sweep_[i].id, it->id);
-    }
+    for (std::size_t j = i + 1; j < n && sweep[j].box.minZ <= a.maxZ; ++j)
+      if (a.overlapsXY(sweep[j].box)) out.emplace_back(sweep[i].id, sweep[j].id);
+    // Moving against resting: the boxes of the grid's cells within reach. The order of the pairs
+    // does not matter: the contact pass sorts them by the pair's serials before it calls anything.
+    grid_.forEachOverlap(a, [&](int id) { out.emplace_back(sweep[i].id, id); });
     // Moving against wide: the wide boxes of the cells this box meets, each pair in the first cell
     // both meet.
     if (wideScale_ > 0) {
@@ -234,11 +181,11 @@ void ZSweep::findPairs(std::vector<std::pair<int, int>>& out) {
       for (int c = first; c <= last; ++c)
         for (int k = wideCellStart_[static_cast<std::size_t>(c)]; k < wideCellStart_[static_cast<std::size_t>(c) + 1]; ++k) {
           const WideCellEntry& w = wideCellEntries_[static_cast<std::size_t>(k)];
-          if (c == std::max(first, w.firstCell) && a.overlaps(record(w.id).box)) out.emplace_back(sweep_[i].id, w.id);
+          if (c == std::max(first, w.firstCell) && a.overlaps(record(w.id).box)) out.emplace_back(sweep[i].id, w.id);
         }
     }
     for (int w : wideEverywhere_)
-      if (a.overlaps(record(w).box)) out.emplace_back(sweep_[i].id, w);
+      if (a.overlaps(record(w).box)) out.emplace_back(sweep[i].id, w);
   }
 }
 
@@ -297,7 +244,8 @@ void ZSweep::indexWide() {
 
 void ZSweep::settle() {
   settling_.clear();
-  for (int id : moving_) {
+  for (const Entry& m : moving_) {
+    const int id = m.id;
     if (id < 0) continue;
     Record& r = record(id);
     if (r.moved)
@@ -358,7 +306,7 @@ void ZSweep::rebuildRest(std::vector<Entry> incoming) {
     restMaxExtent_ = std::max(restMaxExtent_, extentOf(rest_[i].box));
   }
   indexRest();
-  indexColumns();
+  grid_.build(rest_, restGridPos_);
 }
 
 }  // namespace engine

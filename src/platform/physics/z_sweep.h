@@ -1,45 +1,48 @@
 #pragma once
 // The contact pass's broadphase: boxes kept in order of their lowest z (the track axis).
-// Boxes that stopped moving rest in one sorted array that survives between passes; boxes that
-// move (or moved in the last few passes) sit in a short list that is re-sorted by insertion each
-// pass (it is nearly sorted already) and swept against itself and, by binary search, against the
-// resting array (on a wide field, against the columns of it that the box can reach). A pass therefore costs about the number of moving boxes times the boxes near
-// each, not the number of all boxes. Resting boxes much longer than usual along z are kept apart
-// so they do not widen every search, in cells of z that a moving box looks in for its own range.
+// Boxes that stopped moving rest in one sorted array that survives between passes (and in a grid
+// of (x, z) cells made from it); boxes that move (or moved in the last few passes) sit in a short
+// list that is re-sorted by insertion each pass (it is nearly sorted already) and swept against
+// itself and against the resting boxes of the cells they reach. A pass therefore costs about the
+// number of moving boxes times the boxes near each, not the number of all boxes. Resting boxes
+// much longer than usual along z are kept apart so they do not widen every search, in cells of z
+// that a moving box looks in for its own range.
 #include <cstddef>
 #include <utility>
 #include <vector>
 
 #include "platform/physics/bounds.h"
+#include "platform/physics/rest_grid.h"
+#include "platform/physics/sweep_box.h"
 
 namespace engine {
 
 class ZSweep {
  public:
-  struct Box {
-    float minZ, maxZ, minX, maxX, minY, maxY;
-    static Box of(const Bounds& b) { return {b.min.z, b.max.z, b.min.x, b.max.x, b.min.y, b.max.y}; }
-    // Evaluated without early outs: the answer is rarely yes, and one well-predicted branch on
-    // the whole test is much cheaper than four badly predicted ones.
-    bool overlapsXY(const Box& o) const {
-      return (minX <= o.maxX) & (o.minX <= maxX) & (minY <= o.maxY) & (o.minY <= maxY);
-    }
-    bool overlaps(const Box& o) const { return (minZ <= o.maxZ) & (o.minZ <= maxZ) & overlapsXY(o); }
-  };
+  using Box = SweepBox;
 
   static constexpr int kRestPasses = 4;        // passes without a move before a box rests
   static constexpr float kWideExtent = 16.0f;  // world units along z
-  static constexpr float kColumnWidth = 8.0f;  // world units along x of a column of resting boxes (a field at least twice as wide is cut in columns)
-  static constexpr int kMaxColumns = 256;
   static constexpr int kMaxWideCells = 4096;   // cells of z for the wide boxes, at most
 
   // `id`s are small non-negative numbers chosen by the owner; a new box counts as moving.
   void add(int id, const Bounds& b);
   // New bounds for a box; it counts as moving from now on.
-  void move(int id, const Bounds& b);
+  void move(int id, const Bounds& b) {
+    if (isMoving(id)) {  // the usual case, kept inline: a box that moved last pass too
+      Record& r = record(id);
+      r.box = Box::of(b);
+      r.moved = true;
+      r.quiet = 0;
+      moving_[static_cast<std::size_t>(r.pos)].box = r.box;
+      return;
+    }
+    moveOther(id, b);
+  }
   void remove(int id);
-  bool contains(int id) const { return id >= 0 && static_cast<std::size_t>(id) < records_.size() && records_[static_cast<std::size_t>(id)].state != State::Absent; }
-  bool isMoving(int id) const { return contains(id) && records_[static_cast<std::size_t>(id)].state == State::Moving; }
+  // (A negative id turns into a huge index: one bounds test covers both ends.)
+  bool contains(int id) const { return static_cast<std::size_t>(id) < records_.size() && records_[static_cast<std::size_t>(id)].state != State::Absent; }
+  bool isMoving(int id) const { return static_cast<std::size_t>(id) < records_.size() && records_[static_cast<std::size_t>(id)].state == State::Moving; }
   std::size_t size() const { return count_; }
 
   // Appends every pair of overlapping boxes of which at least one is moving, each pair once.
@@ -57,11 +60,8 @@ class ZSweep {
       const Box& b = records_[static_cast<std::size_t>(id)].box;
       if (b.minZ <= zMax && b.maxZ >= zMin) fn(id);
     }
-    for (int id : moving_) {
-      if (id < 0) continue;
-      const Box& b = records_[static_cast<std::size_t>(id)].box;
-      if (b.minZ <= zMax && b.maxZ >= zMin) fn(id);
-    }
+    for (const Entry& m : moving_)
+      if (m.id >= 0 && m.box.minZ <= zMax && m.box.maxZ >= zMin) fn(m.id);
   }
 
  private:
@@ -73,16 +73,12 @@ class ZSweep {
     int quiet = 0;       // passes in a row without a move
     int pos = -1;        // index in moving_, rest_ or wide_
   };
-  struct Entry {
-    Box box;
-    int id;  // -1: left the array (its place is kept so the order holds)
-  };
+  using Entry = SweepEntry;  // in rest_, id -1: left the array (its place is kept so the order holds)
 
   Record& record(int id) { return records_[static_cast<std::size_t>(id)]; }
   std::vector<Entry>::const_iterator lowerBound(float minZ) const;
   void indexRest();
-  void indexColumns();
-  int columnOf(float x) const;
+  void moveOther(int id, const Bounds& b);
   void leaveCurrentList(int id);
   void sortMoving();
   void restBatch(std::vector<int>& ids);
@@ -90,7 +86,9 @@ class ZSweep {
 
   std::vector<Record> records_;
   std::size_t count_ = 0;
-  std::vector<int> moving_;          // ids; -1 marks a hole left by a box that went away
+  // The moving boxes (copies of their records' boxes, kept in step), in the order of the last
+  // pass's sort, newcomers behind; id -1 marks a hole left by a box that went away.
+  std::vector<Entry> moving_;
   std::size_t movingSorted_ = 0;     // leading part of moving_ that was sorted by the last pass
   std::size_t movingHoles_ = 0;
   std::vector<Entry> rest_;          // sorted by minZ
@@ -101,14 +99,9 @@ class ZSweep {
   std::vector<int> restBuckets_;
   float restBase_ = 0;
   float restScale_ = 0;
-  // A field much wider than a track: the resting boxes also by columns of their lowest x, each
-  // column's indices into rest_ in rest_'s order (by minZ), so a moving box walks only the columns
-  // it can reach instead of the whole width. No columns (columnScale_ 0) on a narrow track.
-  std::vector<int> columnEntries_;
-  std::vector<int> columnStart_;     // columns + 1 offsets into columnEntries_
-  float columnBase_ = 0;
-  float columnScale_ = 0;
-  float restMaxWidth_ = 0;           // no live entry of rest_ is wider along x (may overestimate)
+  // The resting boxes again by cells of x and z, for the moving boxes' searches.
+  RestGrid grid_;
+  std::vector<int> restGridPos_;     // per rest_ entry: its place in grid_ (-1: none)
   std::vector<int> wide_;            // resting ids longer than kWideExtent
   // The wide boxes by cells of z (each in every cell its z range meets, with the first of them),
   // so a moving box meets only those of its own cells; made again after wide_ changes. Wide boxes
@@ -125,7 +118,6 @@ class ZSweep {
   std::vector<int> wideEverywhere_;
   float wideBase_ = 0;
   float wideScale_ = 0;              // cells per world unit
-  std::vector<Entry> sweep_;         // scratch: the moving boxes in order
   std::vector<int> settling_;        // scratch: ids ready to rest
   int passesSinceRest_ = 0;
 };

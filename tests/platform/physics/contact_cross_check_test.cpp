@@ -1,5 +1,6 @@
-// A long randomized run checked frame by frame against a brute-force pass, on a track and on a
-// square field (where the resting volumes are also indexed across x): hundreds of volumes
+// A long randomized run checked frame by frame against a brute-force pass, on a track, on a
+// shorter and denser strip and on a square field (the resting volumes' grid then has one column,
+// a few, and many): hundreds of volumes
 // along z (boxes, rotated boxes, spheres, long ones, children of moving parents), bullets flying
 // through, and volumes that jump, grow, change layer, switch off and on, die and appear. Every
 // pass must report exactly the touching pairs that testing every pair gives, with enter, stay and
@@ -192,7 +193,7 @@ class Track {
 };
 
 TEST(ContactCrossCheck, EveryPassMatchesTestingEveryPair) {
-  for (const Field field : {Field{"track", 4, 600}, Field{"square", 40, 80}}) {
+  for (const Field field : {Field{"track", 4, 600}, Field{"strip", 5, 300}, Field{"square", 40, 80}}) {
     SCOPED_TRACE(field.name);
     World w;
     Track track(w, field);

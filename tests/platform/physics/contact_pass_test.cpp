@@ -377,3 +377,52 @@ TEST(ContactPass, RestingPairsThatNobodyHearsGiveTheSameEntersAndExits) {
 }
 
 }  // namespace
+
+// Resting volumes laid out to strain the resting index: all in one place, one far from the rest,
+// spread over more than a float can measure, and one much wider than the others. A probe moved
+// onto each of them in turn must meet exactly the volumes it overlaps.
+TEST(ContactPass, RestingVolumesAnywhereAreMetByAMovingOne) {
+  struct Layout {
+    const char* name;
+    std::vector<Vec3> places;
+    Vec3 wideAt;  // a 2,000,000-unit wide box there too when not at the origin
+  };
+  const float far = 3e38f;
+  const Layout layouts[] = {
+      {"one place", {{1, 0, 5}, {1, 0, 5}, {1, 0, 5}, {1, 0, 5}}, {}},
+      {"one far away", {{0, 0, 0}, {2, 0, 1}, {-3, 0, 2}, {0, 0, 1e7f}}, {}},
+      {"beyond a float's span", {{-far, 0, -far}, {far, 0, far}, {0, 0, 0}, {far, 0, -far}, {4, 0, 3}}, {}},
+      {"one very wide", {{0, 0, 0}, {3, 0, 0}, {6, 0, 1}, {9, 0, 2}}, {0, 0, 40}},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    World w;
+    std::vector<GameObject*> statics;
+    for (std::size_t i = 0; i < layout.places.size(); ++i)
+      statics.push_back(makeBox(w, "s" + std::to_string(i), layout.places[i], {1, 1, 1}, GameLayers::Trigger));
+    if (!(layout.wideAt == Vec3{})) statics.push_back(makeBox(w, "wide", layout.wideAt, {2e6f, 1, 1}, GameLayers::Trigger));
+    GameObject* probe = makeBox(w, "probe", {0, 50, 0}, {0.5f, 0.5f, 0.5f}, GameLayers::Player);
+    for (int frame = 0; frame < 10; ++frame) w.step(kDt);  // the statics come to rest
+    const LayerSettings& layers = w.system<PhysicsWorld>().layerSettings();
+    for (GameObject* target : statics) {
+      SCOPED_TRACE(target->name());
+      probe->transform().setPosition(target->transform().position() + Vec3{0.2f, 0, 0.2f});
+      w.step(kDt);
+      std::vector<std::string> expected, reported;
+      std::vector<GameObject*> all = statics;
+      all.push_back(probe);
+      for (std::size_t i = 0; i < all.size(); ++i)
+        for (std::size_t j = i + 1; j < all.size(); ++j)
+          if (layers.collides(all[i]->layer(), all[j]->layer()) &&
+              shapesOverlap(all[i]->getComponent<Collider>()->worldShape(), all[j]->getComponent<Collider>()->worldShape()))
+            expected.push_back(std::min(all[i]->name(), all[j]->name()) + "+" + std::max(all[i]->name(), all[j]->name()));
+      for (auto [a, b] : w.system<PhysicsWorld>().contacts())
+        reported.push_back(std::min(a->gameObject().name(), b->gameObject().name()) + "+" +
+                           std::max(a->gameObject().name(), b->gameObject().name()));
+      std::sort(expected.begin(), expected.end());
+      std::sort(reported.begin(), reported.end());
+      EXPECT_EQ(reported, expected);
+      EXPECT_NE(std::find(expected.begin(), expected.end(), "probe+" + target->name()), expected.end());
+    }
+  }
+}
