@@ -7,20 +7,14 @@
 #include "platform/fx/renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 #include "platform/ui/text_mesh.h"
+#include "platform/ui/widget.h"
 
 namespace engine {
 namespace {
-
-enum Kind : unsigned {
-  kRenderer = 1u << 0,
-  kPaintCanvas = 1u << 1,
-  kLabel = 1u << 2,
-  kParticles = 1u << 3,
-  kSpring = 1u << 4,
-  kCanvas = 1u << 5,
-  kButton = 1u << 6,
-};
 
 template <class T>
 void addIf(unsigned kinds, unsigned kind, Component* c, std::vector<T*>& list) {
@@ -41,6 +35,10 @@ unsigned DrawnObjects::kindsOf(const Component& component) {
   if (dynamic_cast<const BoneSpring*>(c)) kinds |= kSpring;
   if (dynamic_cast<const Canvas*>(c)) kinds |= kCanvas;
   if (dynamic_cast<const Button*>(c)) kinds |= kButton;
+  if (dynamic_cast<const Image*>(c)) kinds |= kImage;
+  if (dynamic_cast<const Slider*>(c)) kinds |= kSlider;
+  if (dynamic_cast<const Text*>(c)) kinds |= kText;
+  if (dynamic_cast<const Widget*>(c)) kinds |= kWidget;
   kinds_.emplace(type, kinds);
   return kinds;
 }
