@@ -1,5 +1,6 @@
 #include "platform/sdl/lit_mesh_painter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <map>
@@ -216,8 +217,19 @@ void LitMeshPainter::setLook(Instance& in, Color color, bool unlit, float rim) {
 void LitMeshPainter::bind(std::size_t mesh, const Instance* instances, std::size_t count) {
   GlState::bindVertexArray(buffers_[mesh].vao);
   GlState::bindArrayBuffer(buffers_[mesh].instances);
+#ifdef __EMSCRIPTEN__
+  // A browser's bufferData makes new storage in its GPU process each time, which costs the page's
+  // main thread more than writing into what is there.
+  Buffer& b = buffers_[mesh];
+  if (count > b.capacity) {
+    b.capacity = std::max(count, 2 * b.capacity);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.capacity * sizeof(Instance)), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(Instance)), instances);
+#else
   // New storage each time, so a mesh drawn again later in the frame never waits for its last draw.
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Instance)), instances, GL_STREAM_DRAW);
+#endif
 }
 
 void LitMeshPainter::drawInstances(std::size_t mesh, const Instance* instances, std::size_t count) {

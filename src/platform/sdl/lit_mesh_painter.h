@@ -69,6 +69,7 @@ class LitMeshPainter {
     GLuint ibo = 0;
     GLsizei indices = 0;  // three per triangle; the vertices they name are shared, shaded once
     GLuint instances = 0;  // the instances of its draw, written before each
+    std::size_t capacity = 0;  // instances the buffer's storage holds
   };
   // What the shader reads per instance.
   struct Instance {
