@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,30 @@ TEST(BotSkill, TheExpertAimsWhereItChoseAndALowerSkillLagsBehind) {
     const float aimed = novice.aim(frame < 5 ? -2.0f : 3.0f, 4.0f);
     EXPECT_LT(aimed, 0.0f) << "the novice still steers to the lane it saw first, frame " << frame;
     EXPECT_GE(aimed, -4.0f);
+  }
+}
+
+// A decision made once per thing (a pickup at the edge let go, the worse gate taken) belongs to
+// that thing: one made after it was removed, wherever the heap puts it, is decided afresh, just
+// as when the first one is still there.
+TEST(BotSkill, AThingMadeAfterAnotherWasRemovedIsDecidedAfresh) {
+  for (app::BotSkillLevel level : {app::BotSkillLevel::Average, app::BotSkillLevel::Novice}) {
+    SCOPED_TRACE(app::BotSkill::name(level));
+    app::BotSkill kept(level, 3);
+    app::BotSkill replaced(level, 3);
+    std::vector<std::shared_ptr<int>> all;
+    for (int i = 0; i < 40; ++i) {
+      all.push_back(std::make_shared<int>(i));
+      auto one = std::make_shared<int>(i);  // freed at the end of the step, its memory free for the next
+      const bool gate = i % 2 == 1;
+      auto choice = [gate](app::BotSkill& skill, const std::shared_ptr<int>& thing) {
+        return gate ? skill.gateSide(thing, 1.0f) : skill.notices(thing, 9.0f) ? 1.0f : 0.0f;
+      };
+      const float keptChoice = choice(kept, all.back());
+      EXPECT_EQ(choice(replaced, one), keptChoice) << "thing " << i;
+      EXPECT_EQ(choice(kept, all.back()), keptChoice) << "decided once, thing " << i;
+      EXPECT_EQ(choice(replaced, one), keptChoice) << "decided once, thing " << i;
+    }
   }
 }
 

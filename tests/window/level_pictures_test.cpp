@@ -115,29 +115,6 @@ TEST_P(LevelPictures, MatchTheirReference) {
   EXPECT_LE(far, allowed) << far << " pixels differ by more than " << kNear << " (worst " << worst << ")";
 }
 
-// The web page fills the sky's and the ground's rows with quads where the window clears them: the
-// same pixels, with the world, the labels and the HUD drawn over them as before.
-TEST_P(LevelPictures, RowsAsQuadsMatchTheClears) {
-  const Shot& shot = GetParam();
-  std::unique_ptr<World> world = load(shot.scene);
-  ASSERT_TRUE(world);
-  Camera* camera = world->findSystem<CameraSystem>()->mainCamera();
-  ASSERT_TRUE(camera);
-  camera->transform().setPosition(camera->transform().position() + Vec3{0, 0, shot.ahead});
-  std::vector<std::uint8_t> drawn[2];
-  int w = 0, h = 0;
-  for (bool quads : {false, true}) {
-    drawer.scene().setRowsAsQuads(quads);
-    drawer.draw(*world, window.window().drawableSize());
-    drawer.draw(*world, window.window().drawableSize());
-    drawn[quads] = window.window().readPixels(w, h);
-  }
-  ASSERT_EQ(drawn[0].size(), drawn[1].size());
-  int differ = 0;
-  for (std::size_t i = 0; i < drawn[0].size(); ++i) differ += drawn[0][i] != drawn[1][i];
-  EXPECT_EQ(differ, 0) << "channels differ between the clears and the quads";
-}
-
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelPictures,
                          ::testing::Values(Shot{"level_06.json", 0, "level06_start"},
                                            Shot{"level_06.json", 24, "level06_gates"},

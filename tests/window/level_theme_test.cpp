@@ -94,8 +94,8 @@ TEST_F(LevelTheme, TheActiveScenesThemeColoursTheSkyAndItsSurfaces) {
   drawer.draw(world, window.window().drawableSize());
   const Theme& night = themes.theme("night");
   expectPixel(kW / 2, kH / 2, night.surfaces[0].second);  // the road, in the theme's colour
-  expectPixel(2, 0, SceneDrawer::skyAt(kH - 1, kH, night));
-  expectPixel(2, kH - 1, SceneDrawer::skyAt(0, kH, night));
+  expectPixel(2, 0, Backdrop::skyAt(kH - 1, kH, night));
+  expectPixel(2, kH - 1, Backdrop::skyAt(0, kH, night));
   const OffscreenWindow::Rgba top = window.pixel(2, 0), bottom = window.pixel(2, kH - 1);
   EXPECT_LT(top.r, 40) << "the zenith is the theme's dark blue";
   EXPECT_GT(bottom.r, 180) << "the horizon is the theme's orange";
@@ -109,8 +109,28 @@ TEST_F(LevelTheme, AScenesWithoutAThemeIsDrawnInTheDefaultAndItsOwnColours) {
     world.step(1.0f / 60);
     drawer.draw(world, window.window().drawableSize());
     expectPixel(kW / 2, kH / 2, {0.5f, 0.5f, 0.5f, 1});  // the material's own colour
-    expectPixel(2, 0, SceneDrawer::skyAt(kH - 1, kH));
+    expectPixel(2, 0, Backdrop::skyAt(kH - 1, kH));
   }
+}
+
+TEST_F(LevelTheme, TheGroundBesideTheTrackIsTheThemesGrass) {
+  // Above the land, looking down at it: the bottom row sees the ground near the eye. A white
+  // ambient light and a fog far away leave the grass its own colour.
+  Camera* camera = world.findAll<Camera>().front();
+  camera->transform().setPosition({0, 4, -10});
+  camera->transform().setRotation(Quat::fromEuler(35, 0, 0));
+  Theme meadow;
+  meadow.name = "meadow";
+  meadow.ambient = {1, 1, 1, 1};
+  meadow.fogStart = 500;
+  meadow.fogEnd = 1000;
+  meadow.grass = {0.8f, 0.2f, 0.6f, 1};
+  world.setSceneSource(std::make_shared<ThemedSource>("meadow"));
+  drawer.setPalette(Palette({{"meadow", meadow}}, "meadow"));
+  world.step(1.0f / 60);
+  drawer.draw(world, window.window().drawableSize());
+  expectPixel(2, kH - 1, meadow.grass);
+  expectPixel(kW - 3, kH - 1, meadow.grass);
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ class OffscreenDrawing : public ::testing::Test {
   // The background at a pixel (x, y from the top) once a camera draws: the sky's gradient band.
   bool isSkyAt(int x, int y) {
     const OffscreenWindow::Rgba p = at(x, y);
-    const Color c = SceneDrawer::skyAt(kH - 1 - y, static_cast<float>(kH));
+    const Color c = Backdrop::skyAt(kH - 1 - y, static_cast<float>(kH));
     return std::abs(p.r - byte(c.r)) <= 1 && std::abs(p.g - byte(c.g)) <= 1 && std::abs(p.b - byte(c.b)) <= 1;
   }
   static bool isSky(OffscreenWindow::Rgba p) {
@@ -419,6 +419,34 @@ TEST_F(OffscreenDrawing, ADialogThatHidesTheWorldSparesItsLabels) {
     if (!drawer.text().ready()) GTEST_SKIP() << "no font on this machine";
     EXPECT_EQ(drawer.scene().stats().labels, alpha >= FrameDrawer::kHidingBackdrop ? 0 : 1);
   }
+}
+
+// Behind the end screen's backdrop the world is drawn once and then shown from a copy: what changes
+// behind it meanwhile does not show (nor costs a drawing), and once the dialog closes the world is
+// drawn as it is again.
+TEST_F(OffscreenDrawing, ADialogThatHidesTheWorldShowsItFromACopy) {
+  camera();
+  MeshRenderer* box = shape(MeshKind::Box, {0, 0, 0}, {1, 0, 0, 1}, true);
+  Image* backdrop = image(canvas(), {0, 0}, {1080, 1920}, {0.05f, 0.1f, 0.2f, 0.85f});
+  frame();
+  frame();  // the backdrop found the frame before: the world drawn without its extras, and copied
+  const OffscreenWindow::Rgba red = window.pixel(kW / 2, kH / 2);  // the red box through the backdrop
+  auto material = std::make_shared<Material>();
+  material->setColor({0, 0, 1, 1});
+  material->setUnlit(true);
+  box->setSharedMaterial(material);
+  for (int i = 0; i < 3; ++i) {
+    frame();
+    const OffscreenWindow::Rgba p = window.pixel(kW / 2, kH / 2);
+    EXPECT_EQ(p.r, red.r);
+    EXPECT_EQ(p.b, red.b);
+    EXPECT_EQ(drawer.draws().calls, 2) << "the copy and the backdrop";
+  }
+  backdrop->setColor({0.05f, 0.1f, 0.2f, 0.5f});
+  frame();  // not the copy, bare, for a frame: the world as it is at once
+  const OffscreenWindow::Rgba blue = window.pixel(kW / 2, kH / 2);
+  EXPECT_GT(blue.b, red.b + 40) << "the world drawn again, the box blue";
+  EXPECT_LT(blue.r, red.r) << "and no longer red";
 }
 
 // A label that yields (the high-score marker's) is left out while it overlaps another label, and

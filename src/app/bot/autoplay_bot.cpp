@@ -90,7 +90,8 @@ engine::PointerFrame AutoplayBot::poll() {
   if (!manager->IsGameStarted()) return beforeStart(*manager);
   const PlayerStates state = PlayerController::PlayerState;
   if (state == PlayerStates::Dead || state == PlayerStates::Finish) return onEndScreen();
-  PlayerController* player = world_.findFirstActive<PlayerController>();
+  refreshKnown();
+  const KnownPlayer* player = firstActivePlayer();
   if (!player) return fingerDown_ ? release() : idle();
   return steer(*player);
 }
@@ -102,6 +103,12 @@ void AutoplayBot::beginLevel(GameManager& manager) {
   endTapWait_ = 0;
   scanCountdown_ = 0;
   seen_ = Seen{};
+  known_.clear();
+  players_.clear();
+  endScreens_.clear();
+  anchors_.clear();
+  knownBuilt_ = false;
+  thingsStale_ = false;
   skill_.beginLevel();
 }
 
@@ -131,6 +138,7 @@ engine::PointerFrame AutoplayBot::onEndScreen() {
     --endTapWait_;
     return idle();
   }
+  refreshKnown();
   engine::Button* button = endScreenButton();
   if (!button) return idle();
   endTapWait_ = kEndTapRetryFrames;
@@ -138,9 +146,10 @@ engine::PointerFrame AutoplayBot::onEndScreen() {
   return tap(button->gameObject().getComponent<engine::Widget>()->screenRect().centre());
 }
 
-engine::PointerFrame AutoplayBot::steer(PlayerController& player) {
+engine::PointerFrame AutoplayBot::steer(const KnownPlayer& known) {
+  const PlayerController& player = static_cast<const PlayerController&>(*known.player.get());
   const PlayerStates state = PlayerController::PlayerState;
-  const PlayerMovementController* movement = player.gameObject().getComponent<PlayerMovementController>();
+  const PlayerMovementController* movement = known.movement;
   const PlayerSettingsa* settings = movement ? movement->Settings().get() : nullptr;
   const bool moving = state == PlayerStates::Run || state == PlayerStates::OnFinishWall || state == PlayerStates::Paint;
   if (!settings || !moving || settings->SwerveSpeed() <= 0) return fingerDown_ ? hold(finger_) : idle();
@@ -151,7 +160,7 @@ engine::PointerFrame AutoplayBot::steer(PlayerController& player) {
   engine::Vec3 at = player.transform().position();
   at.x += lastStep_;
   const float bound = settings->MaxSwerveAmount();
-  const float goal = state == PlayerStates::Paint ? paintTargetX(at) : skill_.aim(targetX(player, at, bound), bound);
+  const float goal = state == PlayerStates::Paint ? paintTargetX(at) : skill_.aim(targetX(known, at, bound), bound);
   float step = std::clamp((goal - at.x) * kSteerGain, -kMaxStepPerFrame, kMaxStepPerFrame);
   // Never step into an obstacle that is about to be reached from a lane that misses it.
   if (state != PlayerStates::Paint && skill_.model().lastMomentDodge)
@@ -171,11 +180,11 @@ engine::PointerFrame AutoplayBot::steer(PlayerController& player) {
   return hold({x, finger_.y});
 }
 
-float AutoplayBot::targetX(PlayerController& player, engine::Vec3 at, float bound) {
-  const PlayerStackController* stack = player.gameObject().getComponent<PlayerStackController>();
+float AutoplayBot::targetX(const KnownPlayer& known, engine::Vec3 at, float bound) {
+  const PlayerStackController* stack = known.stack;
   const float strength = stack ? stack->StackCount : 0.0f;
 
-  const PlayerMovementController* movement = player.gameObject().getComponent<PlayerMovementController>();
+  const PlayerMovementController* movement = known.movement;
   const float forward = std::max(1.0f, movement ? movement->Speed() : 10.0f);
   auto sideways = [&](float dz) { return std::max(0.0f, dz) / forward * kLateralSpeed; };
   if (--scanCountdown_ <= 0) scan(at.z, forward);
@@ -188,7 +197,7 @@ float AutoplayBot::targetX(PlayerController& player, engine::Vec3 at, float boun
   };
   auto attract = [&](const engine::GameObject& o, float weight, float reach) {
     const engine::Vec3 p = o.transform().position();
-    if (ahead(p.z) && skill_.notices(&o, p.x))
+    if (ahead(p.z) && (skill_.noticesAll(p.x) || skill_.notices(o.weak_from_this(), p.x)))
       terms.push_back({Term::Attract, p.x, reach, weight * urgency(p.z - at.z), sideways(p.z - at.z)});
   };
   auto avoid = [&](const SeenThing& seen, const engine::GameObject& o, float weight) {
@@ -223,30 +232,80 @@ float AutoplayBot::targetX(PlayerController& player, engine::Vec3 at, float boun
     const GateController* left = group->GateAt(-1.0f);
     const GateController* right = group->GateAt(1.0f);
     if (!ahead(z) || !left || !right || left->SkillAmount() == right->SkillAmount()) continue;
-    const float side = skill_.gateSide(group, left->SkillAmount() > right->SkillAmount() ? 0.0f : 1.0f);
+    const float side = skill_.gateSide(group->weak_from_this(), left->SkillAmount() > right->SkillAmount() ? 0.0f : 1.0f);
     terms.push_back({Term::Side, side, 0, kGateWeight * urgency(z - at.z), sideways(z - at.z)});
   }
 
-  float best = at.x;
-  float bestScore = -std::numeric_limits<float>::infinity();
+  const float best = bestLane(at.x, bound);
+  lastGoal_ = best;
+  return best;
+}
+
+namespace {
+
+// The first of `count` lanes, from `from`, at which `past` holds, given that it holds at every
+// lane after one where it does (count when it holds at none).
+template <class Past>
+int firstWhere(int from, int count, Past past) {
+  while (from < count) {
+    const int mid = from + (count - from) / 2;
+    if (past(mid)) count = mid;
+    else from = mid + 1;
+  }
+  return from;
+}
+
+}  // namespace
+
+// The lane of the best score: its cost of moving and of leaving the centre, the stickiness of the
+// lane chosen last, and each term's share at the lanes it reaches. Where the player gets to rises
+// with the lane, so each term counts at one run of lanes, whose start (or centre) is found by
+// halving; every lane adds its terms' shares in the terms' order, as a walk of every term at every
+// lane adds them (a share of zero changes no sum).
+float AutoplayBot::bestLane(float from, float bound) {
   const int count = static_cast<int>(std::floor(2 * bound / kCandidateStep)) + 1;
+  if (count <= 0) return from;
+  laneX_.resize(static_cast<std::size_t>(count));
+  laneScore_.resize(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const float x = std::min(bound, -bound + static_cast<float>(i) * kCandidateStep);
-    float score = -kMoveCost * std::fabs(x - at.x) - kCentreCost * std::fabs(x);
+    float score = -kMoveCost * std::fabs(x - from) - kCentreCost * std::fabs(x);
     if (std::fabs(x - lastGoal_) < kCandidateStep * 0.5f) score += kStickiness;  // no flip-flopping between near-equal lanes
-    for (const Term& t : terms) {
-      // Where the player will be when it gets there, heading for x.
-      const float there = at.x + std::clamp(x - at.x, -t.reach, t.reach);
-      if (t.kind == Term::Attract) score += t.weight * attraction(there, t.a, t.b);
-      if (t.kind == Term::Avoid && there >= t.a && there <= t.b) score -= t.weight;
-      if (t.kind == Term::Side && (there >= 0) == (t.a > 0.5f)) score += t.weight;
-    }
-    if (score > bestScore) {
-      bestScore = score;
-      best = x;
+    laneX_[static_cast<std::size_t>(i)] = x;
+    laneScore_[static_cast<std::size_t>(i)] = score;
+  }
+  for (const Term& t : terms_) {
+    // Where the player will be when it gets there, heading for lane i.
+    auto there = [&](int i) { return from + std::clamp(laneX_[static_cast<std::size_t>(i)] - from, -t.reach, t.reach); };
+    auto score = [&](int i) -> float& { return laneScore_[static_cast<std::size_t>(i)]; };
+    if (t.kind == Term::Avoid) {
+      const int left = firstWhere(0, count, [&](int lane) { return there(lane) >= t.a; });
+      for (int i = left; i < count && there(i) <= t.b; ++i) score(i) -= t.weight;
+    } else if (t.kind == Term::Side) {
+      const int right = firstWhere(0, count, [&](int lane) { return there(lane) >= 0; });
+      for (int i = t.a > 0.5f ? right : 0; i < (t.a > 0.5f ? count : right); ++i) score(i) += t.weight;
+    } else {
+      // Attracted within reach of its centre: less and less on either side of it.
+      const int centre = firstWhere(0, count, [&](int lane) { return there(lane) >= t.a; });
+      for (int i = centre; i < count; ++i) {
+        const float share = attraction(there(i), t.a, t.b);
+        if (!(share > 0)) break;
+        score(i) += t.weight * share;
+      }
+      for (int i = centre - 1; i >= 0; --i) {
+        const float share = attraction(there(i), t.a, t.b);
+        if (!(share > 0)) break;
+        score(i) += t.weight * share;
+      }
     }
   }
-  lastGoal_ = best;
+  float best = from;
+  float bestScore = -std::numeric_limits<float>::infinity();
+  for (int i = 0; i < count; ++i)
+    if (laneScore_[static_cast<std::size_t>(i)] > bestScore) {
+      bestScore = laneScore_[static_cast<std::size_t>(i)];
+      best = laneX_[static_cast<std::size_t>(i)];
+    }
   return best;
 }
 
@@ -261,51 +320,156 @@ float AutoplayBot::paintTargetX(engine::Vec3 at) const {
   return at.x;
 }
 
-AutoplayBot::SeenList AutoplayBot::listFor(const std::type_info& type) {
+AutoplayBot::TypeSlot AutoplayBot::slotOf(const engine::Component& component) {
+  const std::type_info& type = typeid(component);
   std::size_t at = (reinterpret_cast<std::uintptr_t>(&type) >> 4) % kTypeSlots;
   for (std::size_t probe = 0; probe < kTypeSlots && listOfType_[at].type; ++probe, at = (at + 1) % kTypeSlots)
-    if (listOfType_[at].type == &type) return listOfType_[at].list;
-  SeenList list = nullptr;
-  if (type == typeid(Collectable)) list = &Seen::pickups;
-  else if (type == typeid(CollectableBottleController)) list = &Seen::bottles;
-  else if (type == typeid(GateGroupController)) list = &Seen::gates;
-  else if (type == typeid(EndGameObstacle)) list = &Seen::numbered;
-  else if (type == typeid(Obstacles)) list = &Seen::blocks;
-  else if (type == typeid(CollectMoneyController)) list = &Seen::money;
-  else if (type == typeid(engine::PaintCanvas)) list = &Seen::canvases;
-  if (!listOfType_[at].type) listOfType_[at] = {&type, list};  // a full table just answers again
-  return list;
+    if (listOfType_[at].type == &type) return listOfType_[at];
+  TypeSlot slot{&type};
+  if (type == typeid(Collectable)) slot.list = &Seen::pickups;
+  else if (type == typeid(CollectableBottleController)) slot.list = &Seen::bottles;
+  else if (type == typeid(GateGroupController)) slot.list = &Seen::gates;
+  else if (type == typeid(EndGameObstacle)) slot.list = &Seen::numbered;
+  else if (type == typeid(Obstacles)) slot.list = &Seen::blocks;
+  else if (type == typeid(CollectMoneyController)) slot.list = &Seen::money;
+  else if (type == typeid(engine::PaintCanvas)) slot.list = &Seen::canvases;
+  slot.player = dynamic_cast<const PlayerController*>(&component) != nullptr;
+  slot.endScreen = dynamic_cast<const EndGameUIManager*>(&component) != nullptr;
+  slot.collider = dynamic_cast<const engine::Collider*>(&component) != nullptr;
+  if (!listOfType_[at].type) listOfType_[at] = slot;  // a full table just answers again
+  return slot;
 }
 
-// One walk over the active objects, keeping what the steering can look at before the next scan.
+bool AutoplayBot::byCollider(SeenList list) { return list == &Seen::blocks || list == &Seen::numbered || list == &Seen::canvases; }
+
+// One walk over every object of the loaded scenes, switched on or off, in the scene's order.
+void AutoplayBot::rebuildKnown() {
+  known_.clear();
+  players_.clear();
+  endScreens_.clear();
+  for (const auto& scene : world_.loadedScenes())
+    for (engine::GameObject* root : scene->roots())
+      root->visitDepthFirst(true, [&](engine::GameObject& o) {
+        bool playerFound = false;
+        bool endScreenFound = false;
+        for (const auto& c : o.components()) {
+          const TypeSlot slot = slotOf(*c);
+          if (slot.player && !playerFound) {
+            // The first player component of an object, as a lookup of one finds it.
+            playerFound = true;
+            players_.push_back({c->handle<engine::Component>()});
+          }
+          if (slot.endScreen && !endScreenFound) {
+            endScreenFound = true;
+            endScreens_.push_back(c->handle<engine::Component>());
+          }
+          if (!slot.list) continue;
+          KnownThing known{c->handle<engine::Component>(), slot.list, {}};
+          if (byCollider(slot.list)) collidersBelow(o, known.colliders);
+          known_.push_back(std::move(known));
+        }
+        return true;
+      });
+  knownBuilt_ = true;
+  thingsStale_ = false;
+}
+
+void AutoplayBot::collidersBelow(engine::GameObject& object, std::vector<engine::Handle<engine::Component>>& out) {
+  object.visitDepthFirst(true, [&](engine::GameObject& o) {
+    for (const auto& c : o.components())
+      if (slotOf(*c).collider) out.push_back(c->handle<engine::Component>());
+    return true;
+  });
+}
+
+// What an object made since the last look changes of what a walk would find: a player or an
+// end screen (looked up at once), a thing or a collider below a thing avoided by its collider
+// (looked at by the next scan).
+AutoplayBot::Change AutoplayBot::changesKnown(const engine::GameObject& made) {
+  Change change = Change::None;
+  bool collider = false;
+  for (const auto& c : made.components()) {
+    const TypeSlot slot = slotOf(*c);
+    if (slot.player || slot.endScreen) return Change::Lookups;
+    if (slot.list) change = Change::Things;
+    collider = collider || slot.collider;
+  }
+  if (!collider || change == Change::Things) return change;
+  for (const engine::GameObject* above = made.parent(); above; above = above->parent())
+    for (const auto& c : above->components())
+      if (byCollider(slotOf(*c).list)) return Change::Things;
+  return Change::None;
+}
+
+void AutoplayBot::refreshKnown() {
+  const std::vector<std::shared_ptr<engine::GameObject>>& objects = world_.objects();
+  bool now = !knownBuilt_;
+  if (!now && !objects.empty() && !anchors_.empty() && anchors_.back() == objects.back().get()) return;  // nothing made since
+  if (!now) {
+    const engine::GameObject* anchor = nullptr;
+    for (auto it = anchors_.rbegin(); it != anchors_.rend() && !anchor; ++it) anchor = it->get();
+    std::size_t from = objects.size();
+    while (anchor && from > 0 && objects[from - 1].get() != anchor) --from;
+    now = !anchor || from == 0;
+    for (std::size_t i = from; i < objects.size() && !now; ++i) {
+      const Change change = changesKnown(*objects[i]);
+      now = change == Change::Lookups;
+      thingsStale_ = thingsStale_ || change == Change::Things;
+    }
+  }
+  if (now) rebuildKnown();
+  anchors_.clear();
+  for (std::size_t i = objects.size() > kAnchors ? objects.size() - kAnchors : 0; i < objects.size(); ++i) anchors_.push_back(objects[i]->handle());
+}
+
+const AutoplayBot::KnownPlayer* AutoplayBot::firstActivePlayer() {
+  for (KnownPlayer& known : players_) {
+    engine::Component* player = known.player.get();
+    if (!player || player->gameObject().isRemoved() || !player->gameObject().activeInHierarchy()) continue;
+    const engine::GameObject& o = player->gameObject();
+    if (known.components != o.components().size() || known.components == 0) {
+      known.movement = o.getComponent<PlayerMovementController>();
+      known.stack = o.getComponent<PlayerStackController>();
+      known.components = o.components().size();
+    }
+    return &known;
+  }
+  return nullptr;
+}
+
+// What can come within the look-ahead before the next scan, from the things known, in the
+// scene's order: those switched on whose place (bounds, for those avoided) is in reach.
 void AutoplayBot::scan(float z, float forward) {
   scanCountdown_ = kScanInterval;
+  if (thingsStale_) rebuildKnown();
   for (std::vector<SeenThing>* things : {&seen_.pickups, &seen_.bottles, &seen_.gates, &seen_.numbered, &seen_.blocks, &seen_.money, &seen_.canvases})
     things->clear();
   const float low = z - 0.3f - kScanSlack;
   const float high = z + kLookAhead + kScanSlack + forward * kScanSeconds;
-  for (const auto& scene : world_.loadedScenes())
-    for (engine::GameObject* root : scene->roots())
-      root->visitDepthFirst(false, [&](engine::GameObject& o) {
-        for (const auto& c : o.components()) {
-          const SeenList list = listFor(typeid(*c));
-          if (!list) continue;
-          engine::Collider* collider = nullptr;
-          if (list == &Seen::blocks || list == &Seen::numbered || list == &Seen::canvases) {
-            // Avoided by their collider's bounds (a paint surface at any distance: the player may be on it).
-            collider = o.getComponentInChildren<engine::Collider>();
-            const engine::Bounds b = boundsOf(o, collider);
-            if (list != &Seen::canvases && !b.isEmpty() && (b.min.z < low || b.min.z > high)) continue;
-          } else if (const float at = o.transform().position().z; at < low || at > high) {
-            continue;
-          }
-          // Handles (shared counts) only for what is kept.
-          SeenThing seen{c->handle<engine::Component>(), {}};
-          if (collider) seen.collider = collider->handle<engine::Component>();
-          (seen_.*list).push_back(std::move(seen));
+  for (const KnownThing& known : known_) {
+    engine::Component* c = known.thing.get();
+    if (!c) continue;
+    engine::GameObject& o = c->gameObject();
+    if (o.isRemoved() || !o.activeInHierarchy()) continue;
+    const SeenList list = known.list;
+    engine::Collider* collider = nullptr;
+    if (byCollider(list)) {
+      // The first collider below switched on, as a lookup through the hierarchy finds it.
+      for (const engine::Handle<engine::Component>& h : known.colliders)
+        if (engine::Component* below = h.get(); below && !below->gameObject().isRemoved() && below->gameObject().activeInHierarchy()) {
+          collider = static_cast<engine::Collider*>(below);
+          break;
         }
-        return true;
-      });
+      // Avoided by their collider's bounds (a paint surface at any distance: the player may be on it).
+      const engine::Bounds b = boundsOf(o, collider);
+      if (list != &Seen::canvases && !b.isEmpty() && (b.min.z < low || b.min.z > high)) continue;
+    } else if (const float at = o.transform().position().z; at < low || at > high) {
+      continue;
+    }
+    SeenThing seen{known.thing, {}};
+    if (collider) seen.collider = collider->handle<engine::Component>();
+    (seen_.*list).push_back(std::move(seen));
+  }
 }
 
 // The collider found at the scan while it lives; one gone since is looked up again.
@@ -335,7 +499,12 @@ std::vector<engine::Button*> AutoplayBot::affordableUpgrades() const {
 // The end screen's button once it is shown and can be clicked: continue after a win, restart
 // after a loss (only the view of the result is open).
 engine::Button* AutoplayBot::endScreenButton() const {
-  const EndGameUIManager* screen = world_.findFirstActive<EndGameUIManager>();
+  const engine::Component* screen = nullptr;
+  for (const engine::Handle<engine::Component>& known : endScreens_)
+    if (const engine::Component* c = known.get(); c && !c->gameObject().isRemoved() && c->gameObject().activeInHierarchy()) {
+      screen = c;
+      break;
+    }
   if (!screen) return nullptr;
   for (engine::Button* button : screen->gameObject().getComponentsInChildren<engine::Button>(false)) {
     const engine::Widget* widget = button->gameObject().getComponent<engine::Widget>();

@@ -28,6 +28,8 @@ class World;
 }  // namespace engine
 class GameManager;
 class PlayerController;
+class PlayerMovementController;
+class PlayerStackController;
 
 namespace app {
 
@@ -72,25 +74,60 @@ class AutoplayBot : public engine::InputSource {
     float a, b, weight;  // Attract: centre, reach; Avoid: min x, max x; Side: 0 left / 1 right
     float reach;         // how far sideways the player can get before it is there
   };
-  // Which list a component type goes to (nullptr: none); remembered per type in a small open
-  // table (the scan asks for every component), since comparing type_info objects that differ
-  // means comparing their names.
-  SeenList listFor(const std::type_info& type);
+  // One thing of a kind the steering weighs, known in the level. Things that are avoided (and the
+  // paint surfaces) keep every collider below them, depth-first, switched off or not: the first
+  // one switched on is the one a lookup through the hierarchy finds.
+  struct KnownThing {
+    engine::Handle<engine::Component> thing;
+    SeenList list;
+    std::vector<engine::Handle<engine::Component>> colliders;
+  };
+  // A player of the level, with the components of its object the steering reads (found again
+  // when a component is added to it).
+  struct KnownPlayer {
+    engine::Handle<engine::Component> player;
+    const PlayerMovementController* movement = nullptr;
+    const PlayerStackController* stack = nullptr;
+    std::size_t components = 0;  // its object's count of components when they were found
+  };
+  // What a component type is to the bot: the list it goes to (nullptr: none), whether it is a
+  // player, the end screen or a collider. Remembered per type in a small open table (asked for every component a
+  // walk meets), since comparing type_info objects that differ means comparing their names.
   struct TypeSlot {
     const std::type_info* type = nullptr;
     SeenList list = nullptr;
+    bool player = false;
+    bool endScreen = false;
+    bool collider = false;
   };
+  TypeSlot slotOf(const engine::Component& component);
+  // Things avoided by their collider's bounds, and paint surfaces, found by theirs.
+  static bool byCollider(SeenList list);
   static constexpr std::size_t kTypeSlots = 256;  // many more than the game's component types
 
   void beginLevel(GameManager& manager);
   engine::PointerFrame beforeStart(GameManager& manager);
   engine::PointerFrame onEndScreen();
-  engine::PointerFrame steer(PlayerController& player);
-  float targetX(PlayerController& player, engine::Vec3 at, float bound);
+  engine::PointerFrame steer(const KnownPlayer& known);
+  float targetX(const KnownPlayer& known, engine::Vec3 at, float bound);
+  float bestLane(float from, float bound);
   float paintTargetX(engine::Vec3 at) const;
   // The things that can come within the look-ahead of a player at `z` running at `forward`
   // units a second before the next scan.
   void scan(float z, float forward);
+  // Keeps players_ and endScreens_ as a walk over the loaded scenes would find them now, and
+  // known_ as it would find them at the next scan: looks at the objects made since the last look
+  // and walks again only when one of them brings a player or an end screen (now), or a thing or
+  // a collider below an avoided thing (before the next scan). The game re-parents only the
+  // pickups it has taken, which the steering no longer weighs.
+  void refreshKnown();
+  void rebuildKnown();
+  enum class Change { None, Things, Lookups };  // what an object made since needs walked again
+  Change changesKnown(const engine::GameObject& made);
+  // The colliders of `object` and those below it, depth-first, switched on or off.
+  void collidersBelow(engine::GameObject& object, std::vector<engine::Handle<engine::Component>>& out);
+  // The first player switched on, as a search of the loaded scenes finds it.
+  const KnownPlayer* firstActivePlayer();
   const engine::Collider* colliderOf(const SeenThing& seen, const engine::GameObject& object) const;
   // The upgrade buttons the money covers, in the HUD's order (the expert buys the first).
   std::vector<engine::Button*> affordableUpgrades() const;
@@ -112,8 +149,18 @@ class AutoplayBot : public engine::InputSource {
   int endTapWait_ = 0;
   engine::Vec2 restPoint_{540, 1100};  // a point on no UI control: start taps and drags begin here
   Seen seen_;
+  std::vector<KnownThing> known_;    // in the scene's order
+  std::vector<KnownPlayer> players_;  // in the scene's order
+  std::vector<engine::Handle<engine::Component>> endScreens_;  // in the scene's order
+  bool knownBuilt_ = false;
+  bool thingsStale_ = false;  // an object made since the last walk brings a thing for known_
+  // The objects made last when known_ was brought up to date, newest last: the newest of them
+  // still there marks where the objects made since begin.
+  static constexpr std::size_t kAnchors = 8;
+  std::vector<engine::Handle<engine::GameObject>> anchors_;
   std::array<TypeSlot, kTypeSlots> listOfType_{};
   std::vector<Term> terms_;  // this frame's, kept to reuse their memory
+  std::vector<float> laneX_, laneScore_;  // the lanes weighed this frame and their scores
   std::vector<std::pair<float, float>> imminent_;  // x spans of obstacles just ahead, widened by the player
   int scanCountdown_ = 0;
 

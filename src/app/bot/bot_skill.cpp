@@ -121,14 +121,14 @@ float BotSkill::aim(float chosen, float bound) {
   return std::clamp(seen + swing + error_, -bound, bound);
 }
 
-bool BotSkill::notices(const void* key, float x) {
-  if (expert() || std::fabs(x) < model_.edgeX) return true;
+bool BotSkill::notices(const Key& key, float x) {
+  if (noticesAll(x)) return true;
   auto [it, fresh] = noticed_.try_emplace(key, true);
   if (fresh) it->second = uniform() >= model_.edgeMissChance;
   return it->second;
 }
 
-float BotSkill::gateSide(const void* key, float better) {
+float BotSkill::gateSide(const Key& key, float better) {
   if (expert()) return better;
   auto [it, fresh] = worseGate_.try_emplace(key, false);
   if (fresh) it->second = uniform() < model_.worseGateChance;

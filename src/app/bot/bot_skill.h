@@ -6,11 +6,13 @@
 // lets some pickups near the walls go, and buys fewer and less useful upgrades. Every choice
 // comes from its own generator seeded from the run's seed, so the game's random sequence is
 // untouched and a run with a skill and a seed repeats exactly. The numbers are in docs/LEVELS.md.
+#include <cmath>
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace app {
@@ -36,6 +38,10 @@ struct BotSkillModel {
 
 class BotSkill {
  public:
+  // Names one thing of the level for the decisions made once per thing: by its shared owner, so
+  // a thing made where a removed one was is another thing (an address alone could be reused).
+  using Key = std::weak_ptr<const void>;
+
   explicit BotSkill(BotSkillLevel level = BotSkillLevel::Expert, std::uint64_t seed = 1);
 
   // "expert", "average", "novice" (the command line's names).
@@ -50,10 +56,12 @@ class BotSkill {
   void beginLevel();
   // The lane to steer to this frame, from the lane the bot chose this frame.
   float aim(float chosen, float bound);
-  // Whether the bot goes for the thing identified by `key` at `x` (decided once per thing).
-  bool notices(const void* key, float x);
+  // Whether the bot goes for every thing at `x`, with no decision to make (the usual case).
+  bool noticesAll(float x) const { return expert() || std::fabs(x) < model_.edgeX; }
+  // Whether the bot goes for the thing `key` names at `x` (decided once per thing).
+  bool notices(const Key& key, float x);
   // The gate side (0 left, 1 right) taken at the pair `key`, the better one being `better`.
-  float gateSide(const void* key, float better);
+  float gateSide(const Key& key, float better);
   // Which of `count` affordable upgrades (cheapest first) to buy, or -1 for none.
   int pickUpgrade(int count);
 
@@ -70,8 +78,8 @@ class BotSkill {
   float swing_ = 0;
   int swingFrames_ = 0;
   bool started_ = false;
-  std::unordered_map<const void*, bool> noticed_;
-  std::unordered_map<const void*, bool> worseGate_;
+  std::map<Key, bool, std::owner_less<Key>> noticed_;
+  std::map<Key, bool, std::owner_less<Key>> worseGate_;
 };
 
 }  // namespace app

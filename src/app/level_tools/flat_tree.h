@@ -4,6 +4,7 @@
 // before their children, each object, component and field remembering the file and JSON path it
 // was written at, and references to objects of the same copy resolved to their index.
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,7 +26,7 @@ struct FlatTree {
   struct Field {
     const engine::Json* value = nullptr;  // in a document the LevelTree keeps
     Place place;
-    int ref = -1;  // {"ref": id}: the object's index in this tree; -1 otherwise
+    int ref = -1;  // {"ref": id}: the object's index, less its Object::refBase; -1 otherwise
     bool isNull() const { return !value || value->is_null(); }
   };
   struct Component {
@@ -37,18 +38,23 @@ struct FlatTree {
       return it == fields.end() ? nullptr : &it->second;
     }
   };
+  // An object's components are shared by its copies (a prefab's objects in every instance of it)
+  // until an override changes one, so a copy's references are its fields' plus its refBase.
   struct Object {
     std::string name;
     int layer = 0;
     bool active = true;
     int parent = -1;
     Place place;
-    std::vector<Component> components;
+    std::vector<std::shared_ptr<Component>> components;
+    int refBase = 0;
     const Component* component(std::string_view type) const {
-      for (const Component& c : components)
-        if (c.type == type) return &c;
+      for (const auto& c : components)
+        if (c->type == type) return c.get();
       return nullptr;
     }
+    // The index in this tree of the object a field of this object's components refers to, or -1.
+    int refOf(const Field& field) const { return field.ref < 0 ? -1 : field.ref + refBase; }
   };
 
   std::string file;

@@ -80,9 +80,9 @@ class LevelTree::Builder {
         const Json* type = member(c, "type");
         if (!type || !type->is_string()) continue;
         const std::string cpath = childPath(childPath(path, "components"), i);
-        FlatTree::Component component;
-        component.type = type->get<std::string>();
-        component.place = place(cpath, c);
+        auto component = std::make_shared<FlatTree::Component>();
+        component->type = type->get<std::string>();
+        component->place = place(cpath, c);
         out_.objects[index].components.push_back(std::move(component));
         pending_.push_back({index, out_.objects[index].components.size() - 1, cpath, &c, true});
       }
@@ -106,9 +106,7 @@ class LevelTree::Builder {
       out_.objects.push_back(p);
       FlatTree::Object& copy = out_.objects.back();
       copy.parent = p.parent < 0 ? parent : p.parent + base;
-      for (FlatTree::Component& c : copy.components)
-        for (auto& [name, field] : c.fields)
-          if (field.ref >= 0) field.ref += base;
+      copy.refBase += base;
     }
     FlatTree::Object& root = out_.objects[static_cast<std::size_t>(base)];
     readTransform(value, root);
@@ -137,7 +135,7 @@ class LevelTree::Builder {
         if (target < 0 || !type || !type->is_string() || !fields) continue;
         auto& components = out_.objects[static_cast<std::size_t>(target)].components;
         for (std::size_t c = 0; c < components.size(); ++c) {
-          if (components[c].type != type->get_ref<const std::string&>()) continue;
+          if (components[c]->type != type->get_ref<const std::string&>()) continue;
           pending_.push_back({target, c, childPath(childPath(childPath(path, "overrides"), i), "fields"), fields, false});
           break;
         }
@@ -169,6 +167,11 @@ class LevelTree::Builder {
   void resolve() {
     for (const Pending& p : pending_) {
       if (!p.fields->is_object()) continue;
+      FlatTree::Object& object = out_.objects[static_cast<std::size_t>(p.object)];
+      std::shared_ptr<FlatTree::Component>& shared = object.components[p.component];
+      // Written to here only: a component shared with the prefab's tree is copied first.
+      if (shared.use_count() > 1) shared = std::make_shared<FlatTree::Component>(*shared);
+      FlatTree::Component& component = *shared;
       for (const auto& [key, v] : p.fields->get_ref<const Json::object_t&>()) {
         if (p.componentEntry && (key == "type" || key == "enabled")) continue;
         FlatTree::Field field;
@@ -176,9 +179,9 @@ class LevelTree::Builder {
         field.place = place(childPath(p.path, key), v);
         if (const Json* ref = member(v, "ref"); ref && ref->is_string()) {
           auto it = out_.ids.find(ref->get<std::string>());
-          if (it != out_.ids.end()) field.ref = it->second;
+          if (it != out_.ids.end()) field.ref = it->second - object.refBase;
         }
-        out_.objects[static_cast<std::size_t>(p.object)].components[p.component].fields[key] = field;
+        component.fields[key] = field;
       }
     }
     pending_.clear();
@@ -210,6 +213,8 @@ void LevelTree::forget(const std::string& path) {
 }
 
 const FlatTree* LevelTree::file(const std::string& path) {
+  // A path already in normal form is its own key (the usual case: prefab references).
+  if (auto it = trees_.find(path); it != trees_.end()) return it->second.get();
   const std::string key = keyOf(path);
   if (auto it = trees_.find(key); it != trees_.end()) return it->second.get();
   if (reading_.count(key)) return nullptr;  // a prefab cycle

@@ -29,15 +29,24 @@ constexpr int kMinimumScenes = 6;  // boot, "Additive Scene", levels from 2, the
 
 bool isCollider(const std::string& type) { return type == "BoxCollider" || type == "SphereCollider" || type == "MeshCollider"; }
 
+// The build list of the folder at `root`, opened, or null when it cannot be (the engine's check
+// reports why).
+std::shared_ptr<engine::JsonSceneSource> openBuild(const std::string& root) {
+  engine::LoadProblems ignored;
+  auto source = std::make_shared<engine::JsonSceneSource>(std::make_shared<engine::AssetDatabase>(root));
+  return source->open(ignored) ? source : nullptr;
+}
+
 // The game's checks over flattened files of one asset folder.
 class GameDataCheck {
  public:
   GameDataCheck(const std::string& root, std::vector<std::string>& out) : tree_(root), out_(out) {}
 
-  void build() {
-    engine::LoadProblems ignored;  // the engine's check reports them
-    engine::JsonSceneSource source(std::make_shared<engine::AssetDatabase>(tree_.root()));
-    if (!source.open(ignored)) return;
+  // Over the build list of this folder, opened (null when it cannot be read).
+  void build() { build(openBuild(tree_.root()).get()); }
+  void build(const engine::JsonSceneSource* opened) {
+    if (!opened) return;
+    const engine::JsonSceneSource& source = *opened;
     std::shared_ptr<const engine::JsonDocument> doc = tree_.document("build.json");
     const Json* scenes = doc && doc->root().is_object() && doc->root().contains("scenes") ? &doc->root()["scenes"] : nullptr;
     const FlatTree::Place at{"build.json", "/scenes", scenes ? doc->positionOf(*scenes) : engine::SourcePos{}};
@@ -72,7 +81,8 @@ class GameDataCheck {
 
   void objects(const FlatTree& t) {
     for (int i = 0; i < static_cast<int>(t.objects.size()); ++i)
-      for (const FlatTree::Component& c : t.objects[static_cast<std::size_t>(i)].components) {
+      for (const auto& shared : t.objects[static_cast<std::size_t>(i)].components) {
+        const FlatTree::Component& c = *shared;
         if (c.type == "PlayerStackController") stack(t, i, c);
         if (c.type == "PaintAreaController" && t.objects[static_cast<std::size_t>(i)].layer == GameLayers::PaintEnter) paintEntry(t, i, c);
         if (c.type == "EndGameController") finish(t, i, c);
@@ -88,11 +98,11 @@ class GameDataCheck {
     if (!holder || holder->isNull()) {
       add(placeOf(c, "_stackHolder"), "PlayerStackController._stackHolder is not set: the box has no slots for its " +
                                           std::to_string(capacity) + " pickups");
-    } else if (holder->ref >= 0 && t.childCount(holder->ref) < capacity) {
+    } else if (const int box = t.objects[static_cast<std::size_t>(player)].refOf(*holder); box >= 0 && t.childCount(box) < capacity) {
       // The pickups beyond the slots are counted but not shown: the level still plays.
       warn(placeOf(c, "_stackBoxCapacity"), "_stackBoxCapacity is " + std::to_string(capacity) + " but the box \"" +
-                                               t.objects[static_cast<std::size_t>(holder->ref)].name + "\" (_stackHolder) has " +
-                                               std::to_string(t.childCount(holder->ref)) + " slots");
+                                               t.objects[static_cast<std::size_t>(box)].name + "\" (_stackHolder) has " +
+                                               std::to_string(t.childCount(box)) + " slots");
     }
 
     std::vector<int> steps = defaults.EvolutionSteps();
@@ -179,8 +189,8 @@ class GameDataCheck {
       const FlatTree::Object& o = t.objects[static_cast<std::size_t>(i)];
       if (i != root && !t.isDescendant(i, root)) continue;
       if (o.layer != GameLayers::FinishGround || !t.activeInHierarchy(i)) continue;
-      for (const FlatTree::Component& c : o.components)
-        if (isCollider(c.type)) {
+      for (const auto& c : o.components)
+        if (isCollider(c->type)) {
           ++n;
           break;
         }
@@ -257,36 +267,39 @@ void checkLayers(const fs::path& file, const std::string& name, std::vector<std:
   if (!loaded.settings) lines.push_back(loaded.error);
 }
 
-// The levels' palette, read as the window reads it at start, and the themes the build's scenes name.
-void checkPalette(const std::string& root, std::vector<std::string>& lines) {
+// The levels' palette, read as the window reads it at start, and the themes the build's scenes
+// name (`build`: the build list opened, null when it cannot be, a fault the engine check reports).
+void checkPalette(const std::string& root, const engine::JsonSceneSource* build, std::vector<std::string>& lines) {
   const engine::PaletteLoad loaded = engine::loadProjectPalette(root);
   if (!loaded.palette) return lines.push_back(loaded.error);
-  engine::LoadProblems ignored;  // the build list's own faults are the engine check's
-  engine::JsonSceneSource source(std::make_shared<engine::AssetDatabase>(root));
-  if (!source.open(ignored)) return;
-  const std::vector<std::string> unknown = engine::unknownSceneThemes(source, *loaded.palette);
+  if (!build) return;
+  const std::vector<std::string> unknown = engine::unknownSceneThemes(*build, *loaded.palette);
   lines.insert(lines.end(), unknown.begin(), unknown.end());
 }
 
 }  // namespace
 
-std::vector<std::string> LevelValidator::check(const std::vector<std::string>& paths, const std::string& root) {
+std::vector<std::string> LevelValidator::check(const std::vector<std::string>& paths, const std::string& root,
+                                               std::shared_ptr<engine::JsonSceneSource>* opened) {
   // Project files (the layer table) have their own reader; every other file is level data.
   std::vector<std::string> levelFiles;
   std::vector<std::string> lines;
   for (const std::string& p : paths) {
     const std::optional<std::string> key = inFolder(onDisk(p, root), root);
     if (key && *key == kLayersFile) checkLayers(onDisk(p, root), *key, lines);
-    else if (key && *key == engine::kPaletteFile) checkPalette(root, lines);
+    else if (key && *key == engine::kPaletteFile) checkPalette(root, openBuild(root).get(), lines);
     else levelFiles.push_back(p);
   }
   if (!paths.empty() && levelFiles.empty()) return lines;
   const std::vector<std::string> fileLines = engine::validateFiles(levelFiles, root);
   lines.insert(lines.end(), fileLines.begin(), fileLines.end());
   if (paths.empty()) {
+    // One opening of the build list for the checks below and the run that may follow.
+    std::shared_ptr<engine::JsonSceneSource> build = openBuild(root);
     checkLayers(fs::path(root) / kLayersFile, kLayersFile, lines);
-    checkPalette(root, lines);
-    GameDataCheck(root, lines).build();
+    checkPalette(root, build.get(), lines);
+    GameDataCheck(root, lines).build(build.get());
+    if (opened) *opened = std::move(build);
   } else {
     GameDataCheck check(root, lines);
     for (const std::string& p : levelFiles) {

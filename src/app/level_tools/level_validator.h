@@ -11,9 +11,14 @@
 //  - each finish gives the player the finish-ground contact that wins (the 39th);
 //  - every reference of the HUD (InGameUIManager) and the end screen (EndGameUIManager) is set.
 // With no paths it checks the shipped data: build.json, everything it reaches, and every other file.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class JsonSceneSource;
+}
 
 namespace app {
 
@@ -26,7 +31,10 @@ class LevelValidator {
   static bool isWarning(const std::string& line);
 
   // Every problem, one line each ("file:line:column: at /json/path: message"); empty when all is well.
-  static std::vector<std::string> check(const std::vector<std::string>& paths, const std::string& root);
+  // With no paths, `opened` (when given) receives the build list the checks opened (null when it
+  // cannot be read), for a run to start from without reading it again.
+  static std::vector<std::string> check(const std::vector<std::string>& paths, const std::string& root,
+                                        std::shared_ptr<engine::JsonSceneSource>* opened = nullptr);
   // Over the asset folder in use.
   static std::vector<std::string> check(const std::vector<std::string>& paths);
 };

@@ -96,20 +96,21 @@ int AppRunner::validate(const CommandLineOptions& options, std::ostream& out, st
   return ExitOk;
 }
 
-bool AppRunner::checkLevelData(const std::string& assets, std::ostream& err) {
+bool AppRunner::checkLevelData(const std::string& assets, std::ostream& err, std::shared_ptr<engine::JsonSceneSource>* build) {
   registerTypes();
-  return printProblems(LevelValidator::check({}, assets), err) == 0;
+  return printProblems(LevelValidator::check({}, assets, build), err) == 0;
 }
 
 std::string AppRunner::loadLayers(const std::string& assets) { return engine::installProjectLayerSettings(assets); }
 
-int AppRunner::startRun(const StartSteps& steps, std::string& assets, std::ostream& err) {
+int AppRunner::startRun(const StartSteps& steps, std::string& assets, std::ostream& err,
+                        std::shared_ptr<engine::JsonSceneSource>* build) {
   const auto fail = [&err](const std::string& message) {
     err << AppVersion::name() << ": " << message << "\n";
     return ExitRuntimeError;
   };
   assets = engine::assetRoot();
-  if (!checkLevelData(assets, err)) return ExitRuntimeError;
+  if (!checkLevelData(assets, err, build)) return ExitRuntimeError;
   std::string error;
   const std::optional<std::filesystem::path> folder = steps.folder(error);
   if (!folder) return fail(error);

@@ -5,12 +5,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/runners/command_line.h"
+
+namespace engine {
+class JsonSceneSource;
+}
 
 namespace app {
 
@@ -31,7 +36,9 @@ class AppRunner {
   static std::string loadLayers(const std::string& assets);
   // The start's check of the level data, the same as --validate's: every problem goes to `err`
   // (one line each, then a count); false when there was any, and the game must not start.
-  static bool checkLevelData(const std::string& assets, std::ostream& err);
+  // `build` (when given) receives the build list the check opened, for the run.
+  static bool checkLevelData(const std::string& assets, std::ostream& err,
+                             std::shared_ptr<engine::JsonSceneSource>* build = nullptr);
 
   // What a run's start asks of its mode (the window or a headless run).
   struct StartSteps {
@@ -48,8 +55,10 @@ class AppRunner {
   // The start of every run, in this order: the level data's check (the --validate judge: data it
   // refuses stops the start before anything is touched), the folder, the fresh start over it
   // (engine::startFresh with gameFreshStart), `afterFresh`, the layer table. ExitOk with `assets`
-  // set to the asset folder in use, or the exit code after the reason went to `err`.
-  static int startRun(const StartSteps& steps, std::string& assets, std::ostream& err);
+  // set to the asset folder in use (and `build`, when given, to its build list as the check opened
+  // it), or the exit code after the reason went to `err`.
+  static int startRun(const StartSteps& steps, std::string& assets, std::ostream& err,
+                      std::shared_ptr<engine::JsonSceneSource>* build = nullptr);
 
  private:
   static int validate(const CommandLineOptions& options, std::ostream& out, std::ostream& err);

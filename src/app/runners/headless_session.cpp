@@ -173,12 +173,12 @@ int HeadlessSession::start(Run& r, std::ostream& err) {
   steps.afterFresh = [&](const std::filesystem::path& folder) {
     return replay_ && replay_->start ? restoreStart(*replay_->start, folder, err) : std::string();
   };
-  return AppRunner::startRun(steps, r.assets, err);
+  return AppRunner::startRun(steps, r.assets, err, &r.build);
 }
 
 std::string HeadlessSession::buildWorld(Run& r) {
   std::string error;
-  r.build = engine::JsonSceneSource::create(r.assets, error);
+  if (!r.build) r.build = engine::JsonSceneSource::create(r.assets, error);  // as the start's check opened it, else read now
   if (!r.build) return "cannot read the level data:\n" + error;
   if (options_.level)
     if (std::string problem = LevelStart::apply(*options_.level, r.build->sceneCount()); !problem.empty()) return problem;

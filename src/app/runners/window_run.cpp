@@ -160,10 +160,11 @@ int play(const CommandLineOptions& options, engine::SdlWindow& window, std::ostr
   };
   steps.folderRefused = [&window](const std::string& why) { window.showError(AppVersion::name(), why); };
   std::string assets;
-  if (const int code = AppRunner::startRun(steps, assets, err); code != AppRunner::ExitOk) return code;
+  std::shared_ptr<engine::JsonSceneSource> build;  // as the start's check opened it
+  if (const int code = AppRunner::startRun(steps, assets, err, &build); code != AppRunner::ExitOk) return code;
   std::string error;
   auto session = std::make_unique<WindowSession>(options);
-  session->build = engine::JsonSceneSource::create(assets, error);
+  session->build = build ? std::move(build) : engine::JsonSceneSource::create(assets, error);
   if (!session->build) return fail("cannot read the level data:\n" + error, err);
   if (options.level)
     if (std::string problem = LevelStart::apply(*options.level, session->build->sceneCount()); !problem.empty())

@@ -54,6 +54,8 @@ class World {
   // which `delaySeconds` of game time have passed.
   void destroy(GameObject* object, float delaySeconds = 0);
   std::size_t liveObjectCount() const { return objects_.size(); }
+  // Every object not yet removed, in the order they were made (removal keeps the order).
+  const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
 
   // The first component of type T on an object active in the hierarchy, searching the loaded
   // scenes in load order, each depth-first.

@@ -84,7 +84,7 @@ class Reader {
   }
 
   static bool isThemeKey(const std::string& key) {
-    return key == "zenith" || key == "horizon" || key == "ambient" || key == "fog";
+    return key == "zenith" || key == "horizon" || key == "ambient" || key == "fog" || key == "grass";
   }
 
   Color colour(const Json& v, const std::string& at) {
@@ -102,7 +102,7 @@ class Reader {
     for (auto it = v.begin(); it != v.end(); ++it) {
       const bool surface = std::any_of(surfaces_.begin(), surfaces_.end(), [&](const auto& s) { return s.first == it.key(); });
       if (!isThemeKey(it.key()) && !surface)
-        fail(it.value(), at + "/" + it.key(), "unknown key (a theme takes zenith, horizon, ambient, fog and one colour per surface)", true);
+        fail(it.value(), at + "/" + it.key(), "unknown key (a theme takes zenith, horizon, ambient, fog, grass and one colour per surface)", true);
     }
     auto need = [&](const std::string& key) -> const Json& {
       if (!v.contains(key)) fail(v, at, "missing \"" + key + "\"");
@@ -111,6 +111,7 @@ class Reader {
     t.zenith = colour(need("zenith"), at + "/zenith");
     t.horizon = colour(need("horizon"), at + "/horizon");
     t.ambient = colour(need("ambient"), at + "/ambient");
+    if (v.contains("grass")) t.grass = colour(v["grass"], at + "/grass");  // left out: the built-in grass
     const Json& fog = need("fog");
     if (!fog.is_array() || fog.size() != 2 || !fog[0].is_number() || !fog[1].is_number())
       fail(fog, at + "/fog", "expected [start, end]: the fog's distances from the eye in world units");

@@ -53,19 +53,16 @@ void PaintCanvas::reflect(Fields<PaintCanvas>& f) {
       .field("baseColor", &PaintCanvas::baseColor_);
 }
 
-void PaintCanvas::awake() { ensureAllocated(); }
-
-void PaintCanvas::onEnable() {
-  ensureAllocated();
-  world().system<PaintSystem>().addCanvas(*this);
-}
+void PaintCanvas::onEnable() { world().system<PaintSystem>().addCanvas(*this); }
 
 void PaintCanvas::onDisable() { world().system<PaintSystem>().removeCanvas(*this); }
 
 void PaintCanvas::setResolution(int texels) {
   resolution_.value = std::clamp(texels, TextureSize::kMin, TextureSize::kMax);
   texels_.clear();
-  ensureAllocated();
+  pixels_.clear();
+  staleFirst_ = staleEnd_ = 0;
+  ++version_;
 }
 
 void PaintCanvas::setBaseColor(Color c) {
@@ -73,25 +70,22 @@ void PaintCanvas::setBaseColor(Color c) {
   clear();
 }
 
+std::size_t PaintCanvas::texelCount() const {
+  return static_cast<std::size_t>(resolution_.value) * static_cast<std::size_t>(resolution_.value);
+}
+
 void PaintCanvas::ensureAllocated() {
-  const std::size_t count = static_cast<std::size_t>(resolution_.value) * static_cast<std::size_t>(resolution_.value);
-  if (texels_.size() == count) return;
-  texels_.assign(count, baseColor_);
-  pixels_.assign(count * 4, 0);
-  clear();
+  if (texels_.size() == texelCount()) return;
+  // Until paint first lands the canvas is its base colour throughout, and holds no texels (so
+  // making them changes nothing that shows).
+  texels_.assign(texelCount(), baseColor_);
 }
 
 void PaintCanvas::clear() {
-  ensureAllocated();
+  // Back to holding no texels; the memory is kept for the next paint.
+  texels_.clear();
+  pixels_.clear();
   staleFirst_ = staleEnd_ = 0;
-  if (!texels_.empty()) {
-    texels_[0] = baseColor_;
-    convertTexel(0);  // converts the colour once; the rest are copies
-    for (std::size_t i = 1; i < texels_.size(); ++i) {
-      texels_[i] = baseColor_;
-      std::copy_n(pixels_.begin(), 4, pixels_.begin() + static_cast<std::ptrdiff_t>(i * 4));
-    }
-  }
   ++version_;
 }
 
@@ -105,8 +99,9 @@ void PaintCanvas::markStale(std::size_t first, std::size_t end) {
   }
 }
 
-void PaintCanvas::convertTexel(std::size_t index) const {
-  const Color c = texels_[index];
+void PaintCanvas::convertTexel(std::size_t index) const { writePixel(index, texels_[index]); }
+
+void PaintCanvas::writePixel(std::size_t index, Color c) const {
   std::uint8_t* p = &pixels_[index * 4];
   p[0] = toByte(c.r);
   p[1] = toByte(c.g);
@@ -115,6 +110,19 @@ void PaintCanvas::convertTexel(std::size_t index) const {
 }
 
 const std::vector<std::uint8_t>& PaintCanvas::pixels() const {
+  const std::size_t count = texelCount();
+  if (pixels_.size() != count * 4) {
+    // The whole copy, once after a clear: a texel like the one before it copies its bytes.
+    pixels_.resize(count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+      const Color c = texels_.empty() ? baseColor_ : texels_[i];
+      if (i > 0 && (texels_.empty() || c == texels_[i - 1]))
+        std::copy_n(pixels_.begin() + static_cast<std::ptrdiff_t>((i - 1) * 4), 4, pixels_.begin() + static_cast<std::ptrdiff_t>(i * 4));
+      else
+        writePixel(i, c);
+    }
+    staleFirst_ = staleEnd_ = 0;
+  }
   for (std::size_t i = staleFirst_; i < staleEnd_; ++i) convertTexel(i);
   staleFirst_ = staleEnd_ = 0;
   return pixels_;
@@ -172,7 +180,6 @@ std::optional<Color> PaintCanvas::colorAt(Vec3 worldPoint) const {
 bool PaintCanvas::stamp(Vec3 from, Vec3 to, float radius, Color color, float opacity) {
   const float strength = clamp01(opacity) * clamp01(color.a);
   if (!(radius > 0) || strength <= 0) return false;
-  ensureAllocated();
   const Placement p = placement();
   const float hu = p.half[p.u], hv = p.half[p.v], hn = p.half[p.n];
   if (hu <= 0 || hv <= 0) return false;
@@ -198,6 +205,7 @@ bool PaintCanvas::stamp(Vec3 from, Vec3 to, float radius, Color color, float opa
   const int y0 = std::max(0, static_cast<int>(std::floor(toTexel(std::min(av, bv) - radius, hv, texelsPerV))));
   const int y1 = std::min(n - 1, static_cast<int>(std::floor(toTexel(std::max(av, bv) + radius, hv, texelsPerV))));
   if (x0 > x1 || y0 > y1) return false;
+  ensureAllocated();
 
   const float du = bu - au, dv = bv - av, dn = bn - an;
   const float len2 = du * du + dv * dv;

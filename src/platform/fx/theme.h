@@ -17,6 +17,7 @@ struct Theme {
   Color zenith{0.33f, 0.58f, 0.90f, 1};   // the sky at the top of the window
   Color horizon{0.78f, 0.87f, 0.96f, 1};  // the sky at the bottom, and what far shapes fade into
   Color ambient{0.45f, 0.45f, 0.5f, 1};   // share of a colour seen in shadow
+  Color grass{0.56f, 0.79f, 0.47f, 1};    // the ground beside the track, before light and fog
   float fogStart = 45;                    // world units from the eye
   float fogEnd = 140;
   std::vector<std::pair<std::string, Color>> surfaces;  // material path -> the colour drawn instead

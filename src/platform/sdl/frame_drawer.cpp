@@ -1,7 +1,5 @@
 #include "platform/sdl/frame_drawer.h"
 
-#include "platform/sdl/gl_state.h"
-
 #include <cstdlib>
 #include <string>
 
@@ -9,6 +7,7 @@
 
 #include "platform/core/scene_source.h"
 #include "platform/core/world.h"
+#include "platform/sdl/gl_state.h"
 
 namespace engine {
 
@@ -21,12 +20,9 @@ bool FrameDrawer::init(std::string& error, std::string& warning) {
       name.find("softpipe") != std::string::npos || name.find("SwiftShader") != std::string::npos)
     quality_.pin();
   if (!scene_.init(error)) return false;
-#ifdef __EMSCRIPTEN__
-  scene_.setRowsAsQuads(true);  // the page pays for every WebGL call on its main thread
-#endif
   if (!scene_.modelWarning().empty())
     warning += (warning.empty() ? "" : "; ") + ("models drawn as shapes: " + scene_.modelWarning());
-  return ui_.init(error) && hint_.init(error) && readout_.init(error) && pause_.init(error) && overlay_.init(error);
+  return ui_.init(error) && snapshot_.init(error) && hint_.init(error) && readout_.init(error) && pause_.init(error) && overlay_.init(error);
 }
 
 void FrameDrawer::draw(World& world, Vec2 viewport) {
@@ -39,7 +35,14 @@ void FrameDrawer::draw(World& world, Vec2 viewport) {
   const Theme& theme = palette_.theme(source ? source->sceneTheme(world.activeSceneBuildIndex()) : "");
   if (&theme != themed_) scene_.setTheme(*(themed_ = &theme));
   drawn_.collect(world);
-  scene_.draw(world, viewport, drawn_);
+  fromSnapshot_ = hidden && snapshot_.holds(viewport);
+  if (fromSnapshot_) {
+    snapshot_.draw(viewport);
+  } else {
+    scene_.draw(world, viewport, drawn_);
+    if (hidden) snapshot_.take(viewport);
+    else snapshot_.drop();
+  }
   hint_.draw(viewport, world.time());  // under every overlay, so under any dialog that opens
   readout_.update(drawn_.paintCanvases, world.time());
   readout_.draw(viewport);
@@ -47,7 +50,12 @@ void FrameDrawer::draw(World& world, Vec2 viewport) {
   pause_.draw(viewport);
   overlay_.draw(viewport);
   text_.endFrame();
-  draws_ = scene_.stats().draws;
+  if (fromSnapshot_ && ui_.stats().backdrop < kHidingBackdrop) {
+    // The dialog closed in this frame: the copy would show bare for a frame, so the frame is drawn again.
+    snapshot_.drop();
+    return draw(world, viewport);
+  }
+  draws_ = fromSnapshot_ ? snapshot_.counted() : scene_.stats().draws;
   draws_ += ui_.counted();
   for (QuadPainter* p : {&hint_.painter(), &readout_.painter(), &pause_.painter(), &overlay_.painter()}) draws_ += p->counted();
   overlay_.setDraws(draws_);

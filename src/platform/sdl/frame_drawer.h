@@ -15,6 +15,7 @@
 #include "platform/sdl/steer_hint.h"
 #include "platform/sdl/text_cache.h"
 #include "platform/sdl/ui_drawer.h"
+#include "platform/sdl/world_snapshot.h"
 
 namespace engine {
 
@@ -22,8 +23,8 @@ class World;
 
 class FrameDrawer {
  public:
-  // Behind a dialog's backdrop at least this opaque (the end screen's), the world is drawn without
-  // its shadows, rim and labels: they would hardly show through it.
+  // Behind a dialog's backdrop at least this opaque (the end screen's), the world is drawn once
+  // without its shadows, rim and labels (they would hardly show through it), then shown from a copy.
   static constexpr float kHidingBackdrop = 0.8f;
 
   FrameDrawer() : scene_(text_), ui_(text_), hint_(text_), readout_(text_), pause_(text_), overlay_(text_) {}
@@ -70,6 +71,8 @@ class FrameDrawer {
   PaintReadout readout_;
   PauseScreen pause_;
   DiagnosticsOverlay overlay_;
+  WorldSnapshot snapshot_;
+  bool fromSnapshot_ = false;  // the last frame showed the copy, not the world
   DrawCount draws_;
   RenderQuality quality_;
   Palette palette_;

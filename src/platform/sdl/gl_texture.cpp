@@ -47,6 +47,12 @@ void GlTexture::uploadPart(int x, int y, int width, int height, const std::uint8
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
+void GlTexture::copyFramebuffer(int width, int height) {
+  if (!id_ || width != width_ || height != height_) upload(width, height, nullptr, width * 4);
+  GlState::bindTexture(0, id_);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+}
+
 void GlTexture::bind(int unit) const {
   GlState::bindTexture(unit, id_);
 }

@@ -22,6 +22,9 @@ class GlTexture {
   void upload(int width, int height, const std::uint8_t* rgba, int rowBytes);
   // Replaces the `width` x `height` texels at (x, y) (from the first row) of an uploaded texture.
   void uploadPart(int x, int y, int width, int height, const std::uint8_t* rgba, int rowBytes);
+  // Replaces the contents with the bottom-left `width` x `height` pixels of what is drawn (first
+  // row = the framebuffer's bottom row).
+  void copyFramebuffer(int width, int height);
   void bind(int unit = 0) const;
   bool valid() const { return id_ != 0; }
   int width() const { return width_; }

@@ -1,5 +1,7 @@
 #include "platform/sdl/quad_painter.h"
 
+#include <algorithm>
+
 #include "platform/sdl/gl_state.h"
 
 namespace engine {
@@ -57,6 +59,7 @@ constexpr std::size_t kCorner[6] = {0, 1, 2, 0, 2, 3};
 QuadPainter::~QuadPainter() {
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (nearest_) glDeleteSamplers(1, &nearest_);
   GlState::forget();
 }
 
@@ -70,6 +73,11 @@ bool QuadPainter::init(std::string& error) {
   uCrisp_ = program_.uniform("uCrisp");
   program_.use();
   glUniform1i(uTexture_, 0);  // the unit every texture is bound on
+  glGenSamplers(1, &nearest_);
+  glSamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   GlState::bindVertexArray(vao_);
@@ -92,12 +100,14 @@ void QuadPainter::beginScreen(Vec2 viewport) {
   GlState::enable(GL_BLEND, true);
   GlState::blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
+  screen_ = true;
 }
 
 void QuadPainter::begin(const Mat4& transform) {
   end();
   transform_ = transform;
   crisp_ = false;
+  screen_ = false;
   quads_ = 0;
 }
 
@@ -113,9 +123,25 @@ void QuadPainter::queue(const Quad& quad, Color color, const GlTexture* texture)
     end();
     texture_ = texture;
   }
+  std::vector<Vertex>* into = &vertices_;
+  if (screen_) {
+    Rect r{quad.corners[0].x, quad.corners[0].y, quad.corners[0].x, quad.corners[0].y};
+    for (const Vec3& c : quad.corners)
+      r = {std::min(r.minX, c.x), std::min(r.minY, c.y), std::max(r.maxX, c.x), std::max(r.maxY, c.y)};
+    if (textured) {
+      texturedRects_.push_back(r);
+    } else {
+      for (const Rect& t : texturedRects_)
+        if (r.minX < t.maxX && t.minX < r.maxX && r.minY < t.maxY && t.minY < r.maxY) {
+          end();  // it covers text queued before it: that goes first
+          break;
+        }
+      into = &flatVertices_;
+    }
+  }
   for (std::size_t i : kCorner)
-    vertices_.push_back({quad.corners[i].x, quad.corners[i].y, quad.corners[i].z, quad.uv[i].x, quad.uv[i].y, color.r,
-                         color.g, color.b, color.a, textured ? 1.0f : 0.0f});
+    into->push_back({quad.corners[i].x, quad.corners[i].y, quad.corners[i].z, quad.uv[i].x, quad.uv[i].y, color.r,
+                     color.g, color.b, color.a, textured ? 1.0f : 0.0f});
   ++quads_;
 }
 
@@ -144,8 +170,15 @@ void QuadPainter::send(GLint location, Sent& sent) const {
 }
 
 void QuadPainter::end() {
-  if (vertices_.empty()) return;
-  if (texture_) {
+  drawQueued(flatVertices_, false);
+  drawQueued(vertices_, texture_ != nullptr);
+  texturedRects_.clear();
+  texture_ = nullptr;
+}
+
+void QuadPainter::drawQueued(std::vector<Vertex>& vertices, bool textured) {
+  if (vertices.empty()) return;
+  if (textured) {
     program_.use();
     send(uTransform_, sent_);
     if (sent_.crisp != (crisp_ ? 1 : 0)) {
@@ -159,12 +192,13 @@ void QuadPainter::end() {
   }
   GlState::bindVertexArray(vao_);
   GlState::bindArrayBuffer(vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-  count_.add(static_cast<int>(vertices_.size() / 3));
-  vertices_.clear();
-  texture_ = nullptr;
+  if (textured && screen_) glBindSampler(0, nearest_);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  if (textured && screen_) glBindSampler(0, 0);
+  count_.add(static_cast<int>(vertices.size() / 3));
+  vertices.clear();
 }
 
 }  // namespace engine

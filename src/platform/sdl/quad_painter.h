@@ -3,8 +3,11 @@
 // transform: screen pixels for the widgets, the camera's view-projection for paint layers and
 // labels in the world. Quads are queued in order and drawn together: the queue is drawn as one
 // call when the texture or the crispness changes, at begin() and at end(), so flat quads and
-// text from the same atlas page share a call. Blending and depth are the caller's state: end()
-// before changing them.
+// text from the same atlas page share a call. On the screen (beginScreen) the flat quads go in a
+// call of their own before the textured ones, with a shader that samples nothing (a software
+// rasteriser would sample for every pixel of a panel otherwise), unless one covers a textured quad
+// queued before it: then what is queued is drawn first. Blending and depth are the caller's state:
+// end() before changing them.
 #include <array>
 #include <string>
 #include <vector>
@@ -73,9 +76,17 @@ class QuadPainter {
   Mat4 transform_;
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
+  GLuint nearest_ = 0;  // the screen's sampler: text is drawn texel for pixel, so the nearest texel is the same and cheaper
   GLint uTransform_ = -1, uTexture_ = -1, uCrisp_ = -1, uFlatTransform_ = -1;
   Sent sent_, sentFlat_;  // to program_ and flat_
   std::vector<Vertex> vertices_;
+  std::vector<Vertex> flatVertices_;  // on the screen: the flat quads queued apart
+  struct Rect {
+    float minX, minY, maxX, maxY;
+  };
+  std::vector<Rect> texturedRects_;  // on the screen: the textured quads queued, where they lie
+  bool screen_ = false;
+  void drawQueued(std::vector<Vertex>& vertices, bool textured);
   const GlTexture* texture_ = nullptr;  // the texture of the queued textured quads
   bool crisp_ = false;
   int quads_ = 0;

@@ -64,6 +64,15 @@ std::array<std::array<float, 4>, 6> viewPlanes(const Mat4& m) {
   return planes;
 }
 
+// Hands what is queued to a software rasteriser's threads while the rest is queued. A browser
+// sends the frame's calls off itself, and each flush costs the page's main thread a message to its
+// GPU process.
+void sendOff() {
+#ifndef __EMSCRIPTEN__
+  glFlush();
+#endif
+}
+
 }  // namespace
 
 bool SceneDrawer::inView(Vec3 centre, float radius) const {
@@ -113,46 +122,6 @@ void SceneDrawer::drawScenery() {
   meshes_.flush();
 }
 
-// The ground beside the track, drawn as the sky is: rows of one colour (nothing for the depth test
-// to sort out), each in the ground's lit colour fogged for the distance at which
-// the row's middle sees the ground, so it fades into the haze and ends at the fog's end as a mesh
-// would. The world is drawn over it.
-void SceneDrawer::drawGround(Vec2 viewport, const DrawnView& view) {
-  if (eye_.y <= Scenery::kGroundY) return;
-  const Vec3 up = Vec3::up();
-  const float diffuse = std::max(-(up.x * light_.direction.x + up.y * light_.direction.y + up.z * light_.direction.z), 0.0f);
-  const Color g = Scenery::kGround;
-  const auto shade = [&](float base, float ambient, float fog, float haze) {
-    const float lit = base * (ambient + (1 - ambient) * diffuse);
-    return std::round((lit + (haze - lit) * fog) * 255) / 255;
-  };
-  const float tanHalf = std::tan(view.fieldOfView * 0.5f * kDegToRad);
-  const int height = static_cast<int>(viewport.y);
-  int start = 0;
-  Color band{-1, -1, -1, 1};
-  const auto clear = [&](int end) {
-    if (end > start && band.r >= 0) rows_.push_back({start, end, band});
-  };
-  int row = 0;
-  for (; row < height; row += kGroundRows) {
-    const float ndc = (static_cast<float>(row) + 0.5f * kGroundRows) / viewport.y * 2 - 1;
-    const Vec3 ray = view.rotation * Vec3{0, ndc * tanHalf, 1};
-    if (ray.y >= -1e-5f) break;  // the horizon: sky from here up
-    const float away = (Scenery::kGroundY - eye_.y) / ray.y * ray.length();
-    if (away > light_.fogEnd) break;  // all haze from here: the sky shows, as past the world's end
-    const float t = std::clamp((away - light_.fogStart) / (light_.fogEnd - light_.fogStart), 0.0f, 1.0f);
-    const float fog = t * t * (3 - 2 * t);
-    const Color c{shade(g.r, light_.ambient.r, fog, light_.fog.r), shade(g.g, light_.ambient.g, fog, light_.fog.g),
-                  shade(g.b, light_.ambient.b, fog, light_.fog.b), 1};
-    if (c.r != band.r || c.g != band.g || c.b != band.b) {
-      clear(row);
-      start = row;
-      band = c;
-    }
-  }
-  clear(std::min(row, height));
-}
-
 SceneDrawer::DrawnView SceneDrawer::drawnView(const Camera& camera, Vec2 viewport) {
   DrawnView v{camera.transform().position(), camera.transform().rotation(), camera.fieldOfView()};
   const GameObject* target = camera.follow();
@@ -170,53 +139,12 @@ SceneDrawer::DrawnView SceneDrawer::drawnView(const Camera& camera, Vec2 viewpor
   return v;
 }
 
-Color SceneDrawer::skyAt(int row, float height, const Theme& theme) {
-  const int band = std::clamp(static_cast<int>(static_cast<float>(row) * kSkyBands / std::max(height, 1.0f)), 0, kSkyBands - 1);
-  const float t = (static_cast<float>(band) + 0.5f) / kSkyBands;
-  const Color h = theme.horizon, z = theme.zenith;
-  return {h.r + (z.r - h.r) * t, h.g + (z.g - h.g) * t, h.b + (z.b - h.b) * t, 1};
-}
-
 void SceneDrawer::setTheme(const Theme& theme) {
   theme_ = theme;
   light_.fog = theme.horizon;
   light_.ambient = theme.ambient;
   light_.fogStart = theme.fogStart;
   light_.fogEnd = theme.fogEnd;
-}
-
-// Behind everything: bands from the horizon's haze up to the zenith's blue, each filled as rows of
-// one colour (fillRows).
-void SceneDrawer::drawSky(Vec2 viewport) {
-  for (int band = 0; band < kSkyBands; ++band) {
-    const float y0 = std::floor(viewport.y * static_cast<float>(band) / kSkyBands);
-    const float y1 = std::floor(viewport.y * static_cast<float>(band + 1) / kSkyBands);
-    rows_.push_back({static_cast<int>(y0), static_cast<int>(y1), skyAt(static_cast<int>(y0), viewport.y, theme_)});
-  }
-}
-
-// The sky's and the ground's rows, in the order they were given (the ground over the sky).
-void SceneDrawer::fillRows(Vec2 viewport) {
-  if (!rowsAsQuads_) {
-    GlState::enable(GL_SCISSOR_TEST, true);
-    for (const Row& r : rows_) {
-      glScissor(0, r.y0, static_cast<GLsizei>(viewport.x), r.y1 - r.y0);
-      glClearColor(r.color.r, r.color.g, r.color.b, 1);
-      glClear(GL_COLOR_BUFFER_BIT);
-    }
-    GlState::enable(GL_SCISSOR_TEST, false);
-  } else {
-    // Each colour as the clear would store it, so the quads' pixels are the clears' to the count.
-    const auto stored = [](float v) { return std::round(std::clamp(v, 0.0f, 1.0f) * 255) / 255; };
-    GlState::enable(GL_DEPTH_TEST, false);
-    GlState::enable(GL_BLEND, false);
-    quads_.begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
-    for (const Row& r : rows_)
-      quads_.drawRect(0, static_cast<float>(r.y0), viewport.x, static_cast<float>(r.y1 - r.y0),
-                      {stored(r.color.r), stored(r.color.g), stored(r.color.b), 1});
-    quads_.end();
-  }
-  rows_.clear();
 }
 
 // Soft round shadows on the ground under the round and small shapes (the player, pickups,
@@ -299,17 +227,23 @@ void SceneDrawer::draw(World& world, Vec2 viewport, const DrawnObjects& objects)
   const Mat4 viewProjection = projection * view;
   planes_ = viewPlanes(viewProjection);
   eye_ = eye;
-  drawSky(viewport);
-  drawGround(viewport, drawn);
-  fillRows(viewport);
 
   std::vector<MeshDraw> opaque, blended;
   collectMeshes(world, objects, eye, opaque, blended);
 
+  // Behind everything, every pixel once; sent off at once, so a software rasteriser's threads
+  // fill it while the world is still being queued.
+  GlState::enable(GL_DEPTH_TEST, false);
+  GlState::enable(GL_BLEND, false);
+  GlState::depthMask(false);
+  Backdrop::rows(viewport, eye_, rotation, drawn.fieldOfView, theme_, light_, backdrop_);
+  Backdrop::draw(quads_, viewport, backdrop_);
+  sendOff();
+
+  GlState::depthMask(true);
   GlState::enable(GL_DEPTH_TEST, true);
   glDepthFunc(GL_LEQUAL);
   GlState::enable(GL_CULL_FACE, false);
-  GlState::enable(GL_BLEND, false);
   // Near to far, so the software rasteriser's depth test throws away most of what lies behind.
   std::sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
   meshes_.begin(viewProjection, eye, light_);
@@ -319,10 +253,11 @@ void SceneDrawer::draw(World& world, Vec2 viewport, const DrawnObjects& objects)
     else ++stats_.culled;
   meshes_.flush();
   drawScenery();
+  sendOff();  // the rasterising threads fill the opaque world while the rest is queued
+  GlState::depthMask(false);
 
   GlState::enable(GL_BLEND, true);
   GlState::blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  GlState::depthMask(false);
   drawCanvases(objects, viewProjection);
   if (shadows_) drawShadows(opaque);
   // Far to near, one at a time: each blends over what lies behind it.
@@ -340,6 +275,7 @@ void SceneDrawer::draw(World& world, Vec2 viewport, const DrawnObjects& objects)
   GlState::depthMask(true);
   GlState::enable(GL_BLEND, false);
   GlState::enable(GL_DEPTH_TEST, false);
+  sendOff();  // the world goes to the rasteriser while the overlays are queued
 }
 
 void SceneDrawer::collectMeshes(World& world, const DrawnObjects& objects, Vec3 eye, std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& blended) {

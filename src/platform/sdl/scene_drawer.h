@@ -13,6 +13,7 @@
 #include "platform/fx/theme.h"
 #include "platform/math/color.h"
 #include "platform/math/vec3.h"
+#include "platform/sdl/backdrop.h"
 #include "platform/sdl/draw_count.h"
 #include "platform/sdl/drawn_objects.h"
 #include "platform/sdl/gl_texture.h"
@@ -32,11 +33,6 @@ class World;
 class SceneDrawer {
  public:
   static constexpr Color kSky{0.55f, 0.75f, 0.93f, 1};  // the clear colour (no camera: all there is)
-  static constexpr int kSkyBands = 32;                     // the sky gradient, in flat bands
-  static constexpr int kGroundRows = 2;                    // pixel rows the ground's fog is worked out for at once
-  // The sky's colour at pixel row `row` (from the bottom) of a window `height` pixels high: the
-  // theme's horizon at the bottom to its zenith at the top.
-  static Color skyAt(int row, float height, const Theme& theme = {});
   static constexpr float kShadowMaxSize = 2.5f;          // world units: larger shapes are the ground and walls
   static constexpr float kShadowMinBox = 0.8f;           // boxes smaller than this cast none
   static constexpr float kShadowDistance = 60.0f;        // no shadows this far from the eye
@@ -100,10 +96,6 @@ class SceneDrawer {
   // The look of the level drawn: sky, fog, ambient light and surface colours (Theme{} until set).
   void setTheme(const Theme& theme);
   const Theme& theme() const { return theme_; }
-  // How the sky's and the ground's rows of one colour are filled: scissored clears (no pixel is
-  // shaded, the cheapest for a software rasteriser) or quads, all in one draw (a browser pays on
-  // the page's main thread for every GL call, and the clears take three a row). Clears unless set.
-  void setRowsAsQuads(bool on) { rowsAsQuads_ = on; }
   // What the frame affords: the soft shadows, the rim light, the labels.
   void setQuality(bool shadows, bool rim, bool labels = true) {
     shadows_ = shadows;
@@ -141,16 +133,8 @@ class SceneDrawer {
     GlTexture texture;
   };
   void collectMeshes(World& world, const DrawnObjects& objects, Vec3 eye, std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& blended);
-  // Window rows [y0, y1) in one colour, behind the world.
-  struct Row {
-    int y0, y1;
-    Color color;
-  };
-  void drawSky(Vec2 viewport);
-  void fillRows(Vec2 viewport);
   void queue(const MeshDraw& d);
   void drawScenery();
-  void drawGround(Vec2 viewport, const DrawnView& view);
   void drawShadows(const std::vector<MeshDraw>& opaque);
   void drawCanvases(const DrawnObjects& objects, const Mat4& viewProjection);
   void drawLabels(const DrawnObjects& objects, const Mat4& viewProjection, Vec3 eye, Quat cameraRotation);
@@ -168,12 +152,11 @@ class SceneDrawer {
   std::unordered_map<std::string, DrawnModel> models_;
   std::array<const DrawnModel*, 2> scenery_{};  // by Scenery::Prop
   std::vector<Scenery::Placed> props_;
+  std::vector<Backdrop::Rows> backdrop_;  // this frame's sky and ground
   std::string modelWarning_;
   QuadPainter quads_;
   PointPainter points_;
   std::unordered_map<const PaintCanvas*, CanvasTexture> canvasTextures_;
-  std::vector<Row> rows_;  // this frame's sky and ground
-  bool rowsAsQuads_ = false;
   Theme theme_{};
   LitMeshPainter::Light light_{};
   std::array<std::array<float, 4>, 6> planes_{};  // of this frame's view volume

@@ -1,13 +1,12 @@
 #pragma once
 // The land around the track, drawn by the window only (the game never knows of it): a ground
-// reaching to the fog under everything (SceneDrawer clears its rows, as the sky's), and trees and
+// reaching to the fog under everything (drawn with the sky, Backdrop, in the theme's grass), and trees and
 // bushes with stones (models) in rows along both sides,
 // where no level puts anything (the track and its decorations keep within 8 units of the middle).
 // Where each prop stands follows from its place alone (a hash of its row and cell), so the same
 // stretch always looks the same however the camera comes to it.
 #include <vector>
 
-#include "platform/math/color.h"
 #include "platform/math/vec3.h"
 
 namespace engine {
@@ -23,7 +22,6 @@ class Scenery {
   };
 
   static constexpr float kGroundY = -0.7f;     // under the lowest floor of any level (the finish's, -0.56)
-  static constexpr Color kGround{0.56f, 0.79f, 0.47f, 1};  // grass, before light and fog
   static constexpr float kCell = 6.0f;         // units along z between props of a row
   static constexpr float kNearRow = 11.5f;     // units from the middle: the inner row (x both sides)
   static constexpr float kFarRow = 18.0f;      // the outer row, trees mostly

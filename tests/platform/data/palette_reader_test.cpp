@@ -26,7 +26,8 @@ TEST(PaletteReader, TheShippedPaletteHasTheUsualLookAsItsDefault) {
   EXPECT_EQ(day.name, load.palette->fallback());
   // Within a count of the colours the window drew before themes (the pictures' references).
   const Theme usual;
-  for (auto [got, want] : {std::pair{day.zenith, usual.zenith}, {day.horizon, usual.horizon}, {day.ambient, usual.ambient}}) {
+  for (auto [got, want] : {std::pair{day.zenith, usual.zenith}, {day.horizon, usual.horizon}, {day.ambient, usual.ambient},
+                           {day.grass, usual.grass}}) {
     EXPECT_NEAR(got.r, want.r, 1.0f / 255);
     EXPECT_NEAR(got.g, want.g, 1.0f / 255);
     EXPECT_NEAR(got.b, want.b, 1.0f / 255);
@@ -41,7 +42,7 @@ TEST(PaletteReader, AThemePaintsEveryMaterialOfASurface) {
       R"({"surfaces": {"track": ["materials/a.json", "materials/b.json"], "sides": ["materials/c.json"]},
           "default": "day",
           "themes": {"day": {"zenith": "#000000", "horizon": "#FFFFFF", "ambient": "#808080", "fog": [10, 20.5],
-                             "track": "#FF0000", "sides": "#00ff00"}}})",
+                             "grass": "#0000FF", "track": "#FF0000", "sides": "#00ff00"}}})",
       "palette.json");
   ASSERT_TRUE(load.palette) << load.error;
   const Theme& t = load.palette->theme("day");
@@ -52,6 +53,10 @@ TEST(PaletteReader, AThemePaintsEveryMaterialOfASurface) {
   EXPECT_FALSE(t.surfaceColour("materials/d.json"));
   EXPECT_EQ(t.horizon, (Color{1, 1, 1, 1}));
   EXPECT_EQ(t.fogEnd, 20.5f);
+  EXPECT_EQ(t.grass, (Color{0, 0, 1, 1}));
+  const PaletteLoad plain = parsePalette(paletteWith(kDay), "palette.json");
+  ASSERT_TRUE(plain.palette) << plain.error;
+  EXPECT_EQ(plain.palette->theme("day").grass, Theme{}.grass) << "a theme without grass keeps the built-in";
   EXPECT_EQ(&load.palette->theme("night"), &t) << "a name the palette lacks draws the default";
 }
 
@@ -72,7 +77,11 @@ TEST(PaletteReader, FaultsNameTheFileAndThePlace) {
       {"missing surface in a theme", paletteWith(R"({"zenith": "#000000", "horizon": "#000000", "ambient": "#000000", "fog": [1, 2]})"),
        "palette.json:1:86: at /themes/day: missing \"track\""},
       {"unknown key in a theme", paletteWith(R"({"zenith": "#000000", "horizon": "#000000", "ambient": "#000000", "fog": [1, 2], "track": "#000000", "road": "#000000"})"),
-       "palette.json:1:187: at /themes/day/road: unknown key (a theme takes zenith, horizon, ambient, fog and one colour per surface)"},
+       "palette.json:1:187: at /themes/day/road: unknown key (a theme takes zenith, horizon, ambient, fog, grass and one colour per surface)"},
+      {"bad grass", paletteWith(R"({"zenith": "#000000", "horizon": "#000000", "ambient": "#000000", "fog": [1, 2], "grass": "green", "track": "#000000"})"),
+       "palette.json:1:176: at /themes/day/grass: \"green\" is not a colour \"#RRGGBB\""},
+      {"a surface named grass", R"({"surfaces": {"grass": ["m.json"]}, "default": "day", "themes": {}})",
+       "palette.json:1:15: at /surfaces/grass: \"grass\" is a theme's own key and cannot name a surface"},
       {"colour of the wrong type", paletteWith(R"({"zenith": [0, 0, 1], "horizon": "#000000", "ambient": "#000000", "fog": [1, 2], "track": "#000000"})"),
        "palette.json:1:97: at /themes/day/zenith: expected a colour \"#RRGGBB\""},
       {"bad colour", paletteWith(R"({"zenith": "#000000", "horizon": "#C7DEF", "ambient": "#000000", "fog": [1, 2], "track": "#000000"})"),
