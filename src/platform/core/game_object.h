@@ -1,6 +1,8 @@
 #pragma once
 // A scene object: name, layer, active flag, transform, components and children.
 // Owned by the world; others hold it through Handle<GameObject>.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -140,6 +142,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool destroyPending_ = false;
   bool removed_ = false;
   bool changeNoted_ = false;  // on the world's change list
+  std::uint64_t serial_ = 0;  // the world's count of objects made, at this one's making
+  std::size_t slot_ = 0;      // where the world's list of objects holds it
   Transform transform_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;

@@ -8,6 +8,7 @@
 #include "platform/data/field_codec.h"
 #include "platform/fx/paint_system.h"
 #include "platform/fx/png_file.h"
+#include "platform/math/float4.h"
 #include "platform/math/mathf.h"
 
 namespace engine {
@@ -26,21 +27,6 @@ std::uint8_t toByte(float f) {
   if (!(x > 0)) return 0;
   const int whole = static_cast<int>(x);
   return static_cast<std::uint8_t>(whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0));
-}
-
-// Paint `src` at coverage `a`, with what the "over" blend takes from them worked out once.
-struct Coverage {
-  float a = 0, keep = 0;  // coverage, and the share of the texel below that shows through
-  float r = 0, g = 0, b = 0;  // the paint's colour times its coverage
-  Coverage(Color src, float alpha) : a(alpha), keep(1 - alpha), r(src.r * alpha), g(src.g * alpha), b(src.b * alpha) {}
-};
-
-// Porter-Duff "over": the coverage's paint laid on `dst`.
-Color over(Color dst, const Coverage& c) {
-  float outA = c.a + dst.a * c.keep;
-  if (outA <= 0) return Color::clear();
-  auto mix = [&](float lit, float d) { return (lit + d * dst.a * c.keep) / outA; };
-  return {mix(c.r, dst.r), mix(c.g, dst.g), mix(c.b, dst.b), outA};
 }
 
 }  // namespace
@@ -215,7 +201,9 @@ bool PaintCanvas::stamp(Vec3 from, Vec3 to, float radius, Color color, float opa
   // paint is left out; the test itself decides, texel by texel, as over the whole rectangle.
   const float slack = 1.5f * std::max(1 / texelsPerU, 1 / texelsPerV) +
                       1e-5f * (std::fabs(au) + std::fabs(bu) + std::fabs(av) + std::fabs(bv) + hu + hv + radius);
-  const float wide = radius + slack;
+  // Nowhere along the stroke does the sphere reach farther over the face than where it comes
+  // nearest to it: a sphere sunk deep into the wall paints a much thinner band than its radius.
+  const float wide = std::sqrt(radius * radius - nearest * nearest) + slack;
   const float len = std::sqrt(len2);
   const float rowLow = std::min(av, bv) - wide, rowHigh = std::max(av, bv) + wide;
   // Along the row, half the capsule's width at stroke parameter s.
@@ -226,7 +214,6 @@ bool PaintCanvas::stamp(Vec3 from, Vec3 to, float radius, Color color, float opa
   // The stroke parameter of the capsule's right-most point on a row, relative to the row's v.
   const bool level = dv == 0 || !(len > 0);  // a stroke along the rows, or a still sphere
   const float reachOffset = level ? 0.0f : wide * du / len * (dv > 0 ? 1.0f : -1.0f);
-  const Coverage core(paint, strength);  // the full-strength core's, the same for every texel
   std::size_t paintedLow = 0, paintedHigh = 0;  // the texel indices painted, [low, high)
   bool touched = false;
   // The texel rule, the same operations on the same values as for a stroke of any kind, written
@@ -256,32 +243,66 @@ bool PaintCanvas::stamp(Vec3 from, Vec3 to, float radius, Color color, float opa
       const float rowAlong = (tv - av) * dv;
       const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(n);
       int rowFirst = -1, rowLast = -1;
-      for (int x = xa; x <= xb; ++x) {
-        const float tu = (static_cast<float>(x) + 0.5f) / texelsPerU - hu;
+      // Four columns at a time, each lane by the scalar rule's own operations.
+      for (int x = xa; x <= xb; x += 4) {
+        const int count = std::min(4, xb - x + 1);
+        const f4::Floats tu = (f4::all(static_cast<float>(x)) + f4::lanes() + 0.5f) / texelsPerU - hu;
         // Nearest point of the stroke's shadow on the face; the sphere's reach there shrinks with
         // its distance off the face (0 times s adds nothing along a parallel stroke).
-        float s = 0.0f;
-        if constexpr (Moving) s = clamp01(((tu - au) * du + rowAlong) / len2);
-        float reach2 = parallelReach2;
+        f4::Floats s = f4::all(0);
+        if constexpr (Moving) s = f4::clamp01(((tu - au) * du + rowAlong) / len2);
+        f4::Floats reach2 = f4::all(parallelReach2);
         if constexpr (!Parallel) {
-          const float depth = depthAt(an + dn * s);
+          const f4::Floats depth = f4::max0(f4::abs(an + dn * s) - hn);
           reach2 = radius * radius - depth * depth;
         }
-        if (reach2 <= 0) continue;
-        const float ou = tu - (au + du * s), ov = tv - (av + dv * s);
-        const float dist2 = ou * ou + ov * ov;
-        if (dist2 > reach2) continue;
-        const float q = std::sqrt(dist2 / reach2);
-        Color& texel = texels_[rowStart + static_cast<std::size_t>(x)];
-        if (q <= kHardCore) {
-          texel = over(texel, core);
+        const f4::Floats ou = tu - (au + du * s), ov = tv - (av + dv * s);
+        const f4::Floats dist2 = ou * ou + ov * ov;
+        f4::Mask hit = ~(reach2 <= f4::all(0)) & ~(dist2 > reach2) & f4::first(count);
+        if (f4::bits(hit) == 0) continue;
+        const f4::Floats q = f4::sqrt(dist2 / reach2);
+        const f4::Mask inCore = q <= f4::all(kHardCore);
+        const f4::Floats fade = strength * ((1.0f - q) / (1.0f - kHardCore));
+        hit &= inCore | ~(fade <= f4::all(0));
+        const int painted = f4::bits(hit);
+        if (painted == 0) continue;
+        // The "over" blend of each painted lane's coverage, the four texels as columns.
+        const f4::Floats alpha = f4::select(inCore, f4::all(strength), fade);
+        // Texels past the row's end are read and written back unchanged (lanes not hit keep
+        // theirs), except at the canvas's very end, which only a short copy may touch.
+        const std::size_t at = rowStart + static_cast<std::size_t>(x);
+        const bool whole = at + 4 <= texels_.size();
+        f4::Floats t[4];
+        if (whole) {
+          for (int i = 0; i < 4; ++i) t[i] = f4::load(&texels_[at + static_cast<std::size_t>(i)].r);
         } else {
-          const float alpha = strength * ((1.0f - q) / (1.0f - kHardCore));
-          if (alpha <= 0) continue;
-          texel = over(texel, Coverage(paint, alpha));
+          for (int i = 0; i < 4; ++i) t[i] = i < count ? f4::load(&texels_[at + static_cast<std::size_t>(i)].r) : f4::all(0);
         }
-        if (rowFirst < 0) rowFirst = x;
-        rowLast = x;
+        f4::transpose(t[0], t[1], t[2], t[3]);
+        const f4::Floats keep = 1.0f - alpha;
+        const f4::Floats outA = alpha + t[3] * keep;
+        f4::Floats blend[4];
+        blend[0] = (paint.r * alpha + t[0] * t[3] * keep) / outA;
+        blend[1] = (paint.g * alpha + t[1] * t[3] * keep) / outA;
+        blend[2] = (paint.b * alpha + t[2] * t[3] * keep) / outA;
+        blend[3] = outA;
+        // Nothing left of the texel (no coverage in paint or below): all four channels 0.
+        const f4::Mask cleared = outA <= f4::all(0);
+        if (f4::bits(cleared) != 0)
+          for (f4::Floats& channel : blend) channel = f4::select(cleared, f4::all(0), channel);
+        if (painted == 0xF) {
+          for (int i = 0; i < 4; ++i) t[i] = blend[i];
+        } else {
+          for (int i = 0; i < 4; ++i) t[i] = f4::select(hit, blend[i], t[i]);
+        }
+        f4::transpose(t[0], t[1], t[2], t[3]);
+        if (whole) {
+          for (int i = 0; i < 4; ++i) f4::store(&texels_[at + static_cast<std::size_t>(i)].r, t[i]);
+        } else {
+          for (int i = 0; i < count; ++i) f4::store(&texels_[at + static_cast<std::size_t>(i)].r, t[i]);
+        }
+        if (rowFirst < 0) rowFirst = x + __builtin_ctz(static_cast<unsigned>(painted));
+        rowLast = x + 31 - __builtin_clz(static_cast<unsigned>(painted));
       }
       if (rowFirst < 0) continue;
       if (!touched) paintedLow = rowStart + static_cast<std::size_t>(rowFirst);
