@@ -7,9 +7,12 @@ tasks) from one animation frame to the next: the game's frame, its WebGL calls, 
 script, input and timers. Prints the median, the 90th percentile and the largest, and the frame
 callback's part alone. With --profile FILE also a CPU profile of the page at the first rate
 (a .cpuprofile that Chromium's DevTools opens) and the functions that took the most time.
+With --calls, after the traces, the WebGL calls a frame by kind: the context's methods are
+wrapped in the page for a few seconds (at no slow-down; the wrapping itself costs time, so no
+figure above is taken while it is on).
 A measurement, not a test: times on a loaded machine vary.
 
-  scripts/web/frame_cost.py [PAGE_DIR] [--level N] [--rates 4,6] [--seconds S] [--profile FILE]
+  scripts/web/frame_cost.py [PAGE_DIR] [--level N] [--rates 4,6] [--seconds S] [--profile FILE] [--calls]
 """
 import argparse
 import collections
@@ -79,6 +82,38 @@ def frame_costs(events):
     return costs
 
 
+# Wraps every method of the WebGL contexts' prototypes with a counter by name, and counts the
+# animation frames (the game's frame loop asks for one per frame).
+COUNT_CALLS = """(() => {
+  const calls = {};
+  window.sdCalls = {calls, frames: 0};
+  for (const proto of [WebGL2RenderingContext.prototype, WebGLRenderingContext.prototype]) {
+    for (const name of Object.getOwnPropertyNames(proto)) {
+      const d = Object.getOwnPropertyDescriptor(proto, name);
+      if (!d || typeof d.value !== 'function' || name === 'constructor') continue;
+      const f = d.value;
+      proto[name] = function (...a) { calls[name] = (calls[name] || 0) + 1; return f.apply(this, a); };
+    }
+  }
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = cb => raf(t => { window.sdCalls.frames++; cb(t); });
+  return true;
+})()"""
+
+
+def count_calls(browser, seconds):
+    """The WebGL calls a frame by kind over `seconds` of the run: (frames, {name: calls a frame})."""
+    browser.evaluate(COUNT_CALLS)
+    time.sleep(0.5)  # the frame loop's pending request goes through the wrapper from the next frame on
+    start = browser.evaluate("JSON.stringify(window.sdCalls)")
+    time.sleep(seconds)
+    end = browser.evaluate("JSON.stringify(window.sdCalls)")
+    start, end = json.loads(start), json.loads(end)
+    frames = end["frames"] - start["frames"]
+    per_frame = {name: (n - start["calls"].get(name, 0)) / max(frames, 1) for name, n in end["calls"].items()}
+    return frames, per_frame
+
+
 def top_functions(profile, count=25):
     """(self ms, total share, name) of the functions that took the most time in a CPU profile."""
     nodes = {n["id"]: n for n in profile["nodes"]}
@@ -99,6 +134,7 @@ def main():
     parser.add_argument("--rates", default="4,6", help="CPU slow-downs, comma separated (default 4,6)")
     parser.add_argument("--seconds", type=float, default=8, help="seconds traced at each rate (default 8)")
     parser.add_argument("--profile", help="also write a CPU profile at the first rate to this file")
+    parser.add_argument("--calls", action="store_true", help="also count the WebGL calls a frame, by kind")
     args = parser.parse_args()
     sys.argv = sys.argv[:1]
     import browser_test as bt  # noqa: E402  (the same DevTools driver)
@@ -133,9 +169,9 @@ def main():
                   f"{percentile(busy, 0.9):.1f} ms, largest {max(busy):.1f} ms; frame callback median "
                   f"{percentile(own, 0.5):.1f} ms, 90th {percentile(own, 0.9):.1f} ms; frame interval median "
                   f"{percentile(gaps, 0.5):.1f} ms", flush=True)
-            # The thread's own CPU time: what the slow-down multiplies, and what a loaded machine
-            # does not add to (the times above are the slowed-down thread's wall time).
-            print(f"  its CPU time per frame (not slowed down): median {percentile(cpu, 0.5):.2f} ms, 90th percentile "
+            # The thread's own CPU time: the slow-down stretches it as it does the wall time, but a
+            # loaded machine does not add to it (the wall time also holds the waits for a core).
+            print(f"  its CPU time per frame: median {percentile(cpu, 0.5):.2f} ms, 90th percentile "
                   f"{percentile(cpu, 0.9):.2f} ms; frame callback median {percentile(own_cpu, 0.5):.2f} ms, "
                   f"90th {percentile(own_cpu, 0.9):.2f} ms", flush=True)
             if args.profile and rate == float(args.rates.split(",")[0]):
@@ -150,6 +186,13 @@ def main():
                 for ms, share, name in top_functions(profile):
                     print(f"  {share * 100:5.1f} %  {ms:8.1f} ms  {name}")
         browser.call("Emulation.setCPUThrottlingRate", rate=1)
+        if args.calls:
+            frames, per_frame = count_calls(browser, min(args.seconds, 4))
+            total = sum(per_frame.values())
+            print(f"WebGL calls a frame ({frames} frames at no slow-down): {total:.1f} in all")
+            for name, n in sorted(per_frame.items(), key=lambda item: -item[1]):
+                if n >= 0.05:
+                    print(f"  {n:8.1f}  {name}")
     finally:
         browser.close()
         server.shutdown()

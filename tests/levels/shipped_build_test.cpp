@@ -2,11 +2,13 @@
 // asset folder checked as `swatch-dash --validate` checks it.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "app/record/state_hash.h"
 #include "app/runners/app_runner.h"
 #include "flow/level_build.h"
 #include "flow/scene_loader.h"
@@ -15,6 +17,7 @@
 #include "platform/data/json_scene_source.h"
 #include "support/player_rig.h"
 #include "support/temp_data_folder.h"
+#include "support/world_dump.h"
 
 namespace {
 
@@ -58,6 +61,51 @@ TEST_F(ShippedBuild, EverySceneLoadsWithoutAProblem) {
   }
   EXPECT_EQ(data_.errors(), std::vector<std::string>{});
   EXPECT_EQ(data_.warnings(), std::vector<std::string>{});
+}
+
+// What each shipped scene builds, every object and every field of every component once the scene
+// is open, against the digest of its dump taken when the loader was changed for speed: a faster
+// load must build the same world. A change of the level data changes these on purpose.
+TEST_F(ShippedBuild, EverySceneBuildsTheWorldItBuiltBefore) {
+  const std::map<std::string, std::string> expected = {
+      {"scenes/boot.json", "31a3dae373764dea"},
+      {"scenes/additive.json", "aaa5913edbb1d596"},
+      {"scenes/level_01.json", "acadbd8ee322c87d"},
+      {"scenes/level_02.json", "b308f77729c3302b"},
+      {"scenes/level_03.json", "e2312167a0d55427"},
+      {"scenes/level_04.json", "d7ddfb00e5d609d8"},
+      {"scenes/level_05.json", "3c34918240256d3c"},
+      {"scenes/level_06.json", "edb3376fd3986b74"},
+      {"scenes/level_07.json", "89864ece4e22568b"},
+      {"scenes/level_08.json", "a95442e425e4c7be"},
+      {"scenes/level_09.json", "c11f0a28804414da"},
+      {"scenes/level_10.json", "b88efcfff1567d5c"},
+      {"scenes/level_11.json", "0f84c42fcd676d51"},
+      {"scenes/level_12.json", "0cde8eacdc801608"},
+      {"scenes/level_13.json", "59f98ad7540bf146"},
+      {"scenes/level_14.json", "0db7768dab293df8"},
+      {"scenes/level_15.json", "f6514c3b59f25fa4"},
+      {"scenes/level_16.json", "a912592d1746b691"},
+      {"scenes/level_17.json", "8c56b65c4611906e"},
+      {"scenes/level_18.json", "e5041fd2d57ff228"},
+      {"scenes/level_19.json", "498995a9fcf54d4f"},
+      {"scenes/level_20.json", "1d9e9bcd98de2e9c"},
+  };
+  for (int i = 0; i < source_->sceneCount(); ++i) {
+    const std::string path = source_->scenePath(i);
+    SCOPED_TRACE(path);
+    std::string error;
+    engine::TemplateRef contents = source_->prepare(i, error);
+    ASSERT_NE(contents, nullptr) << error;
+    engine::World world;
+    world.setSceneSource(source_);
+    world.openScene(*contents, source_->sceneName(i), i, false);
+    const std::string dump = sd_test::dumpWorld(world);
+    EXPECT_EQ(dump.find(" = ?"), std::string::npos) << "a field the dump cannot write: " << dump.substr(dump.find(" = ?"), 80);
+    const std::string digest = app::StateHash::hex(app::StateHash::fnv1a64(dump));
+    auto it = expected.find(path);
+    EXPECT_EQ(digest, it == expected.end() ? "(none)" : it->second) << "now {\"" << path << "\", \"" << digest << "\"}";
+  }
 }
 
 TEST_F(ShippedBuild, TheBootSceneHoldsTheSceneLoader) {

@@ -138,12 +138,12 @@ void Animator::update(float dt) {
   if (state_ >= 0 && isActiveAndEnabled()) advance(dt);
 }
 
-bool Animator::conditionsHold(const AnimatorTransition& t) const {
-  for (const AnimatorCondition& c : t.conditions) {
-    int p = parameterByName(c.parameter);
+bool Animator::conditionsHold(const AnimatorTransition& t, const AnimatorController::Route& r) const {
+  for (std::size_t i = 0; i < t.conditions.size(); ++i) {
+    const int p = r.conditions[i];
     if (p < 0) return false;
     const AnimatorParameter& param = controller_->parameters()[static_cast<std::size_t>(p)];
-    bool wanted = param.type == AnimatorParameterType::Trigger || c.equals.value_or(true);
+    bool wanted = param.type == AnimatorParameterType::Trigger || t.conditions[i].equals.value_or(true);
     if (value(p) != wanted) return false;
   }
   return true;
@@ -152,17 +152,19 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
 bool Animator::takeTransition() {
   const AnimatorState& current = controller_->states()[static_cast<std::size_t>(state_)];
   const bool clipDone = elapsed_ + kTimeEpsilon >= current.length;
-  const std::string currentName = current.name;
+  const std::vector<AnimatorTransition>& transitions = controller_->transitions();
+  const std::vector<AnimatorController::Route>& routes = controller_->routes();
+  const int here = controller_->sameNameAs(state_);
   for (bool anyPass : {true, false})
-    for (const AnimatorTransition& t : controller_->transitions()) {
-      bool fromAny = t.from == AnimatorTransition::kAnyState;
-      if (fromAny != anyPass || (!fromAny && t.from != currentName)) continue;
-      int to = controller_->findState(t.to);
-      if (to < 0 || (fromAny && to == state_)) continue;
+    for (std::size_t i = 0; i < transitions.size(); ++i) {
+      const AnimatorTransition& t = transitions[i];
+      const AnimatorController::Route& r = routes[i];
+      if (r.fromAny != anyPass || (!r.fromAny && (r.from < 0 || r.from != here))) continue;
+      const int to = r.to;
+      if (to < 0 || (r.fromAny && to == state_)) continue;
       if (t.hasExitTime && !clipDone) continue;
-      if (!conditionsHold(t)) continue;
-      for (const AnimatorCondition& c : t.conditions) {
-        int p = parameterByName(c.parameter);
+      if (!conditionsHold(t, r)) continue;
+      for (const int p : r.conditions) {
         if (controller_->parameters()[static_cast<std::size_t>(p)].type == AnimatorParameterType::Trigger &&
             static_cast<std::size_t>(p) < values_.size())
           values_[static_cast<std::size_t>(p)] = 0;

@@ -62,7 +62,7 @@ class Animator : public Component {
   void restart();
   void enter(int state);
   bool takeTransition();
-  bool conditionsHold(const AnimatorTransition& t) const;
+  bool conditionsHold(const AnimatorTransition& t, const AnimatorController::Route& r) const;
   void advance(float dt);
   bool fireBetween(float from, float to, bool includeFrom, std::uint64_t entry);
   bool stillPlaying(const AnimatorController* controller, std::uint64_t entry) const;

@@ -15,21 +15,25 @@ void AnimatorController::reflect(Fields<AnimatorController>& f) {
 }
 
 AnimatorController& AnimatorController::addBool(std::string name, bool defaultValue) {
+  forgetRoutes();
   parameters_.push_back({std::move(name), AnimatorParameterType::Bool, defaultValue});
   return *this;
 }
 
 AnimatorController& AnimatorController::addTrigger(std::string name) {
+  forgetRoutes();
   parameters_.push_back({std::move(name), AnimatorParameterType::Trigger, false});
   return *this;
 }
 
 AnimatorController& AnimatorController::addState(AnimatorState state) {
+  forgetRoutes();
   states_.push_back(std::move(state));
   return *this;
 }
 
 AnimatorController& AnimatorController::addTransition(AnimatorTransition transition) {
+  forgetRoutes();
   transitions_.push_back(std::move(transition));
   return *this;
 }
@@ -49,6 +53,27 @@ int AnimatorController::findParameter(std::string_view name) const {
   for (std::size_t i = 0; i < parameters_.size(); ++i)
     if (parameters_[i].name == name) return static_cast<int>(i);
   return -1;
+}
+
+const std::vector<AnimatorController::Route>& AnimatorController::routes() const {
+  if (routed_ && routes_.size() == transitions_.size() && firstOfName_.size() == states_.size()) return routes_;
+  firstOfName_.clear();
+  for (const AnimatorState& state : states_) firstOfName_.push_back(findState(state.name));
+  routes_.clear();
+  for (const AnimatorTransition& t : transitions_) {
+    Route& r = routes_.emplace_back();
+    r.fromAny = t.from == AnimatorTransition::kAnyState;
+    if (!r.fromAny) r.from = findState(t.from);
+    r.to = findState(t.to);
+    for (const AnimatorCondition& c : t.conditions) r.conditions.push_back(findParameter(c.parameter));
+  }
+  routed_ = true;
+  return routes_;
+}
+
+int AnimatorController::sameNameAs(int state) const {
+  routes();
+  return state >= 0 && static_cast<std::size_t>(state) < firstOfName_.size() ? firstOfName_[static_cast<std::size_t>(state)] : -1;
 }
 
 int AnimatorController::defaultStateIndex() const {

@@ -40,6 +40,19 @@ class AnimatorController : public Asset {
   // Index of the state an animator starts in, or -1 when there are no states.
   int defaultStateIndex() const;
 
+  // The transitions with their names looked up (in list order, one per transition), for the
+  // animators' per-frame step. Made on first use and again after a change through the builders.
+  struct Route {
+    bool fromAny = true;
+    int from = -1;  // the first state of the name it leaves (-1: none); see sameNameAs
+    int to = -1;    // findState(to)
+    std::vector<int> conditions;  // findParameter of each condition's parameter
+  };
+  const std::vector<Route>& routes() const;
+  // The first state with the same name as `state`: a transition "from" a name leaves every state
+  // of that name.
+  int sameNameAs(int state) const;
+
   // Reports unknown and repeated names, conditions that do not fit their parameter and clip times
   // past the end of a clip that does not loop.
   void validate(FieldContext& ctx) const override;
@@ -49,6 +62,10 @@ class AnimatorController : public Asset {
   std::vector<AnimatorState> states_;
   std::vector<AnimatorTransition> transitions_;
   std::string defaultState_;  // "" : the first state
+  void forgetRoutes() { routed_ = false; }
+  mutable std::vector<Route> routes_;
+  mutable std::vector<int> firstOfName_;  // per state: the first state of its name
+  mutable bool routed_ = false;
 };
 
 }  // namespace engine

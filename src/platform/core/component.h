@@ -99,6 +99,8 @@ class Component : public std::enable_shared_from_this<Component> {
 
   GameObject* owner_ = nullptr;
   Lifecycle state_ = Lifecycle::Created;
+  std::uint64_t serial_ = 0;  // the world's count of registrations, at this one's
+  std::size_t slot_ = 0;      // where the world's list of components holds it
   bool enabled_ = true;    // the component's own switch, kept across every state
   // Not states but the empty base steps noticed: the frame loop and the contact pass skip them.
   bool hasUpdate_ = true;  // until the base update step has run once

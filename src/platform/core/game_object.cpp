@@ -17,6 +17,7 @@ void GameObject::setActive(bool active) {
   bool wasActive = activeInHierarchy_;
   activeSelf_ = active;
   refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+  if (wasActive != activeInHierarchy_) noteTreeChanged();
   if (wasActive == activeInHierarchy_ || world_->building()) return;
   if (activeInHierarchy_)
     world_->onObjectActivated(*this);
@@ -25,7 +26,11 @@ void GameObject::setActive(bool active) {
 }
 
 void GameObject::refreshActive(bool parentActive) {
-  activeInHierarchy_ = parentActive && activeSelf_;
+  bool active = parentActive && activeSelf_;
+  if (active != activeInHierarchy_) {
+    activeInHierarchy_ = active;
+    treeStamp_ = ++world_->treeStamps_;  // the ancestors' stamps are the caller's to renew
+  }
   for (GameObject* c : children_) c->refreshActive(activeInHierarchy_);
 }
 
@@ -58,6 +63,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldTransform) {
   Vec3 scale = transform_.lossyScale();
 
   if (parent_) {
+    parent_->noteTreeChanged();
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   } else if (scene_) {
@@ -72,6 +78,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldTransform) {
     scene_->addRoot(this);
   }
   noteChanged();  // the world placement may change with the parent
+  noteTreeChanged();
   transform_.forgetWorldPlacement();
   // Children follow the new scene.
   std::vector<GameObject*> subtree;
@@ -102,6 +109,11 @@ void GameObject::attachComponent(std::shared_ptr<Component> component) {
   Component& c = *component;
   components_.push_back(std::move(component));
   world_->registerComponent(c);
+}
+
+void GameObject::noteTreeChanged() {
+  std::uint64_t stamp = ++world_->treeStamps_;
+  for (GameObject* o = this; o; o = o->parent_) o->treeStamp_ = stamp;
 }
 
 void GameObject::listChange() {

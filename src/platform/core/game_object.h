@@ -1,6 +1,8 @@
 #pragma once
 // A scene object: name, layer, active flag, transform, components and children.
 // Owned by the world; others hold it through Handle<GameObject>.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +56,13 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   void noteChanged() {
     if (!changeNoted_) listChange();
   }
+
+  // Changes whenever what lies under this object (itself included) may have changed: an object
+  // made, re-parented or removed below it, a part switched on or off, or a system's note (a volume
+  // joining or leaving). What a cache keeps about the subtree holds while it stands still.
+  std::uint64_t treeStamp() const { return treeStamp_; }
+  // Gives this object and its ancestors a new tree stamp.
+  void noteTreeChanged();
 
   World& world() const { return *world_; }
   Scene* scene() const { return scene_; }
@@ -140,6 +149,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool destroyPending_ = false;
   bool removed_ = false;
   bool changeNoted_ = false;  // on the world's change list
+  std::uint64_t serial_ = 0;  // the world's count of objects made, at this one's making
+  std::size_t slot_ = 0;      // where the world's list of objects holds it
+  std::uint64_t treeStamp_ = 0;
   Transform transform_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;

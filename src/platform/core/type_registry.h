@@ -38,6 +38,8 @@ struct FieldInfo {
   // Reads `value` once, starting from the field's value in `defaults`, into a setter that assigns
   // the result; empty when the field has no such reader (the loader then reads per build).
   std::function<FieldSetter(const void* defaults, const Json& value, FieldContext& ctx)> compile;
+  // Appends the field's value in `target` as text (a dump of a built world compares by it).
+  std::function<void(const void* target, std::string& out)> write;
 };
 
 struct TypeInfo {

@@ -63,8 +63,17 @@ void World::runStarts() {
     c->markStarted();
     started = true;
     c->start();
+    if (c->hasUpdate_) startedNow_.push_back(c);
   }
   if (started) ++lifecycleChanges_;  // a start may ready others without a change seen here
+  if (startedNow_.empty()) return;
+  // They join the updaters in the order of registration.
+  auto bySerial = [](const Component* a, const Component* b) { return a->serial_ < b->serial_; };
+  std::sort(startedNow_.begin(), startedNow_.end(), bySerial);
+  const std::ptrdiff_t before = static_cast<std::ptrdiff_t>(updaters_.size());
+  updaters_.insert(updaters_.end(), startedNow_.begin(), startedNow_.end());
+  std::inplace_merge(updaters_.begin(), updaters_.begin() + before, updaters_.end(), bySerial);
+  startedNow_.clear();
 }
 
 void World::runUpdates(float dt) {
@@ -85,15 +94,19 @@ void World::runUpdates(float dt) {
 GameObject* World::createObject(std::string name, GameObject* parent) {
   auto obj = std::make_shared<GameObject>(*this, std::move(name));
   GameObject* raw = obj.get();
+  raw->serial_ = ++serials_;
+  raw->slot_ = objects_.size();
   objects_.push_back(std::move(obj));
   if (parent) {
     raw->parent_ = parent;
     raw->scene_ = parent->scene_;
     parent->children_.push_back(raw);
     raw->refreshActive(parent->activeInHierarchy_);
+    raw->noteTreeChanged();
   } else {
     raw->scene_ = buildScene_ ? buildScene_ : &defaultScene();
     raw->scene_->addRoot(raw);
+    raw->treeStamp_ = ++treeStamps_;
   }
   return raw;
 }
@@ -145,6 +158,7 @@ void World::destroy(GameObject* object, float delaySeconds) {
   for (GameObject* o : subtree) {
     if (o->destroyPending_) continue;
     o->destroyPending_ = true;
+    destroyMarked_.push_back(o);
     for (WorldSystem* s : systemOrder_) s->onObjectDestroyMarked(*o);
   }
   destroyQueued_ = true;
@@ -167,8 +181,9 @@ GameObject* World::findObject(std::string_view name) const {
 
 void World::registerComponent(Component& c) {
   ++lifecycleChanges_;
+  c.serial_ = ++serials_;
+  c.slot_ = components_.size();
   components_.push_back(&c);
-  updaters_.push_back(&c);
   pendingStart_.push_back(&c);
   if (building()) return;
   for (WorldSystem* s : systemOrder_) s->onComponentAdded(*c.owner_);
@@ -257,9 +272,13 @@ void World::sweepDestroyed() {
   }
   for (int round = 0; destroyQueued_ && round < kMaxSweepRounds; ++round) {
     destroyQueued_ = false;
+    // Every object marked and not yet gone goes this round, with its subtree: the roots are those
+    // whose parent is not marked too, taken in the order they were made.
     std::vector<GameObject*> roots;
-    for (auto& o : objects_)
-      if (o->destroyPending_ && !o->removed_ && !(o->parent_ && o->parent_->destroyPending_)) roots.push_back(o.get());
+    for (GameObject* o : destroyMarked_)
+      if (!o->removed_ && !(o->parent_ && o->parent_->destroyPending_)) roots.push_back(o);
+    destroyMarked_.clear();
+    std::sort(roots.begin(), roots.end(), [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; });
     if (!roots.empty()) removeObjects(std::move(roots));
   }
 }
@@ -292,6 +311,7 @@ void World::removeObjects(std::vector<GameObject*> roots) {
   std::vector<Scene*> touchedScenes;
   for (GameObject* r : roots) {
     if (r->parent_) {
+      r->parent_->noteTreeChanged();
       auto& siblings = r->parent_->children_;
       siblings.erase(std::remove(siblings.begin(), siblings.end(), r), siblings.end());
       r->parent_ = nullptr;
@@ -299,18 +319,42 @@ void World::removeObjects(std::vector<GameObject*> roots) {
       touchedScenes.push_back(r->scene_);
     }
   }
+  // Only lists that can hold one of them are walked: a component is among the updaters from its
+  // start until its empty base step has run, and waits for its start until it has started.
+  bool anyUpdater = false, anyWaiting = false;
   for (GameObject* o : all) {
     o->removed_ = true;
-    for (auto& c : o->components_) c->state_ = Lifecycle::Removed;
+    for (auto& c : o->components_) {
+      anyUpdater = anyUpdater || (c->hasUpdate_ && c->hasStarted());
+      anyWaiting = anyWaiting || !c->hasStarted();
+      c->state_ = Lifecycle::Removed;
+    }
   }
   // One pass per scene: removing roots one by one would be quadratic on a scene unload.
   for (Scene* s : touchedScenes) std::erase_if(s->roots_, [](GameObject* o) { return o->removed_; });
-  std::erase_if(components_, [](Component* c) { return c->removed(); });
-  std::erase_if(updaters_, [](Component* c) { return c->removed(); });
-  std::erase_if(pendingStart_, [](Component* c) { return c->removed(); });
+  for (GameObject* o : all)
+    for (auto& c : o->components_) {
+      Component* last = components_.back();
+      components_[c->slot_] = last;
+      last->slot_ = c->slot_;
+      components_.pop_back();
+    }
+  if (anyUpdater) std::erase_if(updaters_, [](Component* c) { return c->removed(); });
+  if (anyWaiting) std::erase_if(pendingStart_, [](Component* c) { return c->removed(); });
   routines_->dropRemovedOwners();
   std::erase_if(changedObjects_, [](GameObject* o) { return o->removed_; });
-  std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->removed_; });
+  std::erase_if(destroyMarked_, [](GameObject* o) { return o->removed_; });
+  // Let go in the order they were made, as a pass over a list in that order would.
+  std::sort(all.begin(), all.end(), [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; });
+  for (GameObject* o : all) {
+    std::shared_ptr<GameObject> gone = std::move(objects_[o->slot_]);
+    std::shared_ptr<GameObject>& last = objects_.back();
+    if (last) {
+      last->slot_ = o->slot_;
+      objects_[o->slot_] = std::move(last);
+    }
+    objects_.pop_back();
+  }
 }
 
 void World::takeChangedObjects(std::vector<GameObject*>& out) {
@@ -321,16 +365,21 @@ void World::takeChangedObjects(std::vector<GameObject*>& out) {
 
 // ---------------------------------------------------------------- app lifecycle
 
+std::vector<Component*> World::componentsInOrder() const {
+  std::vector<Component*> all = components_;
+  std::sort(all.begin(), all.end(), [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
+  return all;
+}
+
+// Those registered by a handler hear of it next time.
 void World::sendApplicationPause(bool paused) {
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i)
-    if (components_[i]->live()) components_[i]->onApplicationPause(paused);
+  for (Component* c : componentsInOrder())
+    if (c->live()) c->onApplicationPause(paused);
 }
 
 void World::sendApplicationQuit() {
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i)
-    if (components_[i]->live()) components_[i]->onApplicationQuit();
+  for (Component* c : componentsInOrder())
+    if (c->live()) c->onApplicationQuit();
 }
 
 }  // namespace engine

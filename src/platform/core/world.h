@@ -177,15 +177,21 @@ class World {
   void runUpdates(float dt);
   void sweepDestroyed();
   void removeObjects(std::vector<GameObject*> roots);
+  std::vector<Component*> componentsInOrder() const;  // in the order they were registered
   void unloadAllScenes();  // world_scenes.cpp, with the rest of scene loading
   void runStage(FrameStage stage, float dt);
 
   std::vector<std::unique_ptr<Scene>> scenes_;
+  // Every object, and every registered component, each knowing its place (so it leaves in
+  // constant time), in no particular order: the serials give the order of making.
   std::vector<std::shared_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;   // every registered component, in creation order
-  // The components whose type has its own update step, in creation order: a component leaves it
-  // the first time the empty base step runs, so the frame loop touches only those with work.
+  std::vector<Component*> components_;
+  std::uint64_t serials_ = 0;
+  // The started components whose type may have its own update step, in creation order: one joins
+  // at its start and leaves the first time the empty base step runs, so the frame loop touches
+  // neither those that never started (on objects kept switched off) nor those with no work.
   std::vector<Component*> updaters_;
+  std::vector<Component*> startedNow_;  // runStarts' list of those it started, kept for its memory
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startingNow_;  // runStarts' copy of pendingStart_, kept for its memory
   // Goes up whenever a component may have become ready to start (registered, awoken, enabled, its
@@ -196,7 +202,9 @@ class World {
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<DelayedDestroy> delayedKept_;  // sweepDestroyed's scratch, kept for its memory
   std::vector<GameObject*> changedObjects_;  // see takeChangedObjects
+  std::uint64_t treeStamps_ = 0;             // the last GameObject::treeStamp() handed out
   bool destroyQueued_ = false;
+  std::vector<GameObject*> destroyMarked_;  // marked by destroy() since the last sweep round
   int buildDepth_ = 0;
   Scene* buildScene_ = nullptr;  // where parentless objects go while a template builds
 

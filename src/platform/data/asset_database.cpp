@@ -51,6 +51,19 @@ bool readFile(const fs::path& path, std::string& text, std::string& why) {
   return false;
 }
 
+// True when `path` (relative, with '/' between folders) is already its own lexically normal form:
+// names joined by single slashes, none of them "." or "..", no slash at the end.
+bool isPlainPath(std::string_view path) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = path.find('/', start);
+    const std::string_view name = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (name.empty() || name == "." || name == "..") return false;
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
+  }
+}
+
 // True when the document is an object with `key` as its only key; reports otherwise.
 bool expectTopKey(const Json& root, const char* key, const char* shape, DocumentContext& ctx) {
   if (root.is_object() && root.size() == 1 && member(root, key)) return true;
@@ -119,13 +132,20 @@ bool AssetDatabase::resolvePath(std::string_view path, FileRef& out, std::string
     why = "write paths relative to the asset folder, with '/' between folders";
     return false;
   }
+  // Most paths are written plainly and are their own normal form; only the others go through
+  // the file system library (which costs more than the rest of a reference).
+  if (isPlainPath(path)) {
+    out.key = path;
+    out.disk.clear();
+    return true;
+  }
   fs::path p = fs::path(std::string(path)).lexically_normal();
   if (p.empty() || *p.begin() == ".." || p == ".") {
     why = "the path leaves the asset folder";
     return false;
   }
   out.key = p.generic_string();
-  out.disk = fs::path(root_) / p;
+  out.disk.clear();
   return true;
 }
 
@@ -159,7 +179,7 @@ std::shared_ptr<const JsonDocument> AssetDatabase::readDocument(const FileRef& f
                                                                 DocumentContext* at, bool& unreadable) {
   std::string text;
   std::string why;
-  unreadable = !readFile(file.disk, text, why);
+  unreadable = !readFile(file.disk.empty() ? fs::path(root_) / file.key : file.disk, text, why);
   if (unreadable) {
     std::string msg = std::string("cannot read ") + what + " file \"" + file.key + "\": " + why;
     if (at)

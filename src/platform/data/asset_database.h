@@ -75,7 +75,7 @@ class AssetDatabase {
   };
   struct FileRef {
     std::string key;              // path in assets/ (the name used in messages)
-    std::filesystem::path disk;
+    std::filesystem::path disk;   // empty for the file `key` names in the asset folder
   };
   class Request;
 

@@ -5,6 +5,8 @@
 // component on it), {"prefab": "path"} to a template, {"asset": "path"} to an asset; null clears.
 // Enums: the name of a value or its number (see EnumNames).
 #include <array>
+#include <cstdio>
+#include <typeinfo>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -291,6 +293,62 @@ std::string outsideRange(const V& value, const FieldRange& range) {
 }
 }  // namespace detail
 
+namespace detail {
+// A field's value as text for a dump of a built world: numbers by their exact bits, references by
+// what they point at (an object by its names from its root, a template by name, an asset by path).
+inline void writeObjectPath(const GameObject* o, std::string& out) {
+  if (!o) {
+    out += "none";
+    return;
+  }
+  std::string path = o->name();
+  for (const GameObject* p = o->parent(); p; p = p->parent()) path = p->name() + "/" + path;
+  out += path;
+}
+template <class V>
+void writeValue(const V& v, std::string& out) {
+  if constexpr (std::is_same_v<V, bool>) {
+    out += v ? "true" : "false";
+  } else if constexpr (std::is_floating_point_v<V>) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%a", static_cast<double>(v));
+    out += buf;
+  } else if constexpr (std::is_integral_v<V>) {
+    out += std::to_string(v);
+  } else if constexpr (std::is_enum_v<V>) {
+    out += std::to_string(static_cast<long long>(v));
+  } else if constexpr (std::is_same_v<V, std::string>) {
+    out += '"' + v + '"';
+  } else if constexpr (std::is_same_v<V, Vec3>) {
+    for (float f : {v.x, v.y, v.z}) writeValue(f, out), out += ' ';
+  } else if constexpr (std::is_same_v<V, Color>) {
+    for (float f : {v.r, v.g, v.b, v.a}) writeValue(f, out), out += ' ';
+  } else if constexpr (std::is_same_v<V, Vec2>) {
+    for (float f : {v.x, v.y}) writeValue(f, out), out += ' ';
+  } else if constexpr (std::is_same_v<V, Handle<GameObject>>) {
+    writeObjectPath(v.get(), out);
+  } else if constexpr (requires { std::is_base_of_v<Component, std::remove_pointer_t<decltype(v.get())>>; v.get()->gameObject(); }) {
+    if (v.get()) writeObjectPath(&v.get()->gameObject(), out);
+    else out += "none";
+  } else if constexpr (std::is_same_v<V, TemplateRef>) {
+    out += v ? v->name() : std::string("none");
+  } else if constexpr (requires { v->path(); }) {
+    out += v ? v->path() : std::string("none");
+  } else if constexpr (requires { FieldCodec<V>::write(v, out); }) {
+    FieldCodec<V>::write(v, out);
+  } else if constexpr (requires { v.begin(); v.end(); v.size(); }) {
+    out += '[';
+    for (const auto& item : v) writeValue(item, out), out += ',';
+    out += ']';
+  } else if constexpr (requires { writeValue(v.value, out); }) {  // a wrapped number (TextureSize)
+    writeValue(v.value, out);
+  } else {
+    out += '?';
+    out += typeid(V).name();
+  }
+}
+}  // namespace detail
+
 template <class T>
 template <class V>
 Fields<T>& Fields<T>::field(const char* name, V T::*member, FieldRange range) {
@@ -315,6 +373,7 @@ Fields<T>& Fields<T>::field(const char* name, V T::*member, FieldRange range) {
     readInRange(value, read, ctx);
     return [member, read](void* target) { detail::fieldOwner<T>(target)->*member = read; };
   };
+  info.write = [member](const void* target, std::string& out) { detail::writeValue(detail::fieldOwner<T>(target)->*member, out); };
   out_.push_back(std::move(info));
   return *this;
 }
@@ -332,6 +391,7 @@ Fields<T>& Fields<T>::field(const char* name, V T::*member) {
       return [member, read = std::move(read)](void* target) { detail::fieldOwner<T>(target)->*member = read; };
     };
   }
+  info.write = [member](const void* target, std::string& out) { detail::writeValue(detail::fieldOwner<T>(target)->*member, out); };
   out_.push_back(std::move(info));
   return *this;
 }

@@ -7,6 +7,27 @@
 
 namespace engine {
 
+namespace {
+
+// Empties the lists and objects of a tree from its leaves up, so that the library's own teardown,
+// which first moves every value of a tree onto a stack of its own, finds nothing to move. The
+// reader nests at most JsonReader::kMaxDepth levels, so the recursion is bounded.
+void releaseTree(Json& value) {
+  if (value.is_array()) {
+    auto& items = value.get_ref<Json::array_t&>();
+    for (Json& item : items) releaseTree(item);
+    items.clear();
+  } else if (value.is_object()) {
+    auto& members = value.get_ref<Json::object_t&>();
+    for (auto& member : members) releaseTree(member.second);
+    members.clear();
+  }
+}
+
+}  // namespace
+
+JsonDocument::~JsonDocument() { releaseTree(root_); }
+
 std::shared_ptr<const JsonDocument> JsonDocument::parse(std::string file, std::string text, LoadProblems& problems) {
   auto doc = std::make_shared<JsonDocument>();
   doc->file_ = std::move(file);
@@ -15,6 +36,8 @@ std::shared_ptr<const JsonDocument> JsonDocument::parse(std::string file, std::s
     return nullptr;
   }
   doc->text_ = std::move(text);
+  // Level files average a value every 16 bytes (the rest is mostly indentation): room for as many.
+  doc->marks_.reserve(doc->text_.size() / 16);
   JsonReader reader(*doc);
   if (!reader.read()) {
     problems.add(doc->file_, doc->positionAt(reader.errorOffset()), reader.errorPath(), reader.error());

@@ -19,6 +19,10 @@ class JsonDocument {
   // Parses `text`. On a fault returns null and adds one problem (file, line, column, path).
   // `file` is the name used in messages (the file's path in assets/).
   static std::shared_ptr<const JsonDocument> parse(std::string file, std::string text, LoadProblems& problems);
+  JsonDocument() = default;
+  ~JsonDocument();
+  JsonDocument(const JsonDocument&) = delete;
+  JsonDocument& operator=(const JsonDocument&) = delete;
 
   const std::string& file() const { return file_; }
   const Json& root() const { return root_; }

@@ -1,6 +1,7 @@
 #pragma once
 // JSON pointers as the loader writes them in messages: "/scene/objects/2/components/0/_speed".
 // A key's "~" and "/" are written "~0" and "~1".
+#include <charconv>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -9,7 +10,10 @@ namespace engine {
 
 inline void appendPathKey(std::string& path, std::string_view key) {
   path += '/';
-  for (char c : key) {
+  std::size_t plain = 0;  // the part before the first character to escape, appended at once
+  while (plain < key.size() && key[plain] != '~' && key[plain] != '/') ++plain;
+  path.append(key.data(), plain);
+  for (char c : key.substr(plain)) {
     if (c == '~')
       path += "~0";
     else if (c == '/')
@@ -20,8 +24,10 @@ inline void appendPathKey(std::string& path, std::string_view key) {
 }
 
 inline void appendPathIndex(std::string& path, std::size_t index) {
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, index).ptr;
   path += '/';
-  path += std::to_string(index);
+  path.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 }  // namespace engine

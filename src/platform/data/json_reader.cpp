@@ -1,5 +1,6 @@
 #include "platform/data/json_reader.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,41 @@ void encodeUtf8(std::string& s, unsigned cp) {
   }
 }
 
+// Exact powers of ten, as doubles.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The value of the JSON number [s, end) when it has at most 15 significant digits and a power of
+// ten of at most 22 either way: then digits and power are exact doubles and one multiplication
+// or division rounds correctly, the same double a full decimal conversion gives. False otherwise.
+bool readShortDecimal(const char* s, const char* end, double& out) {
+  const bool negative = *s == '-';
+  if (negative) ++s;
+  std::uint64_t digits = 0;
+  int significant = 0, power = 0;
+  auto take = [&](char c) {
+    if (significant > 0 || c != '0') ++significant;
+    digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+  };
+  for (; s < end && isDigit(*s); ++s) take(*s);
+  if (s < end && *s == '.')
+    for (++s; s < end && isDigit(*s); ++s) take(*s), --power;
+  if (significant > 15) return false;
+  if (s < end && (*s == 'e' || *s == 'E')) {
+    ++s;
+    const bool down = *s == '-';
+    if (*s == '-' || *s == '+') ++s;
+    int exponent = 0;
+    for (; s < end && isDigit(*s); ++s)
+      if ((exponent = exponent * 10 + (*s - '0')) > 1000) return false;
+    power += down ? -exponent : exponent;
+  }
+  if (power < -22 || power > 22) return false;
+  const double value = power < 0 ? static_cast<double>(digits) / kPowersOfTen[-power] : static_cast<double>(digits) * kPowersOfTen[power];
+  out = negative ? -value : value;
+  return true;
+}
+
 }  // namespace
 
 bool JsonReader::read() {
@@ -108,7 +144,26 @@ std::string JsonReader::currentPath() const {
 }
 
 void JsonReader::skipSpace() {
-  while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  for (;;) {
+    if constexpr (std::endian::native == std::endian::little) {
+      // Level files are mostly indentation: runs of spaces, passed eight bytes at a time.
+      while (end_ - p_ >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p_, 8);
+        const std::uint64_t other = word ^ 0x2020202020202020ull;  // the bytes that are not spaces
+        if (other != 0) {
+          p_ += std::countr_zero(other) / 8;
+          break;
+        }
+        p_ += 8;
+      }
+    }
+    if (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) {
+      ++p_;
+      continue;
+    }
+    return;
+  }
 }
 
 void JsonReader::parseValue(Json& out) {
@@ -374,6 +429,10 @@ void JsonReader::parseNumber(Json& out) {
     }
   }
   double d = 0;
+  if (readShortDecimal(start, p_, d)) {
+    out = d;
+    return;
+  }
   std::size_t used = 0;
   if (readFloat(std::string_view(start, static_cast<std::size_t>(p_ - start)), d, used) == std::errc::result_out_of_range) d = std::strtod(std::string(start, p_).c_str(), nullptr);  // inf or 0
   out = d;

@@ -163,7 +163,7 @@ void ObjectCompiler::readComponent(const Json& value, int object) {
     FieldCodec<bool>::read(*enabled, pc.enabled, ctx_);
   }
   pc.defaults = defaultsOf(*pc.type);
-  auto& components = objects_[object].components;
+  auto& components = objects_[object].ownComponents();
   components.push_back(std::move(pc));
   pending_.push_back({object, components.size() - 1, ctx_.path(), &value, true});
 }
@@ -193,11 +193,8 @@ std::shared_ptr<const PreparedTemplate> ObjectCompiler::readInstancePrefab(const
 int ObjectCompiler::copyPrefab(const PreparedTemplate& prefab, int parent) {
   const int base = static_cast<int>(objects_.size());
   for (const PreparedObject& p : prefab.objects()) {
-    objects_.push_back(p);
-    PreparedObject& copy = objects_.back();
-    copy.parent = p.parent < 0 ? parent : p.parent + base;
-    for (PreparedComponent& pc : copy.components)
-      for (PreparedFieldUse& use : pc.fields) use.base += base;
+    objects_.push_back(p);  // its components shared with the prefab's: fields count from their own object
+    objects_.back().parent = p.parent < 0 ? parent : p.parent + base;
   }
   return base;
 }
@@ -212,7 +209,7 @@ ObjectCompiler::InstanceLists ObjectCompiler::readInstanceKeys(const Json& value
     PreparedObject& root = base >= 0 ? objects_[base] : ignored;
     if (key == "id") {
       registerId(v, base);
-      if (prefab && v.is_string()) registerInnerIds(v.get<std::string>(), prefab->ids(), base, ctx_.document().positionOf(v));
+      if (prefab && v.is_string()) registerInnerIds(v.get_ref<const std::string&>(), prefab->ids(), base, v);
     } else if (key == "name") {
       if (v.is_string())
         root.name = v.get<std::string>();
@@ -284,7 +281,7 @@ void ObjectCompiler::readOverride(const Json& value, int root) {
   }
   if (!placed) return;
   const std::string& typeName = component->get_ref<const std::string&>();
-  const auto& components = objects_[target].components;
+  const auto& components = objects_[target].components();
   for (std::size_t i = 0; i < components.size(); ++i) {
     if (components[i].type->name != typeName) continue;
     pending_.push_back({target, i, std::move(fieldsPath), fields, false});
@@ -359,17 +356,17 @@ void ObjectCompiler::registerId(const Json& value, int slot) {
     ctx_.error("an id cannot hold '/' (it joins an instance's id to an id inside its prefab)");
     return;
   }
-  SourcePos pos = ctx_.document().positionOf(value);
-  auto [it, added] = ids_.try_emplace(id, IdEntry{slot, pos});
+  auto [it, added] = ids_.try_emplace(id, IdEntry{slot, &value});
   if (added) return;
-  ctx_.error("id \"" + id + "\" is used twice in this file (first at line " + std::to_string(it->second.pos.line) +
-             ", column " + std::to_string(it->second.pos.column) + ")");
+  const SourcePos first = ctx_.document().positionOf(*it->second.at);
+  ctx_.error("id \"" + id + "\" is used twice in this file (first at line " + std::to_string(first.line) +
+             ", column " + std::to_string(first.column) + ")");
 }
 
 void ObjectCompiler::registerInnerIds(const std::string& prefix, const std::unordered_map<std::string, int>& inner,
-                                      int base, SourcePos pos) {
+                                      int base, const Json& at) {
   if (prefix.empty() || prefix.find('/') != std::string::npos) return;  // reported by registerId
-  for (const auto& [id, slot] : inner) ids_.try_emplace(prefix + "/" + id, IdEntry{base + slot, pos});
+  for (const auto& [id, slot] : inner) ids_.try_emplace(prefix + "/" + id, IdEntry{base + slot, &at});
 }
 
 int ObjectCompiler::objectSlot(const std::string& id, std::string_view typeName, FieldContext::ComponentTest isType) {
@@ -386,7 +383,7 @@ int ObjectCompiler::objectSlot(const std::string& id, std::string_view typeName,
   if (slot < 0) return -1;
   if (!isType && typeName.empty()) return slot;
   const PreparedObject& o = objects_[slot];
-  bool found = std::any_of(o.components.begin(), o.components.end(), [&](const PreparedComponent& pc) {
+  bool found = std::any_of(o.components().begin(), o.components().end(), [&](const PreparedComponent& pc) {
     return isType ? isType(*pc.defaults) : pc.type->name == typeName;
   });
   if (found) return slot;
@@ -404,19 +401,20 @@ void ObjectCompiler::compileFields() {
     for (const auto& [key, v] : p.value->get_ref<const Json::object_t&>()) {
       if (p.componentEntry && (key == "type" || key == "enabled")) continue;
       ChildScope at(ctx_, key, v);
-      PreparedComponent& pc = objects_[p.object].components[p.component];
-      const FieldInfo* field = pc.type->field(key);
+      const PreparedComponent& seen = objects_[p.object].components()[p.component];
+      const FieldInfo* field = seen.type->field(key);
       if (!field) {
-        ctx_.errorAtKey(unknownFieldMessage(key, *pc.type));
+        ctx_.errorAtKey(unknownFieldMessage(key, *seen.type));
         continue;
       }
-      compileField(*field, pc, v);
+      compileField(*field, p.object, p.component, v);
     }
   }
   pending_.clear();
 }
 
-void ObjectCompiler::compileField(const FieldInfo& field, PreparedComponent& component, const Json& value) {
+void ObjectCompiler::compileField(const FieldInfo& field, int object, std::size_t index, const Json& value) {
+  const PreparedComponent& component = objects_[object].components()[index];
   FieldReads reads;
   ctx_.setRecording(&reads);
   const std::size_t before = ctx_.problemCount();
@@ -429,10 +427,12 @@ void ObjectCompiler::compileField(const FieldInfo& field, PreparedComponent& com
   }
   ctx_.setRecording(nullptr);
   if (ctx_.problemCount() != before) return;
+  // References count from the file's first object, index 0 here.
+  std::vector<PreparedFieldUse>& fields = objects_[object].ownComponents()[index].fields;
   if (setter && reads.objects.empty())
-    component.fields.push_back({PreparedField::value(std::move(setter)), 0});
+    fields.push_back({PreparedField::value(std::move(setter)), object});
   else
-    component.fields.push_back({PreparedField::replay(field.read, value, std::move(reads)), 0});
+    fields.push_back({PreparedField::replay(field.read, value, std::move(reads)), object});
 }
 
 std::shared_ptr<const Component> ObjectCompiler::defaultsOf(const ComponentTypeInfo& type) {

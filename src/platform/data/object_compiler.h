@@ -33,7 +33,7 @@ class ObjectCompiler {
  private:
   struct IdEntry {
     int slot;  // -1 for an instance whose prefab could not be read: references to it stay quiet
-    SourcePos pos;
+    const Json* at;  // the id's value in the file (its line and column are found only for a message)
   };
   struct PendingFields {
     int object;
@@ -66,8 +66,9 @@ class ObjectCompiler {
   bool readTransformKey(const std::string& key, const Json& value, PreparedObject& out);
   int findByPath(int root, const std::string& path);
   void registerId(const Json& value, int slot);
-  void registerInnerIds(const std::string& prefix, const std::unordered_map<std::string, int>& inner, int base, SourcePos pos);
-  void compileField(const FieldInfo& field, PreparedComponent& component, const Json& value);
+  void registerInnerIds(const std::string& prefix, const std::unordered_map<std::string, int>& inner, int base, const Json& at);
+  // Reads one field of the object's component `index` and adds it to the component's list.
+  void compileField(const FieldInfo& field, int object, std::size_t index, const Json& value);
   int objectSlot(const std::string& id, std::string_view typeName, FieldContext::ComponentTest isType);
   std::shared_ptr<const Component> defaultsOf(const ComponentTypeInfo& type);
 

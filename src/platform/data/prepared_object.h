@@ -14,7 +14,9 @@ namespace engine {
 
 struct PreparedFieldUse {
   std::shared_ptr<const PreparedField> field;
-  int base = 0;  // index of the first object of the file the field was written in
+  // How many objects before the field's own object the file it was written in begins (its
+  // references count from there), so the field reads alike in every copy of its object.
+  int back = 0;
 };
 
 struct PreparedComponent {
@@ -24,7 +26,8 @@ struct PreparedComponent {
   std::vector<PreparedFieldUse> fields;       // applied in order; overrides come last
 };
 
-struct PreparedObject {
+class PreparedObject {
+ public:
   std::string name;
   int layer = 0;
   bool active = true;
@@ -32,7 +35,14 @@ struct PreparedObject {
   Quat rotation = Quat::identity();
   Vec3 scale = Vec3::one();
   int parent = -1;  // index in the same list; -1 for a root of the template
-  std::vector<PreparedComponent> components;
+
+  const std::vector<PreparedComponent>& components() const;
+  // The components to change: the copies of a prefab's object share its list until one of them
+  // is changed (an override or an added component), which then gets a list of its own.
+  std::vector<PreparedComponent>& ownComponents();
+
+ private:
+  std::shared_ptr<std::vector<PreparedComponent>> components_;  // null for none
 };
 
 }  // namespace engine

@@ -33,7 +33,7 @@ std::vector<GameObject*> PreparedTemplate::build(World& world, Scene& scene, Gam
     t.setLocalRotation(p.rotation);
     t.setLocalScale(p.scale);
     if (!p.active) o->setActive(false);
-    for (const PreparedComponent& pc : p.components) {
+    for (const PreparedComponent& pc : p.components()) {
       std::shared_ptr<Component> c = pc.type->create();
       if (!pc.enabled) c->setEnabled(false);
       components.push_back(c.get());
@@ -41,17 +41,17 @@ std::vector<GameObject*> PreparedTemplate::build(World& world, Scene& scene, Gam
     }
   }
   std::size_t next = 0;
-  for (const PreparedObject& p : objects_)
-    for (const PreparedComponent& pc : p.components) {
+  for (std::size_t i = 0; i < objects_.size(); ++i)
+    for (const PreparedComponent& pc : objects_[i].components()) {
       void* target = static_cast<void*>(components[next++]);
-      for (const PreparedFieldUse& use : pc.fields) use.field->apply(target, built.data() + use.base);
+      for (const PreparedFieldUse& use : pc.fields) use.field->apply(target, built.data() + (i - static_cast<std::size_t>(use.back)));
     }
   return roots;
 }
 
 bool PreparedTemplate::rootHasComponent(std::string_view typeName) const {
   if (objects_.empty()) return false;
-  for (const PreparedComponent& pc : objects_.front().components)
+  for (const PreparedComponent& pc : objects_.front().components())
     if (pc.type->name == typeName) return true;
   return false;
 }

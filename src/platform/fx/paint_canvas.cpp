@@ -8,6 +8,7 @@
 #include "platform/data/field_codec.h"
 #include "platform/fx/paint_system.h"
 #include "platform/fx/png_file.h"
+#include "platform/math/float4.h"
 #include "platform/math/mathf.h"
 
 namespace engine {
@@ -28,21 +29,6 @@ std::uint8_t toByte(float f) {
   return static_cast<std::uint8_t>(whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0));
 }
 
-// Paint `src` at coverage `a`, with what the "over" blend takes from them worked out once.
-struct Coverage {
-  float a = 0, keep = 0;  // coverage, and the share of the texel below that shows through
-  float r = 0, g = 0, b = 0;  // the paint's colour times its coverage
-  Coverage(Color src, float alpha) : a(alpha), keep(1 - alpha), r(src.r * alpha), g(src.g * alpha), b(src.b * alpha) {}
-};
-
-// Porter-Duff "over": the coverage's paint laid on `dst`.
-Color over(Color dst, const Coverage& c) {
-  float outA = c.a + dst.a * c.keep;
-  if (outA <= 0) return Color::clear();
-  auto mix = [&](float lit, float d) { return (lit + d * dst.a * c.keep) / outA; };
-  return {mix(c.r, dst.r), mix(c.g, dst.g), mix(c.b, dst.b), outA};
-}
-
 }  // namespace
 
 void PaintCanvas::reflect(Fields<PaintCanvas>& f) {
@@ -53,19 +39,16 @@ void PaintCanvas::reflect(Fields<PaintCanvas>& f) {
       .field("baseColor", &PaintCanvas::baseColor_);
 }
 
-void PaintCanvas::awake() { ensureAllocated(); }
-
-void PaintCanvas::onEnable() {
-  ensureAllocated();
-  world().system<PaintSystem>().addCanvas(*this);
-}
+void PaintCanvas::onEnable() { world().system<PaintSystem>().addCanvas(*this); }
 
 void PaintCanvas::onDisable() { world().system<PaintSystem>().removeCanvas(*this); }
 
 void PaintCanvas::setResolution(int texels) {
   resolution_.value = std::clamp(texels, TextureSize::kMin, TextureSize::kMax);
   texels_.clear();
-  ensureAllocated();
+  pixels_.clear();
+  staleFirst_ = staleEnd_ = 0;
+  ++version_;
 }
 
 void PaintCanvas::setBaseColor(Color c) {
@@ -73,25 +56,22 @@ void PaintCanvas::setBaseColor(Color c) {
   clear();
 }
 
+std::size_t PaintCanvas::texelCount() const {
+  return static_cast<std::size_t>(resolution_.value) * static_cast<std::size_t>(resolution_.value);
+}
+
 void PaintCanvas::ensureAllocated() {
-  const std::size_t count = static_cast<std::size_t>(resolution_.value) * static_cast<std::size_t>(resolution_.value);
-  if (texels_.size() == count) return;
-  texels_.assign(count, baseColor_);
-  pixels_.assign(count * 4, 0);
-  clear();
+  if (texels_.size() == texelCount()) return;
+  // Until paint first lands the canvas is its base colour throughout, and holds no texels (so
+  // making them changes nothing that shows).
+  texels_.assign(texelCount(), baseColor_);
 }
 
 void PaintCanvas::clear() {
-  ensureAllocated();
+  // Back to holding no texels; the memory is kept for the next paint.
+  texels_.clear();
+  pixels_.clear();
   staleFirst_ = staleEnd_ = 0;
-  if (!texels_.empty()) {
-    texels_[0] = baseColor_;
-    convertTexel(0);  // converts the colour once; the rest are copies
-    for (std::size_t i = 1; i < texels_.size(); ++i) {
-      texels_[i] = baseColor_;
-      std::copy_n(pixels_.begin(), 4, pixels_.begin() + static_cast<std::ptrdiff_t>(i * 4));
-    }
-  }
   ++version_;
 }
 
@@ -105,8 +85,9 @@ void PaintCanvas::markStale(std::size_t first, std::size_t end) {
   }
 }
 
-void PaintCanvas::convertTexel(std::size_t index) const {
-  const Color c = texels_[index];
+void PaintCanvas::convertTexel(std::size_t index) const { writePixel(index, texels_[index]); }
+
+void PaintCanvas::writePixel(std::size_t index, Color c) const {
   std::uint8_t* p = &pixels_[index * 4];
   p[0] = toByte(c.r);
   p[1] = toByte(c.g);
@@ -115,6 +96,19 @@ void PaintCanvas::convertTexel(std::size_t index) const {
 }
 
 const std::vector<std::uint8_t>& PaintCanvas::pixels() const {
+  const std::size_t count = texelCount();
+  if (pixels_.size() != count * 4) {
+    // The whole copy, once after a clear: a texel like the one before it copies its bytes.
+    pixels_.resize(count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+      const Color c = texels_.empty() ? baseColor_ : texels_[i];
+      if (i > 0 && (texels_.empty() || c == texels_[i - 1]))
+        std::copy_n(pixels_.begin() + static_cast<std::ptrdiff_t>((i - 1) * 4), 4, pixels_.begin() + static_cast<std::ptrdiff_t>(i * 4));
+      else
+        writePixel(i, c);
+    }
+    staleFirst_ = staleEnd_ = 0;
+  }
   for (std::size_t i = staleFirst_; i < staleEnd_; ++i) convertTexel(i);
   staleFirst_ = staleEnd_ = 0;
   return pixels_;
@@ -172,7 +166,6 @@ std::optional<Color> PaintCanvas::colorAt(Vec3 worldPoint) const {
 bool PaintCanvas::stamp(Vec3 from, Vec3 to, float radius, Color color, float opacity) {
   const float strength = clamp01(opacity) * clamp01(color.a);
   if (!(radius > 0) || strength <= 0) return false;
-  ensureAllocated();
   const Placement p = placement();
   const float hu = p.half[p.u], hv = p.half[p.v], hn = p.half[p.n];
   if (hu <= 0 || hv <= 0) return false;
@@ -198,6 +191,7 @@ bool PaintCanvas::stamp(Vec3 from, Vec3 to, float radius, Color color, float opa
   const int y0 = std::max(0, static_cast<int>(std::floor(toTexel(std::min(av, bv) - radius, hv, texelsPerV))));
   const int y1 = std::min(n - 1, static_cast<int>(std::floor(toTexel(std::max(av, bv) + radius, hv, texelsPerV))));
   if (x0 > x1 || y0 > y1) return false;
+  ensureAllocated();
 
   const float du = bu - au, dv = bv - av, dn = bn - an;
   const float len2 = du * du + dv * dv;
@@ -207,7 +201,9 @@ bool PaintCanvas::stamp(Vec3 from, Vec3 to, float radius, Color color, float opa
   // paint is left out; the test itself decides, texel by texel, as over the whole rectangle.
   const float slack = 1.5f * std::max(1 / texelsPerU, 1 / texelsPerV) +
                       1e-5f * (std::fabs(au) + std::fabs(bu) + std::fabs(av) + std::fabs(bv) + hu + hv + radius);
-  const float wide = radius + slack;
+  // Nowhere along the stroke does the sphere reach farther over the face than where it comes
+  // nearest to it: a sphere sunk deep into the wall paints a much thinner band than its radius.
+  const float wide = std::sqrt(radius * radius - nearest * nearest) + slack;
   const float len = std::sqrt(len2);
   const float rowLow = std::min(av, bv) - wide, rowHigh = std::max(av, bv) + wide;
   // Along the row, half the capsule's width at stroke parameter s.
@@ -218,7 +214,6 @@ bool PaintCanvas::stamp(Vec3 from, Vec3 to, float radius, Color color, float opa
   // The stroke parameter of the capsule's right-most point on a row, relative to the row's v.
   const bool level = dv == 0 || !(len > 0);  // a stroke along the rows, or a still sphere
   const float reachOffset = level ? 0.0f : wide * du / len * (dv > 0 ? 1.0f : -1.0f);
-  const Coverage core(paint, strength);  // the full-strength core's, the same for every texel
   std::size_t paintedLow = 0, paintedHigh = 0;  // the texel indices painted, [low, high)
   bool touched = false;
   // The texel rule, the same operations on the same values as for a stroke of any kind, written
@@ -248,32 +243,66 @@ bool PaintCanvas::stamp(Vec3 from, Vec3 to, float radius, Color color, float opa
       const float rowAlong = (tv - av) * dv;
       const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(n);
       int rowFirst = -1, rowLast = -1;
-      for (int x = xa; x <= xb; ++x) {
-        const float tu = (static_cast<float>(x) + 0.5f) / texelsPerU - hu;
+      // Four columns at a time, each lane by the scalar rule's own operations.
+      for (int x = xa; x <= xb; x += 4) {
+        const int count = std::min(4, xb - x + 1);
+        const f4::Floats tu = (f4::all(static_cast<float>(x)) + f4::lanes() + 0.5f) / texelsPerU - hu;
         // Nearest point of the stroke's shadow on the face; the sphere's reach there shrinks with
         // its distance off the face (0 times s adds nothing along a parallel stroke).
-        float s = 0.0f;
-        if constexpr (Moving) s = clamp01(((tu - au) * du + rowAlong) / len2);
-        float reach2 = parallelReach2;
+        f4::Floats s = f4::all(0);
+        if constexpr (Moving) s = f4::clamp01(((tu - au) * du + rowAlong) / len2);
+        f4::Floats reach2 = f4::all(parallelReach2);
         if constexpr (!Parallel) {
-          const float depth = depthAt(an + dn * s);
+          const f4::Floats depth = f4::max0(f4::abs(an + dn * s) - hn);
           reach2 = radius * radius - depth * depth;
         }
-        if (reach2 <= 0) continue;
-        const float ou = tu - (au + du * s), ov = tv - (av + dv * s);
-        const float dist2 = ou * ou + ov * ov;
-        if (dist2 > reach2) continue;
-        const float q = std::sqrt(dist2 / reach2);
-        Color& texel = texels_[rowStart + static_cast<std::size_t>(x)];
-        if (q <= kHardCore) {
-          texel = over(texel, core);
+        const f4::Floats ou = tu - (au + du * s), ov = tv - (av + dv * s);
+        const f4::Floats dist2 = ou * ou + ov * ov;
+        f4::Mask hit = ~(reach2 <= f4::all(0)) & ~(dist2 > reach2) & f4::first(count);
+        if (f4::bits(hit) == 0) continue;
+        const f4::Floats q = f4::sqrt(dist2 / reach2);
+        const f4::Mask inCore = q <= f4::all(kHardCore);
+        const f4::Floats fade = strength * ((1.0f - q) / (1.0f - kHardCore));
+        hit &= inCore | ~(fade <= f4::all(0));
+        const int painted = f4::bits(hit);
+        if (painted == 0) continue;
+        // The "over" blend of each painted lane's coverage, the four texels as columns.
+        const f4::Floats alpha = f4::select(inCore, f4::all(strength), fade);
+        // Texels past the row's end are read and written back unchanged (lanes not hit keep
+        // theirs), except at the canvas's very end, which only a short copy may touch.
+        const std::size_t at = rowStart + static_cast<std::size_t>(x);
+        const bool whole = at + 4 <= texels_.size();
+        f4::Floats t[4];
+        if (whole) {
+          for (int i = 0; i < 4; ++i) t[i] = f4::load(&texels_[at + static_cast<std::size_t>(i)].r);
         } else {
-          const float alpha = strength * ((1.0f - q) / (1.0f - kHardCore));
-          if (alpha <= 0) continue;
-          texel = over(texel, Coverage(paint, alpha));
+          for (int i = 0; i < 4; ++i) t[i] = i < count ? f4::load(&texels_[at + static_cast<std::size_t>(i)].r) : f4::all(0);
         }
-        if (rowFirst < 0) rowFirst = x;
-        rowLast = x;
+        f4::transpose(t[0], t[1], t[2], t[3]);
+        const f4::Floats keep = 1.0f - alpha;
+        const f4::Floats outA = alpha + t[3] * keep;
+        f4::Floats blend[4];
+        blend[0] = (paint.r * alpha + t[0] * t[3] * keep) / outA;
+        blend[1] = (paint.g * alpha + t[1] * t[3] * keep) / outA;
+        blend[2] = (paint.b * alpha + t[2] * t[3] * keep) / outA;
+        blend[3] = outA;
+        // Nothing left of the texel (no coverage in paint or below): all four channels 0.
+        const f4::Mask cleared = outA <= f4::all(0);
+        if (f4::bits(cleared) != 0)
+          for (f4::Floats& channel : blend) channel = f4::select(cleared, f4::all(0), channel);
+        if (painted == 0xF) {
+          for (int i = 0; i < 4; ++i) t[i] = blend[i];
+        } else {
+          for (int i = 0; i < 4; ++i) t[i] = f4::select(hit, blend[i], t[i]);
+        }
+        f4::transpose(t[0], t[1], t[2], t[3]);
+        if (whole) {
+          for (int i = 0; i < 4; ++i) f4::store(&texels_[at + static_cast<std::size_t>(i)].r, t[i]);
+        } else {
+          for (int i = 0; i < count; ++i) f4::store(&texels_[at + static_cast<std::size_t>(i)].r, t[i]);
+        }
+        if (rowFirst < 0) rowFirst = x + __builtin_ctz(static_cast<unsigned>(painted));
+        rowLast = x + 31 - __builtin_clz(static_cast<unsigned>(painted));
       }
       if (rowFirst < 0) continue;
       if (!touched) paintedLow = rowStart + static_cast<std::size_t>(rowFirst);

@@ -70,7 +70,6 @@ class PaintCanvas : public Component {
 
  private:
   // Lifecycle steps, called by the world only.
-  void awake() override;
   void onEnable() override;
   void onDisable() override;
 
@@ -82,10 +81,13 @@ class PaintCanvas : public Component {
     int n = 0, u = 2, v = 1;  // axis indices: normal, texture u, texture v
   };
   Placement placement() const;
+  std::size_t texelCount() const;
+  // The texels, filled with the base colour, made when paint first lands.
   void ensureAllocated();
   // Texels [first, end) were painted: their 8-bit copy is made again when next read.
   void markStale(std::size_t first, std::size_t end);
   void convertTexel(std::size_t index) const;
+  void writePixel(std::size_t index, Color c) const;
 
   TextureSize resolution_{};
   Vec3 center_{};
@@ -93,7 +95,7 @@ class PaintCanvas : public Component {
   CanvasAxis axis_ = CanvasAxis::Auto;
   Color baseColor_ = Color::clear();
 
-  std::vector<Color> texels_;          // the paint, float RGBA
+  std::vector<Color> texels_;          // the paint, float RGBA; empty while it is all base colour
   mutable std::vector<std::uint8_t> pixels_;  // the same, 8-bit, for upload and PNG
   mutable std::size_t staleFirst_ = 0, staleEnd_ = 0;  // texels painted since pixels_ was made
   std::uint64_t version_ = 0;

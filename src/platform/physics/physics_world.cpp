@@ -68,6 +68,7 @@ void PhysicsWorld::add(Collider& c) {
   c.slot_ = slot;
   joining_.emplace_back(slot, s.serial);
   ++liveCount_;
+  s.object->noteTreeChanged();
 }
 
 void PhysicsWorld::remove(Collider& c) {
@@ -93,6 +94,7 @@ void PhysicsWorld::remove(Collider& c) {
   }
   if (s.joined) sweep_.remove(slot);
   wake(slot);
+  s.object->noteTreeChanged();
   s = Slot{};
   freeSlots_.push_back(slot);
   c.physics_ = nullptr;
@@ -117,11 +119,6 @@ void PhysicsWorld::markDirty(int slot) {
 void PhysicsWorld::syncChanges() {
   world().takeChangedObjects(changed_);
   if (!objectSlots_.empty()) {
-    auto mark = [this](const GameObject& g) {
-      forEachSlotOf(g, [this](int at) {
-        if (slotAt(at).joined) markDirty(at);
-      });
-    };
     for (GameObject* o : changed_) {
       if (o->children().empty()) {  // the usual case: a bullet, a pickup, refreshed at once
         if (!o->activeInHierarchy()) continue;
@@ -133,10 +130,8 @@ void PhysicsWorld::syncChanges() {
         });
         continue;
       }
-      o->visitDepthFirst(false, [&](GameObject& g) {
-        mark(g);
-        return true;
-      });
+      for (int at : subtreeSlotsOf(*o))
+        if (slotAt(at).joined) markDirty(at);
     }
   }
   for (int slot : dirty_) {
@@ -144,6 +139,22 @@ void PhysicsWorld::syncChanges() {
     if (s.collider && s.dirty) refresh(slot);
   }
   dirty_.clear();
+}
+
+const std::vector<int>& PhysicsWorld::subtreeSlotsOf(const GameObject& object) {
+  SubtreeSlots& kept = subtreeSlots_[&object];  // a stamp of 0 is no object's: a new entry is read
+  if (kept.stamp == object.treeStamp()) return kept.slots;
+  kept.stamp = object.treeStamp();
+  kept.slots.clear();
+  object.visitDepthFirst(false, [&](const GameObject& g) {
+    forEachSlotOf(g, [&](int at) { kept.slots.push_back(at); });
+    return true;
+  });
+  return kept.slots;
+}
+
+void PhysicsWorld::onObjectRemoved(GameObject& object) {
+  if (!subtreeSlots_.empty()) subtreeSlots_.erase(&object);
 }
 
 void PhysicsWorld::joinPending() {

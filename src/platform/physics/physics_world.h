@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,7 @@ class PhysicsWorld : public WorldSystem {
   void runStage(FrameStage stage, float dt) override;
   void onComponentAdded(GameObject& object) override;
   void onObjectDestroyMarked(GameObject& object) override;
+  void onObjectRemoved(GameObject& object) override;
   // One contact pass with `dt` seconds of game time (the world calls it once a frame).
   void step(float dt);
 
@@ -111,6 +113,9 @@ class PhysicsWorld : public WorldSystem {
     s.layer = s.object->layer();
     sweep_.move(slot, s.shape.bounds);
   }
+  // The slots of the colliders on the object and its active descendants, in depth-first order
+  // (the order a walk of the subtree would mark them), kept until the object's tree stamp changes.
+  const std::vector<int>& subtreeSlotsOf(const GameObject& object);
   void joinPending();
   void computeContacts();
   void prefetchReceivers();
@@ -170,6 +175,12 @@ class PhysicsWorld : public WorldSystem {
   std::vector<std::pair<int, std::uint32_t>> joining_;    // enabled since the last pass
   std::vector<int> dirty_;
   std::vector<GameObject*> changed_;                        // scratch for the world's change list
+  // subtreeSlotsOf's lists, each good while its object's tree stamp is the one kept with it.
+  struct SubtreeSlots {
+    std::uint64_t stamp = 0;
+    std::vector<int> slots;
+  };
+  std::unordered_map<const GameObject*, SubtreeSlots> subtreeSlots_;
   ZSweep sweep_;
 
   std::vector<Pair> contacts_;   // in contact after the last pass, sorted by key (quiet_ apart)

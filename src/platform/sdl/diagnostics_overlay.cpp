@@ -5,6 +5,8 @@
 
 #include <GLES3/gl3.h>
 
+#include "platform/sdl/gl_state.h"
+
 namespace engine {
 
 std::string DiagnosticsOverlay::line() const {
@@ -27,7 +29,7 @@ void DiagnosticsOverlay::draw(Vec2 viewport) {
   quads_.drawRect(area_.x, area_.y, area_.width, area_.height, {0, 0, 0, 0.55f});
   quads_.drawRect(std::round(pad * 1.5f), std::round(bottom), w, h, {1, 1, 0.4f, 1}, texture);
   quads_.end();
-  glDisable(GL_BLEND);
+  GlState::enable(GL_BLEND, false);
 }
 
 }  // namespace engine

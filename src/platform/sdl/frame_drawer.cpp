@@ -7,6 +7,7 @@
 
 #include "platform/core/scene_source.h"
 #include "platform/core/world.h"
+#include "platform/sdl/gl_state.h"
 
 namespace engine {
 
@@ -25,6 +26,7 @@ bool FrameDrawer::init(std::string& error, std::string& warning) {
 }
 
 void FrameDrawer::draw(World& world, Vec2 viewport) {
+  GlState::forget();  // what else ran since the last frame may have changed the GL state
   for (QuadPainter* p : {&hint_.painter(), &readout_.painter(), &pause_.painter(), &overlay_.painter()}) p->resetCount();
   // The last frame's widgets tell whether a dialog hides the world.
   const bool hidden = ui_.stats().backdrop >= kHidingBackdrop;
@@ -32,18 +34,19 @@ void FrameDrawer::draw(World& world, Vec2 viewport) {
   const SceneSource* source = world.sceneSource();
   const Theme& theme = palette_.theme(source ? source->sceneTheme(world.activeSceneBuildIndex()) : "");
   if (&theme != themed_) scene_.setTheme(*(themed_ = &theme));
+  drawn_.collect(world);
   fromSnapshot_ = hidden && snapshot_.holds(viewport);
   if (fromSnapshot_) {
     snapshot_.draw(viewport);
   } else {
-    scene_.draw(world, viewport);
+    scene_.draw(world, viewport, drawn_);
     if (hidden) snapshot_.take(viewport);
     else snapshot_.drop();
   }
   hint_.draw(viewport, world.time());  // under every overlay, so under any dialog that opens
-  readout_.update(world, world.time());
+  readout_.update(drawn_.paintCanvases, world.time());
   readout_.draw(viewport);
-  ui_.draw(world, viewport);
+  ui_.draw(world, viewport, drawn_);
   pause_.draw(viewport);
   overlay_.draw(viewport);
   text_.endFrame();

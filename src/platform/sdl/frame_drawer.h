@@ -7,6 +7,7 @@
 #include "platform/fx/palette.h"
 #include "platform/math/vec3.h"
 #include "platform/sdl/diagnostics_overlay.h"
+#include "platform/sdl/drawn_objects.h"
 #include "platform/sdl/paint_readout.h"
 #include "platform/sdl/pause_screen.h"
 #include "platform/sdl/render_quality.h"
@@ -34,7 +35,10 @@ class FrameDrawer {
   // quality is pinned at full, so tests, pictures and benchmarks draw everything.
   bool init(std::string& error, std::string& warning);
   // The window-only simulations for `dt` seconds of game time.
-  void simulate(World& world, float dt) { scene_.simulate(world, dt); }
+  void simulate(World& world, float dt) {
+    drawn_.collect(world);
+    scene_.simulate(drawn_, dt);
+  }
   void draw(World& world, Vec2 viewport);
   // A frame took `seconds` of real time from the start of the last: the readout and the quality
   // step hear of it.
@@ -60,6 +64,7 @@ class FrameDrawer {
 
  private:
   TextCache text_;
+  DrawnObjects drawn_;  // what the frame draws, listed once for all the drawers
   SceneDrawer scene_;
   UiDrawer ui_;
   SteerHint hint_;

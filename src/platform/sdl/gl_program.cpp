@@ -29,6 +29,7 @@ GLuint compile(GLenum stage, const char* source, std::string& error) {
 
 GlProgram::~GlProgram() {
   if (program_) glDeleteProgram(program_);
+  GlState::forget();
 }
 
 bool GlProgram::build(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error) {
@@ -63,6 +64,7 @@ bool GlProgram::build(const char* name, const char* vertexSource, const char* fr
   }
   if (program_) glDeleteProgram(program_);
   program_ = program;
+  GlState::forget();
   return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include <GLES3/gl3.h>
 
+#include "platform/sdl/gl_state.h"
+
 namespace engine {
 
 class GlProgram {
@@ -17,7 +19,7 @@ class GlProgram {
   // stage failed) and keeps no program.
   bool build(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error);
   bool valid() const { return program_ != 0; }
-  void use() const { glUseProgram(program_); }
+  void use() const { GlState::useProgram(program_); }
   // -1 for a uniform the program does not have (GL then ignores the writes).
   GLint uniform(const char* name) const { return glGetUniformLocation(program_, name); }
 

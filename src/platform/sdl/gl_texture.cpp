@@ -1,5 +1,7 @@
 #include "platform/sdl/gl_texture.h"
 
+#include "platform/sdl/gl_state.h"
+
 namespace engine {
 
 GlTexture& GlTexture::operator=(GlTexture&& other) noexcept {
@@ -16,13 +18,13 @@ GlTexture& GlTexture::operator=(GlTexture&& other) noexcept {
 void GlTexture::upload(int width, int height, const std::uint8_t* rgba, int rowBytes) {
   if (!id_) {
     glGenTextures(1, &id_);
-    glBindTexture(GL_TEXTURE_2D, id_);
+    GlState::bindTexture(0, id_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   } else {
-    glBindTexture(GL_TEXTURE_2D, id_);
+    GlState::bindTexture(0, id_);
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, rowBytes / 4);
@@ -38,7 +40,7 @@ void GlTexture::upload(int width, int height, const std::uint8_t* rgba, int rowB
 
 void GlTexture::uploadPart(int x, int y, int width, int height, const std::uint8_t* rgba, int rowBytes) {
   if (!id_) return;
-  glBindTexture(GL_TEXTURE_2D, id_);
+  GlState::bindTexture(0, id_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, rowBytes / 4);
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -47,17 +49,19 @@ void GlTexture::uploadPart(int x, int y, int width, int height, const std::uint8
 
 void GlTexture::copyFramebuffer(int width, int height) {
   if (!id_ || width != width_ || height != height_) upload(width, height, nullptr, width * 4);
-  glBindTexture(GL_TEXTURE_2D, id_);
+  GlState::bindTexture(0, id_);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
 }
 
 void GlTexture::bind(int unit) const {
-  glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-  glBindTexture(GL_TEXTURE_2D, id_);
+  GlState::bindTexture(unit, id_);
 }
 
 void GlTexture::release() {
-  if (id_) glDeleteTextures(1, &id_);
+  if (id_) {
+    glDeleteTextures(1, &id_);
+    GlState::forget();
+  }
   id_ = 0;
   width_ = height_ = 0;
 }

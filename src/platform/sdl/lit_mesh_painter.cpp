@@ -1,10 +1,12 @@
 #include "platform/sdl/lit_mesh_painter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <map>
 #include <vector>
 
+#include "platform/sdl/gl_state.h"
 #include "platform/sdl/primitive_mesh.h"
 
 namespace engine {
@@ -63,12 +65,14 @@ LitMeshPainter::~LitMeshPainter() {
   for (Buffer& b : buffers_) {
     if (b.vbo) glDeleteBuffers(1, &b.vbo);
     if (b.ibo) glDeleteBuffers(1, &b.ibo);
+    if (b.instances) glDeleteBuffers(1, &b.instances);
     if (b.vao) glDeleteVertexArrays(1, &b.vao);
   }
-  if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+  GlState::forget();
 }
 
 bool LitMeshPainter::init(std::string& error) {
+  lightSent_.reset();
   if (!program_.build("lit mesh", kVertex, kFragment, error)) return false;
   uViewProj_ = program_.uniform("uViewProj");
   uLight_ = program_.uniform("uLight");
@@ -76,7 +80,6 @@ bool LitMeshPainter::init(std::string& error) {
   uEye_ = program_.uniform("uEye");
   uFogColor_ = program_.uniform("uFogColor");
   uFogRange_ = program_.uniform("uFogRange");
-  glGenBuffers(1, &instanceVbo_);
   buffers_.assign(kPrimitives, Buffer{});
   for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Plane})
     upload(buffers_[static_cast<std::size_t>(kind)], PrimitiveMesh::build(kind));
@@ -106,8 +109,8 @@ void LitMeshPainter::upload(Buffer& b, const std::vector<MeshVertex>& triangles)
   glGenVertexArrays(1, &b.vao);
   glGenBuffers(1, &b.vbo);
   glGenBuffers(1, &b.ibo);
-  glBindVertexArray(b.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+  GlState::bindVertexArray(b.vao);
+  GlState::bindArrayBuffer(b.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
                GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
@@ -120,20 +123,37 @@ void LitMeshPainter::upload(Buffer& b, const std::vector<MeshVertex>& triangles)
                         reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   glEnableVertexAttribArray(11);
   glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  // The mesh's own instance buffer, pointed at once: a draw then binds the vertex array and
+  // uploads its instances, where pointing nine attributes again for every draw cost a browser
+  // nine calls.
+  glGenBuffers(1, &b.instances);
+  GlState::bindArrayBuffer(b.instances);
+  constexpr GLsizei stride = sizeof(Instance);
+  const auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + c * 4 * sizeof(float)));
+  for (GLuint c = 0; c < 3; ++c)
+    glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + c * 3 * sizeof(float)));
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+  glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, look)));
   for (GLuint a = 2; a <= 10; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
   b.indices = static_cast<GLsizei>(indices.size());
-  glBindVertexArray(0);
 }
 
 void LitMeshPainter::begin(const Mat4& viewProjection, Vec3 eye, const Light& light) {
   program_.use();
   glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProjection.data());
+  glUniform3f(uEye_, eye.x, eye.y, eye.z);
+  // The light changes with the level's theme only; the program keeps what it was sent.
+  const std::array<float, 11> lit{light.direction.x, light.direction.y, light.direction.z, light.ambient.r, light.ambient.g,
+                                  light.ambient.b, light.fog.r, light.fog.g, light.fog.b, light.fogStart, light.fogEnd};
+  if (lightSent_ && *lightSent_ == lit) return;
+  lightSent_ = lit;
   glUniform3f(uLight_, light.direction.x, light.direction.y, light.direction.z);
   glUniform3f(uAmbient_, light.ambient.r, light.ambient.g, light.ambient.b);
-  glUniform3f(uEye_, eye.x, eye.y, eye.z);
   glUniform3f(uFogColor_, light.fog.r, light.fog.g, light.fog.b);
   glUniform2f(uFogRange_, light.fogStart, light.fogEnd);
 }
@@ -194,23 +214,26 @@ void LitMeshPainter::setLook(Instance& in, Color color, bool unlit, float rim) {
   in.pad = 0;
 }
 
-void LitMeshPainter::bind(std::size_t mesh, std::size_t first) {
-  glBindVertexArray(buffers_[mesh].vao);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  const auto at = [first](std::size_t offset) {
-    return reinterpret_cast<void*>(first * sizeof(Instance) + offset);
-  };
-  constexpr GLsizei stride = sizeof(Instance);
-  for (GLuint c = 0; c < 4; ++c)
-    glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + c * 4 * sizeof(float)));
-  for (GLuint c = 0; c < 3; ++c)
-    glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + c * 3 * sizeof(float)));
-  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
-  glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, look)));
+void LitMeshPainter::bind(std::size_t mesh, const Instance* instances, std::size_t count) {
+  GlState::bindVertexArray(buffers_[mesh].vao);
+  GlState::bindArrayBuffer(buffers_[mesh].instances);
+#ifdef __EMSCRIPTEN__
+  // A browser's bufferData makes new storage in its GPU process each time, which costs the page's
+  // main thread more than writing into what is there.
+  Buffer& b = buffers_[mesh];
+  if (count > b.capacity) {
+    b.capacity = std::max(count, 2 * b.capacity);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.capacity * sizeof(Instance)), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(Instance)), instances);
+#else
+  // New storage each time, so a mesh drawn again later in the frame never waits for its last draw.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Instance)), instances, GL_STREAM_DRAW);
+#endif
 }
 
-void LitMeshPainter::drawInstances(std::size_t mesh, std::size_t first, std::size_t count) {
-  bind(mesh, first);
+void LitMeshPainter::drawInstances(std::size_t mesh, const Instance* instances, std::size_t count) {
+  bind(mesh, instances, count);
   glDrawElementsInstanced(GL_TRIANGLES, buffers_[mesh].indices, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
   count_.add(buffers_[mesh].indices / 3 * static_cast<int>(count));
 }
@@ -233,34 +256,24 @@ void LitMeshPainter::flush() {
   next = first;
   for (const Queued& q : queued_) upload_[next[q.mesh]++] = q.instance;
   program_.use();
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(),
-               GL_STREAM_DRAW);
   for (std::size_t m = 1; m < buffers_.size(); ++m)
-    if (count[m] > 0 && buffers_[m].vao) drawInstances(m, first[m], count[m]);
-  glBindVertexArray(0);
+    if (count[m] > 0 && buffers_[m].vao) drawInstances(m, upload_.data() + first[m], count[m]);
   queued_.clear();
 }
 
 void LitMeshPainter::flushEach() {
   if (queued_.empty()) return;
-  upload_.clear();
-  for (const Queued& q : queued_) upload_.push_back(q.instance);
   program_.use();
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(),
-               GL_STREAM_DRAW);
   for (std::size_t i = 0; i < queued_.size(); ++i) {
     if (!buffers_[queued_[i].mesh].vao) continue;
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    drawInstances(queued_[i].mesh, i, 1);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_FALSE);
+    GlState::depthMask(true);
+    GlState::colorMask(false);
+    drawInstances(queued_[i].mesh, &queued_[i].instance, 1);
+    GlState::colorMask(true);
+    GlState::depthMask(false);
     glDrawElementsInstanced(GL_TRIANGLES, buffers_[queued_[i].mesh].indices, GL_UNSIGNED_SHORT, nullptr, 1);
     count_.add(buffers_[queued_[i].mesh].indices / 3);
   }
-  glBindVertexArray(0);
   queued_.clear();
 }
 

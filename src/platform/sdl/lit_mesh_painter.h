@@ -6,6 +6,7 @@
 // within each mesh. Holds one GL vertex and index buffer per mesh (and for the rounded cylinder, the small sphere and the models), made when
 // the GL context is ready (init) and freed with the painter.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ class LitMeshPainter {
     GLuint vbo = 0;
     GLuint ibo = 0;
     GLsizei indices = 0;  // three per triangle; the vertices they name are shared, shaded once
+    GLuint instances = 0;  // the instances of its draw, written before each
+    std::size_t capacity = 0;  // instances the buffer's storage holds
   };
   // What the shader reads per instance.
   struct Instance {
@@ -82,17 +85,17 @@ class LitMeshPainter {
   };
   void upload(Buffer& b, const std::vector<MeshVertex>& vertices);
   static void setLook(Instance& in, Color color, bool unlit, float rim);
-  // Binds mesh `mesh` with its instances read from `first` on in the instance buffer.
-  void bind(std::size_t mesh, std::size_t first);
-  void drawInstances(std::size_t mesh, std::size_t first, std::size_t count);
+  // Binds mesh `mesh` with `count` instances from `instances` uploaded to its instance buffer.
+  void bind(std::size_t mesh, const Instance* instances, std::size_t count);
+  void drawInstances(std::size_t mesh, const Instance* instances, std::size_t count);
 
   GlProgram program_;
   std::vector<Buffer> buffers_;
   std::vector<std::size_t> first_, count_by_mesh_, next_;  // flush()'s tallies, kept for their memory
-  GLuint instanceVbo_ = 0;
   GLint uViewProj_ = -1, uLight_ = -1, uAmbient_ = -1, uEye_ = -1, uFogColor_ = -1, uFogRange_ = -1;
   std::vector<Queued> queued_;
   std::vector<Instance> upload_;
+  std::optional<std::array<float, 11>> lightSent_;  // the light's uniforms as last sent
   DrawCount count_;
 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/world.h"
 #include "platform/fx/paint_canvas.h"
+#include "platform/sdl/gl_state.h"
 #include "platform/sdl/mat4.h"
 
 namespace engine {
@@ -26,10 +27,12 @@ std::string PaintReadout::label(float share) {
   return "PAINTED " + std::to_string(percent) + "%";
 }
 
-void PaintReadout::update(World& world, double seconds) {
+void PaintReadout::update(World& world, double seconds) { update(world.findAll<PaintCanvas>(), seconds); }
+
+void PaintReadout::update(const std::vector<PaintCanvas*>& canvases, double seconds) {
   // A canvas whose version moved since the last frame is being painted; one first seen is not.
   std::unordered_map<const PaintCanvas*, std::uint64_t> now;
-  for (PaintCanvas* c : world.findAll<PaintCanvas>()) {
+  for (PaintCanvas* c : canvases) {
     if (!c->isActiveAndEnabled()) continue;
     now[c] = c->version();
     const auto seen = versions_.find(c);
@@ -56,7 +59,7 @@ void PaintReadout::draw(Vec2 viewport) {
     quads_.drawRect(std::round(centre.x - tw * 0.5f), std::round(y + h + 8 * scale), tw, th, {1, 1, 1, 0.95f}, t);
   }
   quads_.end();
-  glDisable(GL_BLEND);
+  GlState::enable(GL_BLEND, false);
 }
 
 }  // namespace engine

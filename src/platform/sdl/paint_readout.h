@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/handle.h"
 #include "platform/math/vec3.h"
@@ -32,6 +33,8 @@ class PaintReadout {
   static float coverage(const PaintCanvas& canvas);
   // Follows the canvases of `world` at game time `seconds`: which was painted last, and its share.
   void update(World& world, double seconds);
+  // The same with the world's canvases as World::findAll lists them.
+  void update(const std::vector<PaintCanvas*>& canvases, double seconds);
   bool visible() const { return visible_; }
   float shown() const { return share_; }
   // "PAINTED 42%"

@@ -5,6 +5,8 @@
 
 #include <GLES3/gl3.h>
 
+#include "platform/sdl/gl_state.h"
+
 namespace engine {
 namespace {
 
@@ -93,7 +95,7 @@ void PauseScreen::draw(Vec2 viewport) {
   quads_.beginScreen(viewport);
   if (mode_ == Mode::Hidden) {
     drawPauseButton(viewport);
-    glDisable(GL_BLEND);
+    GlState::enable(GL_BLEND, false);
     return;
   }
   quads_.drawRect(0, 0, viewport.x, viewport.y, kDim);  // the whole window, at any shape
@@ -113,7 +115,7 @@ void PauseScreen::draw(Vec2 viewport) {
     if (pauseButtonShown()) drawPauseButton(viewport);
   }
   quads_.end();
-  glDisable(GL_BLEND);
+  GlState::enable(GL_BLEND, false);
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "platform/sdl/point_painter.h"
 
+#include "platform/sdl/gl_state.h"
+
 namespace engine {
 namespace {
 
@@ -35,6 +37,7 @@ void main() {
 PointPainter::~PointPainter() {
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
+  GlState::forget();
 }
 
 bool PointPainter::init(std::string& error) {
@@ -44,15 +47,14 @@ bool PointPainter::init(std::string& error) {
   uScale_ = program_.uniform("uScale");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  GlState::bindVertexArray(vao_);
+  GlState::bindArrayBuffer(vbo_);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Point), reinterpret_cast<void*>(offsetof(Point, position)));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, sizeof(Point), reinterpret_cast<void*>(offsetof(Point, size)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Point), reinterpret_cast<void*>(offsetof(Point, color)));
-  glBindVertexArray(0);
   return true;
 }
 
@@ -63,12 +65,11 @@ void PointPainter::draw(const Mat4& view, const Mat4& projection, float pixelsPe
   glUniformMatrix4fv(uView_, 1, GL_FALSE, view.data());
   glUniformMatrix4fv(uProjection_, 1, GL_FALSE, projection.data());
   glUniform1f(uScale_, pixelsPerUnitAtOne);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  GlState::bindVertexArray(vao_);
+  GlState::bindArrayBuffer(vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(Point)), points.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(points.size()));
   count_.add(0);
-  glBindVertexArray(0);
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/sdl/gl_state.h"
+
 namespace engine {
 namespace {
 
@@ -58,15 +60,19 @@ QuadPainter::~QuadPainter() {
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (nearest_) glDeleteSamplers(1, &nearest_);
+  GlState::forget();
 }
 
 bool QuadPainter::init(std::string& error) {
+  sent_ = sentFlat_ = {};
   if (!program_.build("quad", kVertex, kFragment, error)) return false;
   if (!flat_.build("flat quad", kVertex, kFlatFragment, error)) return false;
   uFlatTransform_ = flat_.uniform("uTransform");
   uTransform_ = program_.uniform("uTransform");
   uTexture_ = program_.uniform("uTexture");
   uCrisp_ = program_.uniform("uCrisp");
+  program_.use();
+  glUniform1i(uTexture_, 0);  // the unit every texture is bound on
   glGenSamplers(1, &nearest_);
   glSamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glSamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -74,8 +80,8 @@ bool QuadPainter::init(std::string& error) {
   glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  GlState::bindVertexArray(vao_);
+  GlState::bindArrayBuffer(vbo_);
   constexpr GLsizei stride = sizeof(Vertex);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
@@ -85,15 +91,14 @@ bool QuadPainter::init(std::string& error) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, textured)));
-  glBindVertexArray(0);
   return true;
 }
 
 void QuadPainter::beginScreen(Vec2 viewport) {
-  glViewport(0, 0, static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(viewport.y));
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  GlState::viewport(0, 0, static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(viewport.y));
+  GlState::enable(GL_DEPTH_TEST, false);
+  GlState::enable(GL_BLEND, true);
+  GlState::blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   begin(Mat4::ortho(0, viewport.x, 0, viewport.y));
   screen_ = true;
 }
@@ -101,10 +106,6 @@ void QuadPainter::beginScreen(Vec2 viewport) {
 void QuadPainter::begin(const Mat4& transform) {
   end();
   transform_ = transform;
-  program_.use();
-  glUniformMatrix4fv(uTransform_, 1, GL_FALSE, transform.data());
-  glUniform1i(uTexture_, 0);
-  glUniform1f(uCrisp_, 0.0f);
   crisp_ = false;
   screen_ = false;
   quads_ = 0;
@@ -113,8 +114,6 @@ void QuadPainter::begin(const Mat4& transform) {
 void QuadPainter::setCrisp(bool on) {
   if (on == crisp_) return;
   end();
-  program_.use();
-  glUniform1f(uCrisp_, on ? 1.0f : 0.0f);
   crisp_ = on;
 }
 
@@ -163,6 +162,13 @@ void QuadPainter::drawRect(float x, float y, float width, float height, Color co
   else queue(q, color, nullptr);
 }
 
+void QuadPainter::send(GLint location, Sent& sent) const {
+  if (sent.known && sent.transform == transform_.m) return;
+  glUniformMatrix4fv(location, 1, GL_FALSE, transform_.data());
+  sent.transform = transform_.m;
+  sent.known = true;
+}
+
 void QuadPainter::end() {
   drawQueued(flatVertices_, false);
   drawQueued(vertices_, texture_ != nullptr);
@@ -174,19 +180,23 @@ void QuadPainter::drawQueued(std::vector<Vertex>& vertices, bool textured) {
   if (vertices.empty()) return;
   if (textured) {
     program_.use();
+    send(uTransform_, sent_);
+    if (sent_.crisp != (crisp_ ? 1 : 0)) {
+      glUniform1f(uCrisp_, crisp_ ? 1.0f : 0.0f);
+      sent_.crisp = crisp_ ? 1 : 0;
+    }
     texture_->bind(0);
   } else {
     flat_.use();
-    glUniformMatrix4fv(uFlatTransform_, 1, GL_FALSE, transform_.data());
+    send(uFlatTransform_, sentFlat_);
   }
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  GlState::bindVertexArray(vao_);
+  GlState::bindArrayBuffer(vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                GL_STREAM_DRAW);
   if (textured && screen_) glBindSampler(0, nearest_);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
   if (textured && screen_) glBindSampler(0, 0);
-  glBindVertexArray(0);
   count_.add(static_cast<int>(vertices.size() / 3));
   vertices.clear();
 }

@@ -62,7 +62,14 @@ class QuadPainter {
   struct Vertex {
     float x, y, z, u, v, r, g, b, a, textured;
   };
+  // What a program was last sent: it keeps its uniforms, so each is sent only when it changes.
+  struct Sent {
+    bool known = false;
+    std::array<float, 16> transform{};
+    int crisp = -1;
+  };
   void queue(const Quad& quad, Color color, const GlTexture* texture);
+  void send(GLint location, Sent& sent) const;
 
   GlProgram program_;
   GlProgram flat_;  // for a batch with no textured quad
@@ -71,6 +78,7 @@ class QuadPainter {
   GLuint vbo_ = 0;
   GLuint nearest_ = 0;  // the screen's sampler: text is drawn texel for pixel, so the nearest texel is the same and cheaper
   GLint uTransform_ = -1, uTexture_ = -1, uCrisp_ = -1, uFlatTransform_ = -1;
+  Sent sent_, sentFlat_;  // to program_ and flat_
   std::vector<Vertex> vertices_;
   std::vector<Vertex> flatVertices_;  // on the screen: the flat quads queued apart
   struct Rect {

@@ -1,5 +1,7 @@
 #include "platform/sdl/scene_drawer.h"
 
+#include "platform/sdl/gl_state.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -60,6 +62,15 @@ std::array<std::array<float, 4>, 6> viewPlanes(const Mat4& m) {
       for (float& v : planes[i]) v /= len;
   }
   return planes;
+}
+
+// Hands what is queued to a software rasteriser's threads while the rest is queued. A browser
+// sends the frame's calls off itself, and each flush costs the page's main thread a message to its
+// GPU process.
+void sendOff() {
+#ifndef __EMSCRIPTEN__
+  glFlush();
+#endif
 }
 
 }  // namespace
@@ -173,20 +184,30 @@ bool SceneDrawer::init(std::string& error, const std::string& modelFolder) {
 }
 
 void SceneDrawer::simulate(World& world, float dt) {
-  for (ParticleSystem* p : world.findAll<ParticleSystem>())
+  own_.collect(world);
+  simulate(own_, dt);
+}
+
+void SceneDrawer::simulate(const DrawnObjects& objects, float dt) {
+  for (ParticleSystem* p : objects.particleSystems)
     if (p->isActiveAndEnabled()) p->simulate(dt);
-  for (BoneSpring* b : world.findAll<BoneSpring>())
+  for (BoneSpring* b : objects.boneSprings)
     if (b->isActiveAndEnabled()) b->simulate(dt);
 }
 
 void SceneDrawer::draw(World& world, Vec2 viewport) {
+  own_.collect(world);
+  draw(world, viewport, own_);
+}
+
+void SceneDrawer::draw(World& world, Vec2 viewport, const DrawnObjects& objects) {
   stats_ = {};
   meshes_.resetCount();
   quads_.resetCount();
   points_.resetCount();
-  glViewport(0, 0, static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(viewport.y));
+  GlState::viewport(0, 0, static_cast<GLsizei>(viewport.x), static_cast<GLsizei>(viewport.y));
   glClearColor(kSky.r, kSky.g, kSky.b, kSky.a);
-  glDepthMask(GL_TRUE);
+  GlState::depthMask(true);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // Textures of canvases that are gone go with them.
   std::erase_if(canvasTextures_, [](const auto& item) { return item.second.canvas.get() != item.first; });
@@ -208,21 +229,21 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
   eye_ = eye;
 
   std::vector<MeshDraw> opaque, blended;
-  collectMeshes(world, eye, opaque, blended);
+  collectMeshes(world, objects, eye, opaque, blended);
 
   // Behind everything, every pixel once; sent off at once, so a software rasteriser's threads
   // fill it while the world is still being queued.
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glDepthMask(GL_FALSE);
+  GlState::enable(GL_DEPTH_TEST, false);
+  GlState::enable(GL_BLEND, false);
+  GlState::depthMask(false);
   Backdrop::rows(viewport, eye_, rotation, drawn.fieldOfView, theme_, light_, backdrop_);
   Backdrop::draw(quads_, viewport, backdrop_);
-  glFlush();
+  sendOff();
 
-  glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
+  GlState::depthMask(true);
+  GlState::enable(GL_DEPTH_TEST, true);
   glDepthFunc(GL_LEQUAL);
-  glDisable(GL_CULL_FACE);
+  GlState::enable(GL_CULL_FACE, false);
   // Near to far, so the software rasteriser's depth test throws away most of what lies behind.
   std::sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
   meshes_.begin(viewProjection, eye, light_);
@@ -232,12 +253,12 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
     else ++stats_.culled;
   meshes_.flush();
   drawScenery();
-  glFlush();  // the rasterising threads fill the opaque world while the rest is queued
-  glDepthMask(GL_FALSE);
+  sendOff();  // the rasterising threads fill the opaque world while the rest is queued
+  GlState::depthMask(false);
 
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  drawCanvases(world, viewProjection);
+  GlState::enable(GL_BLEND, true);
+  GlState::blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  drawCanvases(objects, viewProjection);
   if (shadows_) drawShadows(opaque);
   // Far to near, one at a time: each blends over what lies behind it.
   std::sort(blended.begin(), blended.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
@@ -245,21 +266,21 @@ void SceneDrawer::draw(World& world, Vec2 viewport) {
     if (inView(d.position, radiusOf(d))) queue(d);
     else ++stats_.culled;
   meshes_.flushEach();
-  if (labels_) drawLabels(world, viewProjection, eye, rotation);
+  if (labels_) drawLabels(objects, viewProjection, eye, rotation);
   const float pixelsPerUnit = viewport.y / (2 * std::tan(drawn.fieldOfView * 0.5f * kDegToRad));
-  drawParticles(world, view, projection, pixelsPerUnit);
+  drawParticles(objects, view, projection, pixelsPerUnit);
 
   stats_.meshes = static_cast<int>(opaque.size() + blended.size());
   countDraws();
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glDisable(GL_DEPTH_TEST);
-  glFlush();  // the world goes to the rasteriser while the overlays are queued
+  GlState::depthMask(true);
+  GlState::enable(GL_BLEND, false);
+  GlState::enable(GL_DEPTH_TEST, false);
+  sendOff();  // the world goes to the rasteriser while the overlays are queued
 }
 
-void SceneDrawer::collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& blended) {
+void SceneDrawer::collectMeshes(World& world, const DrawnObjects& objects, Vec3 eye, std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& blended) {
   const double time = world.time();
-  for (Renderer* r : world.findAll<Renderer>()) {
+  for (Renderer* r : objects.renderers) {
     if (!r->isActiveAndEnabled() || r->mesh() == MeshKind::None) continue;
     const Transform& t = r->transform();
     const std::shared_ptr<Material>& material = r->drawnMaterial();
@@ -288,13 +309,13 @@ void SceneDrawer::collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& o
   }
 }
 
-void SceneDrawer::drawCanvases(World& world, const Mat4& viewProjection) {
+void SceneDrawer::drawCanvases(const DrawnObjects& objects, const Mat4& viewProjection) {
   quads_.begin(viewProjection);
   quads_.setCrisp(true);  // painted bands keep sharp edges however far the layer is magnified
   // Drawn onto the face of the wall below them without fighting it for depth.
-  glEnable(GL_POLYGON_OFFSET_FILL);
+  GlState::enable(GL_POLYGON_OFFSET_FILL, true);
   glPolygonOffset(-1, -4);
-  for (PaintCanvas* canvas : world.findAll<PaintCanvas>()) {
+  for (PaintCanvas* canvas : objects.paintCanvases) {
     if (!canvas->isActiveAndEnabled() || canvas->pixels().empty()) continue;
     CanvasTexture& entry = canvasTextures_[canvas];
     if (entry.canvas.get() != canvas || !entry.texture.valid() || entry.version != canvas->version()) {
@@ -325,10 +346,10 @@ void SceneDrawer::drawCanvases(World& world, const Mat4& viewProjection) {
     ++stats_.canvases;
   }
   quads_.end();
-  glDisable(GL_POLYGON_OFFSET_FILL);
+  GlState::enable(GL_POLYGON_OFFSET_FILL, false);
 }
 
-void SceneDrawer::drawLabels(World& world, const Mat4& viewProjection, Vec3 eye, Quat cameraRotation) {
+void SceneDrawer::drawLabels(const DrawnObjects& objects, const Mat4& viewProjection, Vec3 eye, Quat cameraRotation) {
   const Vec3 right = cameraRotation * Vec3::right();
   const Vec3 up = cameraRotation * Vec3::up();
   struct Placed {
@@ -340,7 +361,7 @@ void SceneDrawer::drawLabels(World& world, const Mat4& viewProjection, Vec3 eye,
     float minX, minY, maxX, maxY;  // on screen, in clip units
   };
   std::vector<Placed> placed;
-  for (TextMesh* label : world.findAll<TextMesh>()) {
+  for (TextMesh* label : objects.labels) {
     if (!label->isActiveAndEnabled() || label->text().empty()) continue;
     const TextureRegion* texture = text_.get(label->text(), kLabelLineHeight, 0, TextCache::Align::Center);
     if (!texture) continue;
@@ -414,9 +435,9 @@ void SceneDrawer::countDraws() {
   stats_.triangles = stats_.draws.triangles;
 }
 
-void SceneDrawer::drawParticles(World& world, const Mat4& view, const Mat4& projection, float pixelsPerUnit) {
+void SceneDrawer::drawParticles(const DrawnObjects& objects, const Mat4& view, const Mat4& projection, float pixelsPerUnit) {
   std::vector<PointPainter::Point> points;
-  for (ParticleSystem* system : world.findAll<ParticleSystem>()) {
+  for (ParticleSystem* system : objects.particleSystems) {
     if (!system->isActiveAndEnabled()) continue;
     const float life = std::max(system->lifetime(), 1e-3f);
     for (const ParticleSystem::Particle& p : system->particles()) {

@@ -15,6 +15,7 @@
 #include "platform/math/vec3.h"
 #include "platform/sdl/backdrop.h"
 #include "platform/sdl/draw_count.h"
+#include "platform/sdl/drawn_objects.h"
 #include "platform/sdl/gl_texture.h"
 #include "platform/sdl/lit_mesh_painter.h"
 #include "platform/sdl/model_library.h"
@@ -85,8 +86,12 @@ class SceneDrawer {
   static constexpr float kStrideLength = 1.7f;
   // Advances the window-only effects by `dt` seconds of game time: particles and bone springs.
   void simulate(World& world, float dt);
+  // The same for what `objects` lists, collected from the world after its last step.
+  void simulate(const DrawnObjects& objects, float dt);
   // Clears the viewport (`viewport` pixels) and draws the world into it.
   void draw(World& world, Vec2 viewport);
+  // The same with what `objects` lists of `world`, collected after its last change.
+  void draw(World& world, Vec2 viewport, const DrawnObjects& objects);
   const Stats& stats() const { return stats_; }
   // The look of the level drawn: sky, fog, ambient light and surface colours (Theme{} until set).
   void setTheme(const Theme& theme);
@@ -127,19 +132,20 @@ class SceneDrawer {
     std::uint64_t version = 0;
     GlTexture texture;
   };
-  void collectMeshes(World& world, Vec3 eye, std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& blended);
+  void collectMeshes(World& world, const DrawnObjects& objects, Vec3 eye, std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& blended);
   void queue(const MeshDraw& d);
   void drawScenery();
   void drawShadows(const std::vector<MeshDraw>& opaque);
-  void drawCanvases(World& world, const Mat4& viewProjection);
-  void drawLabels(World& world, const Mat4& viewProjection, Vec3 eye, Quat cameraRotation);
+  void drawCanvases(const DrawnObjects& objects, const Mat4& viewProjection);
+  void drawLabels(const DrawnObjects& objects, const Mat4& viewProjection, Vec3 eye, Quat cameraRotation);
   void countDraws();
   bool inView(Vec3 centre, float radius) const;
   static float radiusOf(Vec3 scale);
   static float radiusOf(const MeshDraw& d);
-  void drawParticles(World& world, const Mat4& view, const Mat4& projection, float pixelsPerUnit);
+  void drawParticles(const DrawnObjects& objects, const Mat4& view, const Mat4& projection, float pixelsPerUnit);
 
   TextCache& text_;
+  DrawnObjects own_;  // for the forms that are given the world alone
   LitMeshPainter meshes_;
   std::size_t shadowDisc_ = 0;  // the painter's flat disc
   ModelLibrary library_;

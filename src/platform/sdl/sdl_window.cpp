@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/sdl/gl_state.h"
+
 namespace engine {
 namespace {
 
@@ -67,6 +69,7 @@ bool SdlWindow::open(const Options& options, std::string& error) {
     return false;
   }
   context_ = SDL_GL_CreateContext(window_);
+  GlState::forget();  // a new context: nothing of its state is known
   if (!context_) {
     error = std::string("cannot create an OpenGL ES 3.0 context (") + driver_ + "): " + SDL_GetError();
     close();

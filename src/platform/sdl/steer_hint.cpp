@@ -5,6 +5,8 @@
 
 #include <GLES3/gl3.h>
 
+#include "platform/sdl/gl_state.h"
+
 namespace engine {
 
 float SteerHint::handOffset(double seconds) {
@@ -28,7 +30,7 @@ void SteerHint::draw(Vec2 viewport, double seconds) {
   put(kHand, 150, handOffset(seconds), kHandY, {1, 1, 1, 0.95f});
   put(kText, 56, 0, kTextY, {1, 1, 1, 0.9f});
   quads_.end();
-  glDisable(GL_BLEND);
+  GlState::enable(GL_BLEND, false);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 #include "platform/core/world.h"
 #include "platform/fx/screen_feedback.h"
+#include "platform/sdl/gl_state.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -24,8 +25,6 @@ Color clamped(Color c) {
   auto f = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
   return {f(c.r), f(c.g), f(c.b), f(c.a)};
 }
-
-const Widget* widgetOf(const Component& c) { return c.gameObject().getComponent<Widget>(); }
 
 TextCache::Align horizontal(TextAlignment a) {
   switch (a) {
@@ -57,12 +56,17 @@ int vertical(TextAlignment a) {
 bool UiDrawer::init(std::string& error) { return quads_.init(error); }
 
 void UiDrawer::draw(World& world, Vec2 viewport) {
+  own_.collect(world);
+  draw(world, viewport, own_);
+}
+
+void UiDrawer::draw(World& world, Vec2 viewport, DrawnObjects& drawn) {
   stats_ = {};
   quads_.resetCount();
   if (viewport.x <= 0 || viewport.y <= 0) return;
   drawFlash(world, viewport);
   std::vector<Canvas*> roots;
-  for (Canvas* c : world.findAll<Canvas>())
+  for (Canvas* c : drawn.canvases)
     if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
   if (roots.empty()) return;
   std::stable_sort(roots.begin(), roots.end(),
@@ -73,7 +77,7 @@ void UiDrawer::draw(World& world, Vec2 viewport) {
   const Vec2 half{Canvas::kReferenceWidth * scale * 0.5f, Canvas::kReferenceHeight * scale * 0.5f};
   canvasRect_ = {{viewport.x * 0.5f - half.x, viewport.y * 0.5f - half.y}, {viewport.x * 0.5f + half.x, viewport.y * 0.5f + half.y}};
   tints_.clear();
-  for (Button* b : world.findAll<Button>()) {
+  for (Button* b : drawn.buttons) {
     Image* target = b->targetImage();
     if (!target || !b->isActiveAndEnabled()) continue;
     if (!b->interactable()) tints_[target] = kDisabledTint;
@@ -81,17 +85,17 @@ void UiDrawer::draw(World& world, Vec2 viewport) {
     else if (b->isHovered()) tints_[target] = kHoveredTint;
   }
 
-  glDisable(GL_CULL_FACE);
+  GlState::enable(GL_CULL_FACE, false);
   quads_.beginScreen(viewport);
   for (Canvas* c : roots) {
-    c->gameObject().visitDepthFirst(false, [this](GameObject& o) {
-      drawObject(o);
+    c->gameObject().visitDepthFirst(false, [this, &drawn](GameObject& o) {
+      drawObject(o, drawn);
       return true;
     });
     ++stats_.canvases;
   }
   quads_.end();
-  glDisable(GL_BLEND);
+  GlState::enable(GL_BLEND, false);
 }
 
 // A knock's flash over the world, under the overlays.
@@ -102,20 +106,31 @@ void UiDrawer::drawFlash(World& world, Vec2 viewport) {
   quads_.beginScreen(viewport);
   quads_.drawRect(0, 0, viewport.x, viewport.y, clamped(flash));
   quads_.end();
-  glDisable(GL_BLEND);
+  GlState::enable(GL_BLEND, false);
 }
 
-void UiDrawer::drawObject(GameObject& object) {
+// Each component's kinds come from `drawn`, worked out once per type, not cast to each kind.
+void UiDrawer::drawObject(GameObject& object, DrawnObjects& drawn) {
+  const Widget* widget = nullptr;  // the object's first, as getComponent<Widget>() finds it
+  bool found = false;
   for (const std::shared_ptr<Component>& c : object.components()) {
-    if (!c->isActiveAndEnabled()) continue;
-    if (auto* image = dynamic_cast<const Image*>(c.get())) drawImage(*image);
-    else if (auto* slider = dynamic_cast<const Slider*>(c.get())) drawSlider(*slider);
-    else if (auto* text = dynamic_cast<const Text*>(c.get())) drawText(*text);
+    const unsigned kinds = drawn.kindsOf(*c);
+    if (!(kinds & (DrawnObjects::kImage | DrawnObjects::kSlider | DrawnObjects::kText)) || !c->isActiveAndEnabled()) continue;
+    if (!found) {
+      for (const std::shared_ptr<Component>& w : object.components())
+        if (drawn.kindsOf(*w) & DrawnObjects::kWidget) {
+          widget = static_cast<const Widget*>(w.get());
+          break;
+        }
+      found = true;
+    }
+    if (kinds & DrawnObjects::kImage) drawImage(*static_cast<const Image*>(c.get()), widget);
+    else if (kinds & DrawnObjects::kSlider) drawSlider(*static_cast<const Slider*>(c.get()), widget);
+    else drawText(*static_cast<const Text*>(c.get()), widget);
   }
 }
 
-void UiDrawer::drawImage(const Image& image) {
-  const Widget* widget = widgetOf(image);
+void UiDrawer::drawImage(const Image& image, const Widget* widget) {
   if (!widget) return;
   Color color = image.color();
   if (const std::shared_ptr<Material>& m = image.material()) color = multiply(color, m->color());
@@ -136,8 +151,7 @@ void UiDrawer::drawImage(const Image& image) {
 }
 
 // A track across the rectangle, the filled part up to the value, and a round-ish handle.
-void UiDrawer::drawSlider(const Slider& slider) {
-  const Widget* widget = widgetOf(slider);
+void UiDrawer::drawSlider(const Slider& slider, const Widget* widget) {
   if (!widget) return;
   const ScreenRect r = widget->screenRect();
   const Vec2 size = r.size();
@@ -155,12 +169,12 @@ void UiDrawer::drawSlider(const Slider& slider) {
   ++stats_.sliders;
 }
 
-void UiDrawer::drawText(const Text& text) {
+void UiDrawer::drawText(const Text& text, const Widget* widget) {
   if (text.text().empty()) return;
   const Transform& t = text.transform();
   const Vec3 centre = t.position();
   ScreenRect r{{centre.x, centre.y}, {centre.x, centre.y}};
-  if (const Widget* widget = widgetOf(text)) r = widget->screenRect();
+  if (widget) r = widget->screenRect();
   const int lineHeight = static_cast<int>(std::lround(text.fontSize() * std::fabs(t.lossyScale().y)));
   const int wrap = static_cast<int>(std::floor(r.size().x));
   const TextCache::Align h = horizontal(text.alignment());

@@ -10,6 +10,7 @@
 
 #include "platform/math/color.h"
 #include "platform/math/vec3.h"
+#include "platform/sdl/drawn_objects.h"
 #include "platform/sdl/quad_painter.h"
 #include "platform/sdl/text_cache.h"
 #include "platform/ui/screen_rect.h"
@@ -20,6 +21,7 @@ class GameObject;
 class Image;
 class Slider;
 class Text;
+class Widget;
 class World;
 
 class UiDrawer {
@@ -42,18 +44,22 @@ class UiDrawer {
   bool init(std::string& error);
   // Draws over what is in the viewport (`viewport` pixels, origin bottom-left like the input).
   void draw(World& world, Vec2 viewport);
+  // The same with the canvases and buttons `drawn` lists of `world`, collected after its last change.
+  void draw(World& world, Vec2 viewport, DrawnObjects& drawn);
   const Stats& stats() const { return stats_; }
   // The draw calls of the last draw().
   const DrawCount& counted() const { return quads_.counted(); }
 
  private:
   void drawFlash(World& world, Vec2 viewport);
-  void drawObject(GameObject& object);
-  void drawImage(const Image& image);
-  void drawSlider(const Slider& slider);
-  void drawText(const Text& text);
+  void drawObject(GameObject& object, DrawnObjects& drawn);
+  // `widget`: the component's object's (null when it has none).
+  void drawImage(const Image& image, const Widget* widget);
+  void drawSlider(const Slider& slider, const Widget* widget);
+  void drawText(const Text& text, const Widget* widget);
 
   TextCache& text_;
+  DrawnObjects own_;  // for the form that is given the world alone
   QuadPainter quads_;
   std::unordered_map<const Image*, Color> tints_;  // this frame's button looks, by target image
   Vec2 viewport_{};

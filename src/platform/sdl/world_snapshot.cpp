@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 
+#include "platform/sdl/gl_state.h"
+
 namespace engine {
 
 void WorldSnapshot::take(Vec2 viewport) {
@@ -21,7 +23,7 @@ bool WorldSnapshot::holds(Vec2 viewport) const {
 void WorldSnapshot::draw(Vec2 viewport) {
   quads_.resetCount();
   quads_.beginScreen(viewport);
-  glDisable(GL_BLEND);  // every pixel replaced, whatever alpha the world's blending left
+  GlState::enable(GL_BLEND, false);  // every pixel replaced, whatever alpha the world's blending left
   QuadPainter::Quad q;  // the copy's first row is the bottom one
   q.corners = {Vec3{0, 0, 0}, Vec3{viewport.x, 0, 0}, Vec3{viewport.x, viewport.y, 0}, Vec3{0, viewport.y, 0}};
   quads_.draw(q, Color::white(), &texture_);

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <ctime>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -162,22 +164,32 @@ FileContents readFile(const fs::path& path, std::size_t limit, Links links) {
     calls.close(fd);
     return failed(EINVAL, "it is " + kindOfEntry(info.st_mode) + ", not a regular file");
   }
-  const std::string tooBig = "it is larger than the " + std::to_string(limit) + " bytes this file may have";
+  auto tooBig = [&] { return "it is larger than the " + std::to_string(limit) + " bytes this file may have"; };
   if (static_cast<std::uintmax_t>(info.st_size) > limit) {
     calls.close(fd);
-    return failed(EFBIG, tooBig);
+    return failed(EFBIG, tooBig());
   }
-  char buffer[64 * 1024];
+  // Read straight into the result, with room for one byte more than the file had when opened: a
+  // read that comes back short with all of them is the end of it (no further read to see 0).
+  const std::size_t size = static_cast<std::size_t>(info.st_size);
+  // Room enough to see a file pass its limit.
+  const std::size_t past = limit == std::numeric_limits<std::size_t>::max() ? limit : limit + 1;
+  std::string& bytes = contents.bytes;
+  bytes.resize(size + 1);
+  std::size_t have = 0;
   for (;;) {
-    const ssize_t got = calls.read(fd, buffer, sizeof buffer);
+    // A file that grows while it is read is held to the same limit.
+    if (have == bytes.size()) bytes.resize(std::min(std::max(bytes.size() * 2, have + 64 * 1024), past));
+    const std::size_t room = bytes.size() - have;
+    const ssize_t got = calls.read(fd, bytes.data() + have, room);
     if (got == 0) break;
     if (got > 0) {
-      // A file that grows while it is read is held to the same limit.
-      if (contents.bytes.size() + static_cast<std::size_t>(got) > limit) {
+      have += static_cast<std::size_t>(got);
+      if (have > limit) {
         calls.close(fd);
-        return failed(EFBIG, tooBig);
+        return failed(EFBIG, tooBig());
       }
-      contents.bytes.append(buffer, static_cast<std::size_t>(got));
+      if (have == size && static_cast<std::size_t>(got) < room) break;
       continue;
     }
     if (errno == EINTR || errno == EAGAIN) continue;
@@ -185,6 +197,7 @@ FileContents readFile(const fs::path& path, std::size_t limit, Links links) {
     calls.close(fd);
     return failed(e, reason(e));
   }
+  bytes.resize(have);
   calls.close(fd);
   return contents;
 }

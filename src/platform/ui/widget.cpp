@@ -27,17 +27,22 @@ void Widget::setAnchoredPosition(Vec2 p) {
   transform().setLocalPosition({p.x, p.y, local.z});
 }
 
-ScreenRect Widget::screenRect() const {
-  Vec3 c = transform().position();
-  Vec3 s = transform().lossyScale();
-  float hx = size_.x * std::fabs(s.x) * 0.5f;
-  float hy = size_.y * std::fabs(s.y) * 0.5f;
+namespace {
+// A widget's rectangle from its world centre and scale.
+ScreenRect rectOf(Vec2 size, Vec3 c, Vec3 s) {
+  float hx = size.x * std::fabs(s.x) * 0.5f;
+  float hy = size.y * std::fabs(s.y) * 0.5f;
   return {{c.x - hx, c.y - hy}, {c.x + hx, c.y + hy}};
 }
+}  // namespace
 
+ScreenRect Widget::screenRect() const { return rectOf(size_, transform().position(), transform().lossyScale()); }
+
+// The world scale (a walk up the hierarchy) taken once for the rectangle and its margin.
 ScreenRect Widget::touchRect() const {
-  const ScreenRect r = screenRect();
+  const Vec3 c = transform().position();
   const Vec3 s = transform().lossyScale();
+  const ScreenRect r = rectOf(size_, c, s);
   const Vec2 m{touchMargin_.x * std::fabs(s.x), touchMargin_.y * std::fabs(s.y)};
   return {r.min - m, r.max + m};
 }

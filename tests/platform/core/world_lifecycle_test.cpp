@@ -25,6 +25,7 @@ struct Probe : Component {
   void update(float) override { say("update"); }
   void onDisable() override { say("disable"); }
   void onDestroy() override { say("destroy"); }
+  void onApplicationPause(bool) override { say("pause"); }
 };
 
 GameObject* makeProbe(World& w, std::vector<std::string>& log, const std::string& tag, GameObject* parent = nullptr) {
@@ -113,6 +114,48 @@ TEST(WorldLifecycle, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesHandles) {
   EXPECT_FALSE(h);
   EXPECT_FALSE(hp);
   EXPECT_EQ(log, (std::vector<std::string>{"a:update", "c:update", "a:disable", "c:disable", "a:destroy", "c:destroy"}));
+}
+
+// Objects destroyed in any order leave in the order they were made, and those left still hear of
+// a pause in the order they were made, however the removals reshuffled the world's lists.
+TEST(WorldLifecycle, DestroysAndPausesGoInTheOrderOfMaking) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still logs
+  World w;
+  std::vector<GameObject*> made;
+  for (const char* tag : {"a", "b", "c", "d", "e", "f"}) made.push_back(makeProbe(w, log, tag));
+  GameObject* child = makeProbe(w, log, "g", made[0]);
+  w.step(kDt);
+  log.clear();
+  w.destroy(made[4]);
+  w.destroy(child);
+  w.destroy(made[1]);
+  w.destroy(made[0]);  // the child, marked first, goes with its parent
+  w.step(kDt);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:update", "b:update", "c:update", "d:update", "e:update", "f:update",
+                                           "g:update", "a:disable", "g:disable", "b:disable", "e:disable", "a:destroy",
+                                           "g:destroy", "b:destroy", "e:destroy"}));
+  makeProbe(w, log, "h");
+  log.clear();
+  w.sendApplicationPause(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"c:pause", "d:pause", "f:pause", "h:pause"}));
+}
+
+// Updates run in the order of registration, whatever the order the components started in.
+TEST(WorldLifecycle, UpdatesGoInTheOrderOfRegistrationThoughStartsCameLater) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still logs
+  World w;
+  GameObject* a = makeProbe(w, log, "a");
+  a->setActive(false);
+  makeProbe(w, log, "b");
+  GameObject* c = makeProbe(w, log, "c");
+  c->setActive(false);
+  w.step(kDt);
+  c->setActive(true);
+  w.step(kDt);
+  a->setActive(true);
+  log.clear();
+  w.step(kDt);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:start", "a:update", "b:update", "c:update"}));
 }
 
 TEST(WorldLifecycle, DelayedDestroyWaitsForGameTime) {

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/data/json_document.h"
 #include "platform/data/json_reader.h"
@@ -80,6 +84,59 @@ TEST(JsonDocument, ReadsTheSameValuesAsNlohmann) {
   EXPECT_TRUE(doc->root()["uint"].is_number_unsigned());
   EXPECT_TRUE(doc->root()["int"].is_number_integer());
   EXPECT_TRUE(doc->root()["huger"].is_number_float());
+}
+
+// Short decimals take a quicker way than long ones; both give the double a full conversion gives,
+// bit for bit: the edges of the quick way (15 digits, powers of ten of 22), signs, zeros, exponents,
+// and random numbers written at every length.
+TEST(JsonDocument, ReadsEveryNumberAsTheCLibraryDoes) {
+  std::vector<std::string> numbers = {
+      "0.0", "-0.0", "0.5", "-2.75", "1e0", "1E+2", "1e-2", "-3.5e-7", "0.1", "0.2", "0.3", "123456789012345.0",
+      "1234567890123456.0", "0.123456789012345", "0.1234567890123456", "1e22", "1e23", "1e-22", "1e-23",
+      "9007199254740993.0", "4.9e-324", "1.7976931348623157e308", "2.2250738585072014e-308", "0.000000000000000000001",
+      "100000000000000000000000.0", "5e-1", "12.340000000000000000", "-0.0e5", "0e-400", "1e-400"};
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 4000; ++i) {
+    char buf[64];
+    const double value = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 120) - 80);
+    std::snprintf(buf, sizeof buf, "%.*g", 1 + static_cast<int>(random() % 17), (random() & 1) ? -value : value);
+    std::string text = buf;
+    if (text.find_first_of(".e") == std::string::npos) text += ".5";
+    numbers.push_back(text);
+  }
+  for (const std::string& number : numbers) {
+    LoadProblems problems;
+    auto doc = parse("[" + number + "]", problems);
+    ASSERT_NE(doc, nullptr) << number << ": " << problems.text();
+    const double read = doc->root()[0].get<double>();
+    const double expected = std::strtod(number.c_str(), nullptr);
+    EXPECT_EQ(std::signbit(read), std::signbit(expected)) << number;
+    EXPECT_TRUE(read == expected) << number << ": " << read << " against " << expected;
+  }
+}
+
+// Spaces are passed several at a time: runs of every length, mixed with the other white space,
+// before every kind of token, read as nlohmann reads them, and a stray byte after a run is still
+// found where it is.
+TEST(JsonDocument, PassesWhiteSpaceOfAnyLength) {
+  for (int run = 0; run <= 19; ++run) {
+    for (const char* other : {"", "\n", "\t", "\r\n"}) {
+      const std::string gap = std::string(static_cast<std::size_t>(run), ' ') + other + std::string(static_cast<std::size_t>(run % 9), ' ');
+      const std::string text = gap + "{" + gap + "\"a\"" + gap + ":" + gap + "[" + gap + "1" + gap + "," + gap + "\"x\"" + gap +
+                               "," + gap + "true" + gap + "]" + gap + "}" + gap;
+      SCOPED_TRACE(testing::Message() << "run " << run << ", then " << testing::PrintToString(std::string(other)));
+      LoadProblems problems;
+      auto doc = parse(text, problems);
+      ASSERT_NE(doc, nullptr) << problems.text();
+      EXPECT_EQ(doc->root(), Json::parse(text));
+      LoadProblems stray;
+      EXPECT_EQ(parse("[" + gap + "1" + gap + "?]", stray), nullptr);
+      const std::size_t at = ("[" + gap + "1" + gap).size();
+      const std::size_t lineStart = ("[" + gap + "1" + gap).rfind('\n');
+      const std::size_t column = lineStart == std::string::npos ? at + 1 : at - lineStart;
+      EXPECT_NE(stray.text().find(":" + std::to_string(column) + ":"), std::string::npos) << stray.text();
+    }
+  }
 }
 
 TEST(JsonDocument, ReadsEveryFixtureFileAsNlohmannDoes) {

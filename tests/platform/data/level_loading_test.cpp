@@ -246,8 +246,13 @@ TEST_F(LevelLoading, EachFileIsReadOnceHoweverOftenItIsUsed) {
   load(0);
   load(kLevel);
   EXPECT_EQ(db.filesParsed() - before, 6);  // boot once more; the level and its prefabs come from the cache
+  // Every spelling of the same file is the same file.
   LoadProblems problems;
-  EXPECT_EQ(db.prefab("prefabs/bottle.json", problems), db.prefab("prefabs/./bottle.json", problems));
+  const auto bottle = db.prefab("prefabs/bottle.json", problems);
+  for (const char* spelling : {"prefabs/./bottle.json", "prefabs//bottle.json", "./prefabs/bottle.json",
+                               "scenes/../prefabs/bottle.json", "prefabs/x/../bottle.json"})
+    EXPECT_EQ(db.prefab(spelling, problems), bottle) << spelling;
+  EXPECT_EQ(problems.lines(), std::vector<std::string>{});
   EXPECT_EQ(db.filesParsed() - before, 6);
 }
 

@@ -353,6 +353,52 @@ TEST(PaintCanvas, StampingByRowSpansPaintsWhatAVisitOfEveryTexelPaints) {
   }
 }
 
+// The 8-bit copy is made when it is read: whenever it is read, after any mix of painting,
+// clearing and a new base colour, it is the rounding of every texel.
+TEST(PaintCanvas, TheEightBitCopyAlwaysMatchesThePaint) {
+  World w;
+  GameObject* o = w.createObject("Wall");
+  o->transform().setLocalScale({0.2f, 2, 2});
+  auto* canvas = o->addComponent<PaintCanvas>();
+  canvas->setResolution(16);
+  auto byte = [](float f) { return static_cast<int>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); };
+  auto expectCopy = [&](const char* step) {
+    const int n = canvas->resolution();
+    const std::vector<std::uint8_t>& pixels = canvas->pixels();
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(n * n * 4)) << step;
+    for (int t = 0; t < n * n; ++t) {
+      const Color c = canvas->colorAtUV((static_cast<float>(t % n) + 0.5f) / static_cast<float>(n),
+                                        (static_cast<float>(t / n) + 0.5f) / static_cast<float>(n));
+      const std::uint8_t* p = &pixels[static_cast<std::size_t>(t) * 4];
+      ASSERT_EQ(p[0], byte(c.r)) << step << ", texel " << t;
+      ASSERT_EQ(p[1], byte(c.g)) << step << ", texel " << t;
+      ASSERT_EQ(p[2], byte(c.b)) << step << ", texel " << t;
+      ASSERT_EQ(p[3], byte(c.a)) << step << ", texel " << t;
+    }
+  };
+  const Vec3 left{0, -0.5f, -0.5f}, right{0, 0.5f, 0.5f};
+  const std::function<void()> steps[] = {
+      [&] {},
+      [&] { canvas->stamp(left, left, 0.4f, kRed, 0.5f); },
+      [&] { canvas->stamp(left, right, 0.2f, kBlue, 1); },
+      [&] { canvas->clear(); },
+      [&] { canvas->stamp(right, right, 0.6f, Color{0.3f, 0.6f, 0.9f, 0.7f}, 0.8f); },
+      [&] { canvas->setBaseColor(Color{0.2f, 0.4f, 0.6f, 1}); },
+      [&] { canvas->stamp(left, right, 0.3f, kRed, 0.25f); },
+      [&] { canvas->setResolution(8); },
+  };
+  // Read after every step, and read only after every second step (painted twice unread).
+  for (int every : {1, 2}) {
+    canvas->setResolution(16);
+    canvas->setBaseColor(Color::clear());
+    int i = 0;
+    for (const auto& step : steps) {
+      step();
+      if (++i % every == 0) expectCopy(("step " + std::to_string(i) + " of every " + std::to_string(every)).c_str());
+    }
+  }
+}
+
 // ---- PNG ----
 
 class CanvasPng : public PaintScene {

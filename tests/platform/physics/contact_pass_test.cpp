@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,55 @@ TEST(ContactPass, ChildVolumesFollowTheirParentsAndScale) {
   brush->getComponent<BoxCollider>()->setSize({1, 1, 0.1f});  // brush z 30.8 .. 31.0
   w.step(kDt);
   EXPECT_EQ(take(log), (Lines{"wall exit brush", "brush exit wall"}));
+}
+
+// A moving object's descendants are looked up once and kept: every change to its tree (a volume
+// re-parented under it, added on a child, switched off and on, destroyed, a new child) must show
+// in the contacts the next time it moves.
+TEST(ContactPass, AMovingTreeFollowsEveryChangeToItsVolumes) {
+  World w;
+  GameObject* wall = makeBox(w, "wall", {0, 0, 30}, {1, 1, 1}, GameLayers::Trigger);
+  GameObject* player = w.createObject("player");
+  GameObject* brush = makeBox(w, "brush", {0, 0, 0}, {1, 1, 1}, GameLayers::Player, nullptr, player);
+  GameObject* sleeve = w.createObject("sleeve", w.createObject("arm", player));  // no volume yet
+  sleeve->setLayer(GameLayers::Player);
+  GameObject* cap = makeBox(w, "cap", {0, 0, 0}, {1, 1, 1}, GameLayers::Player);
+  // The player moved into the wall: the names of what touches the wall, sorted. Then back out.
+  auto touchingWall = [&] {
+    player->transform().setPosition({0, 0, 30});
+    w.step(kDt);
+    Lines names;
+    for (auto [a, b] : w.system<PhysicsWorld>().contacts())
+      if (&a->gameObject() == wall || &b->gameObject() == wall)
+        names.push_back((&a->gameObject() == wall ? b : a)->gameObject().name());
+    std::sort(names.begin(), names.end());
+    player->transform().setPosition({0, 0, 0});
+    w.step(kDt);
+    return names;
+  };
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    Lines touching;
+  };
+  const Step steps[] = {
+      {"nothing yet", [] {}, {"brush"}},
+      {"a volume re-parented under the player", [&] { cap->setParent(player); }, {"brush", "cap"}},
+      {"a volume added on a child", [&] { sleeve->addComponent<BoxCollider>()->setSize({1, 1, 1}); },
+       {"brush", "cap", "sleeve"}},
+      {"a branch switched off", [&] { sleeve->parent()->setActive(false); }, {"brush", "cap"}},
+      {"and on again", [&] { sleeve->parent()->setActive(true); }, {"brush", "cap", "sleeve"}},
+      {"a volume re-parented away", [&] { cap->setParent(nullptr); }, {"brush", "sleeve"}},
+      {"a volume destroyed", [&] { w.destroy(brush); }, {"sleeve"}},
+      {"a new child with a volume",
+       [&] { makeBox(w, "visor", {0, 0, 0}, {1, 1, 1}, GameLayers::Player, nullptr, player); },
+       {"sleeve", "visor"}},
+  };
+  for (const Step& step : steps) {
+    step.apply();
+    w.step(kDt);  // the change settles while the player stands still
+    EXPECT_EQ(touchingWall(), step.touching) << step.change;
+  }
 }
 
 TEST(ContactPass, LayerChangesOfRestingVolumesCountAtTheNextPass) {

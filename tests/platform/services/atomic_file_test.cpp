@@ -89,6 +89,67 @@ TEST_F(AtomicFileTest, LargeFileSurvivesReadChunks) {
   EXPECT_EQ(engine::readFile(folder.file("big")).bytes, bytes);
 }
 
+// Reads that come back short or interrupted, and a file that grows while it is read (a writer
+// appending before the first read): the whole file is read, up to the limit and no further.
+std::string growingPath;
+std::size_t growBy = 0;
+ssize_t choppyRead(int fd, void* buffer, size_t count) {
+  static int calls = 0;
+  if (++calls % 3 == 0) {
+    errno = EINTR;
+    return -1;
+  }
+  return realFileSystemCalls().read(fd, buffer, count < 7 ? count : 7);
+}
+ssize_t growingRead(int fd, void* buffer, size_t count) {
+  if (growBy > 0) {
+    const int out = ::open(growingPath.c_str(), O_WRONLY | O_APPEND);
+    const std::string more(growBy, 'g');
+    EXPECT_EQ(::write(out, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+    ::close(out);
+    growBy = 0;
+  }
+  return realFileSystemCalls().read(fd, buffer, count);
+}
+
+TEST_F(AtomicFileTest, ReadsTheWholeFileHoweverItsReadsComeBack) {
+  struct Case {
+    const char* name;
+    std::size_t size;
+    ssize_t (*read)(int, void*, size_t);
+    std::size_t grow;
+    std::size_t limit;
+    bool tooBig;
+  };
+  const Case cases[] = {
+      {"empty", 0, nullptr, 0, 1000, false},
+      {"one byte", 1, nullptr, 0, 1000, false},
+      {"exactly the limit", 1000, nullptr, 0, 1000, false},
+      {"short reads", 300, choppyRead, 0, 1000, false},
+      {"grows a little", 300, growingRead, 5, 1000, false},
+      {"grows past a read's room", 70000, growingRead, 100000, 1 << 20, false},
+      {"grows past the limit", 900, growingRead, 200, 1000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes;
+    for (std::size_t i = 0; i < c.size; ++i) bytes += static_cast<char>('a' + i % 26);
+    folder.write("f", bytes);
+    growingPath = folder.file("f").string();
+    growBy = c.grow;
+    if (c.read) fileSystemCalls().read = c.read;
+    const engine::FileContents read = engine::readFile(folder.file("f"), c.limit);
+    engine::resetFileSystemCalls();
+    if (c.tooBig) {
+      EXPECT_FALSE(read.result);
+      EXPECT_EQ(read.bytes, "");
+    } else {
+      ASSERT_TRUE(read.result) << read.result.message;
+      EXPECT_EQ(read.bytes, bytes + std::string(c.grow, 'g'));
+    }
+  }
+}
+
 TEST_F(AtomicFileTest, MissingFileIsReportedAsMissing) {
   const engine::FileContents read = engine::readFile(folder.file("nothing"));
   EXPECT_FALSE(read.result);
