@@ -124,13 +124,13 @@ TEST(WorldLifecycle, DestroysAndPausesGoInTheOrderOfMaking) {
   std::vector<GameObject*> made;
   for (const char* tag : {"a", "b", "c", "d", "e", "f"}) made.push_back(makeProbe(w, log, tag));
   GameObject* child = makeProbe(w, log, "g", made[0]);
-  w.step(kDt);
+  w.step(kLifecycleDt);
   log.clear();
   w.destroy(made[4]);
   w.destroy(child);
   w.destroy(made[1]);
   w.destroy(made[0]);  // the child, marked first, goes with its parent
-  w.step(kDt);
+  w.step(kLifecycleDt);
   EXPECT_EQ(log, (std::vector<std::string>{"a:update", "b:update", "c:update", "d:update", "e:update", "f:update",
                                            "g:update", "a:disable", "g:disable", "b:disable", "e:disable", "a:destroy",
                                            "g:destroy", "b:destroy", "e:destroy"}));
@@ -149,12 +149,12 @@ TEST(WorldLifecycle, UpdatesGoInTheOrderOfRegistrationThoughStartsCameLater) {
   makeProbe(w, log, "b");
   GameObject* c = makeProbe(w, log, "c");
   c->setActive(false);
-  w.step(kDt);
+  w.step(kLifecycleDt);
   c->setActive(true);
-  w.step(kDt);
+  w.step(kLifecycleDt);
   a->setActive(true);
   log.clear();
-  w.step(kDt);
+  w.step(kLifecycleDt);
   EXPECT_EQ(log, (std::vector<std::string>{"a:start", "a:update", "b:update", "c:update"}));
 }
 
